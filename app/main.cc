@@ -1,0 +1,3 @@
+#include "app/vormix.h"
+
+int main(int argc, char** argv) { return vormix::Main(argc, argv); }

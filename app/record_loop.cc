@@ -1,0 +1,22 @@
+#include "app/record_loop.h"
+
+namespace vormix {
+
+void RunRecordLoop(TapeImage& tape, int32_t nrecs_to_skip,
+                   int32_t nrecs_to_dump, RecordDump dump, Output& out) {
+  const int64_t bound = int64_t{nrecs_to_skip} + nrecs_to_dump;
+  uint8_t* const buffer = tape.record_buffer();
+  for (int64_t n = 1; n <= bound; ++n) {
+    int32_t length = 0;
+    if (tape.ReadRecord(buffer, kRecordCapacity, &length) != kRecordRead) {
+      return;
+    }
+    if (length == 0) {
+      out.Printf("Record %lld is empty\n", static_cast<long long>(n));
+    } else if (n > nrecs_to_skip) {
+      dump(n, buffer, length, out);
+    }
+  }
+}
+
+}  // namespace vormix

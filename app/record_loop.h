@@ -1,0 +1,26 @@
+// The record loop of the two dumps: reads the records one by one, numbers
+// them from 1, reports tape marks, passes over the first nrecs_to_skip and
+// hands each later record with data to the dump.
+#ifndef VORMIX_APP_RECORD_LOOP_H_
+#define VORMIX_APP_RECORD_LOOP_H_
+
+#include <cstdint>
+
+#include "tape/output.h"
+#include "tape/tape_image.h"
+
+namespace vormix {
+
+// Record numbers are 64-bit: an image of many gigabytes can hold more than
+// 2^31 records.
+using RecordDump = void (*)(int64_t recordNumber, const uint8_t* bytes,
+                            int32_t length, Output& out);
+
+// Reads at most nrecs_to_skip + nrecs_to_dump records (a sum taken in 64
+// bits), up to the first record that ReadRecord refuses.
+void RunRecordLoop(TapeImage& tape, int32_t nrecs_to_skip,
+                   int32_t nrecs_to_dump, RecordDump dump, Output& out);
+
+}  // namespace vormix
+
+#endif  // VORMIX_APP_RECORD_LOOP_H_

@@ -1,0 +1,28 @@
+// The program: reads the command line, opens the tape image and runs one
+// action on it.
+#ifndef VORMIX_APP_VORMIX_H_
+#define VORMIX_APP_VORMIX_H_
+
+#include "tape/output.h"
+
+namespace vormix {
+
+// Exit statuses.
+enum : int {
+  kExitActionRan = 0,
+  kExitUsage = 1,
+  kExitCannotOpen = 2,
+  kExitIncomplete = 3,  // standard output or a restored file failed
+};
+
+// Runs one command; every report goes to out. Returns the exit status,
+// without looking at out's own errors.
+int RunVormix(int argc, const char* const* argv, Output& out);
+
+// RunVormix on standard output, then the final flush: a failed write to
+// standard output gives kExitIncomplete and one line on standard error.
+int Main(int argc, const char* const* argv);
+
+}  // namespace vormix
+
+#endif  // VORMIX_APP_VORMIX_H_

@@ -1,0 +1,21 @@
+// The ASCII-Fancy dump: each 60-bit word holds five 12-bit characters. A
+// nonzero character is written as its low 8 bits; a zero character is
+// filler, except that a zero in the last of a word's five ends a line.
+#ifndef VORMIX_DUMP_ASCII_FANCY_DUMP_H_
+#define VORMIX_DUMP_ASCII_FANCY_DUMP_H_
+
+#include <cstdint>
+
+#include "tape/output.h"
+
+namespace vormix {
+
+// Writes the text of one record, with nothing before or after it: a line
+// left open at its end runs on into the next record shown. recordNumber is
+// not used. length is 1 to 4096.
+void DumpAsciiFancyRecord(int64_t recordNumber, const uint8_t* bytes,
+                          int32_t length, Output& out);
+
+}  // namespace vormix
+
+#endif  // VORMIX_DUMP_ASCII_FANCY_DUMP_H_

@@ -1,0 +1,90 @@
+#include "dump/raw_dump.h"
+
+#include "tape/display_code.h"
+
+namespace vormix {
+namespace {
+
+constexpr int kWordLineLength = 42;  // 30 octal, 1 blank, 10 text, 1 newline
+
+// The line pieces of two six-bit codes at once: "ab cd " and their two
+// display-code bytes. One lookup serves a 12-bit slice of a word.
+struct CodePair {
+  char octal[6];
+  char text[2];
+};
+
+struct CodePairTable {
+  CodePair pairs[4096];
+  CodePairTable() {
+    for (int pair = 0; pair < 4096; ++pair) {
+      const int codes[2] = {pair >> 6, pair & 077};
+      for (int i = 0; i < 2; ++i) {
+        pairs[pair].octal[3 * i] = static_cast<char>('0' + (codes[i] >> 3));
+        pairs[pair].octal[3 * i + 1] = static_cast<char>('0' + (codes[i] & 7));
+        pairs[pair].octal[3 * i + 2] = ' ';
+        pairs[pair].text[i] = DisplayCodeTable[codes[i]];
+      }
+    }
+  }
+};
+
+const CodePairTable kCodePairs;
+
+}  // namespace
+
+void FormatRawWord(Word60 word, char* line) {
+  for (int p = 0; p < 5; ++p) {
+    const CodePair& pair = kCodePairs.pairs[(word >> (48 - 12 * p)) & 07777];
+    std::memcpy(line + 6 * p, pair.octal, 6);
+    std::memcpy(line + 31 + 2 * p, pair.text, 2);
+  }
+  line[30] = ' ';
+  line[41] = '\n';
+}
+
+void DumpRawGroup(const uint8_t* codes, int32_t count, Output& out) {
+  char* line = out.Reserve(kWordLineLength);
+  char* text = line + 3 * count + 1;
+  for (int32_t i = 0; i < count; ++i) {
+    line[3 * i] = static_cast<char>('0' + (codes[i] >> 3));
+    line[3 * i + 1] = static_cast<char>('0' + (codes[i] & 7));
+    line[3 * i + 2] = ' ';
+    text[i] = DisplayCodeTable[codes[i]];
+  }
+  text[-1] = ' ';
+  text[count] = '\n';
+  out.Commit(static_cast<size_t>(4 * count + 2));
+}
+
+void DumpRawRecord(int64_t recordNumber, const uint8_t* bytes, int32_t length,
+                   Output& out) {
+  const int32_t words = WholeUnits(length, 60);
+  out.Printf("Record %lld contains %d 8-bit bytes (%d 60-bit words):\n",
+             static_cast<long long>(recordNumber), length, words);
+
+  // Whole words in batches, so that each batch is one reservation.
+  constexpr int32_t kBatch = 256;
+  for (int32_t w = 0; w < words; w += kBatch) {
+    const int32_t end = w + kBatch < words ? w + kBatch : words;
+    char* line = out.Reserve(static_cast<size_t>(kWordLineLength) * kBatch);
+    for (int32_t v = w; v < end; ++v, line += kWordLineLength) {
+      FormatRawWord(LoadWord60(bytes, v), line);
+    }
+    out.Commit(static_cast<size_t>(kWordLineLength) * (end - w));
+  }
+
+  // The characters of a last incomplete word make a shorter line.
+  const int32_t chars = WholeUnits(length, 6);
+  if (chars > 10 * words) {
+    uint8_t codes[10];
+    const int32_t count = chars - 10 * words;
+    for (int32_t i = 0; i < count; ++i) {
+      codes[i] = GetSixBitChar(bytes, 10 * words + i);
+    }
+    DumpRawGroup(codes, count, out);
+  }
+  out.Put('\n');
+}
+
+}  // namespace vormix

@@ -1,0 +1,29 @@
+// The raw dump: every record's six-bit characters, ten to a line, each as
+// two octal digits and as its display-code byte.
+#ifndef VORMIX_DUMP_RAW_DUMP_H_
+#define VORMIX_DUMP_RAW_DUMP_H_
+
+#include <cstdint>
+
+#include "tape/output.h"
+#include "tape/six_bit.h"
+
+namespace vormix {
+
+// Writes "Record %d contains %d 8-bit bytes (%d 60-bit words):\n", one line
+// per ten characters (a shorter last line for the characters of a last
+// incomplete word) and an empty line. length is 1 to 4096.
+void DumpRawRecord(int64_t recordNumber, const uint8_t* bytes, int32_t length,
+                   Output& out);
+
+// Writes one line for count (1 to 10) six-bit codes: "%-2.2o " for each
+// code, a blank, the display-code byte of each code and a line feed.
+void DumpRawGroup(const uint8_t* codes, int32_t count, Output& out);
+
+// The line of DumpRawGroup for the ten characters of a word, 42 bytes with
+// its line feed, written at line.
+void FormatRawWord(Word60 word, char* line);
+
+}  // namespace vormix
+
+#endif  // VORMIX_DUMP_RAW_DUMP_H_

@@ -1,0 +1,51 @@
+#include "pfdump/dump_tape.h"
+
+#include <cstring>
+
+#include "pfdump/name_mask.h"
+
+namespace vormix {
+
+int ReadDumpLabels(TapeImage& tape, char* vrn, char* dateChars) {
+  uint8_t* record = tape.record_buffer();
+  int32_t length = 0;
+  if (tape.ReadRecord(record, kRecordCapacity, &length) != kRecordRead) {
+    return 0;
+  }
+  std::memcpy(vrn, record + 4, 6);
+  vrn[6] = '\0';
+  tape.ReadRecord(record, kRecordCapacity, &length);
+  tape.ReadRecord(record, kRecordCapacity, &length);
+  std::memcpy(dateChars, record + 42, 5);
+  dateChars[5] = '\0';
+  tape.ReadRecord(record, kRecordCapacity, &length);
+  return 1;
+}
+
+int ReadPackedRecord(TapeImage& tape, WordBuffer& buffer) {
+  int32_t length = 0;
+  const int result =
+      tape.ReadRecord(tape.record_buffer(), kRecordCapacity, &length);
+  PackRecordWords(tape.record_buffer(), result == kRecordRead ? length : 0,
+                  buffer);
+  return result;
+}
+
+int IsCatalogEntry(Word60 word) { return GetWordField(word, 47, 18) == 0; }
+
+void GetCatalogName(const WordBuffer& buffer, char* name) {
+  for (int32_t w = 0; w < 4; ++w) {
+    GetWordDisplayString(buffer.word(10 + w), 0, 10, name + 10 * w);
+  }
+}
+
+void GetTrimmedCatalogName(const WordBuffer& buffer, char* name) {
+  GetCatalogName(buffer, name);
+  TrimTrailingBlanks(name);
+}
+
+void GetCatalogDate(const WordBuffer& buffer, char* dateChars) {
+  GetWordDisplayString(buffer.word(31), 1, 5, dateChars);
+}
+
+}  // namespace vormix

@@ -1,0 +1,55 @@
+// The layout of a dump tape: four label records, then catalog entries,
+// each followed by its file's chain of blocks.
+//
+// A catalog entry is a record whose word 0 has bits 47..30 zero; its
+// words 10 to 13 hold the 40-character name and characters 1 to 5 of word
+// 31 its date, YYDDD. A block is a control word, whose bits 8..0 give the
+// number L of data words after it and bits 10..9 a flag (3: end of
+// information, no data), and then its L data words. A block never runs on
+// into the next record: when a record ends, the next control word is word
+// 0 of the next record.
+#ifndef VORMIX_PFDUMP_DUMP_TAPE_H_
+#define VORMIX_PFDUMP_DUMP_TAPE_H_
+
+#include <cstdint>
+
+#include "pfdump/word_buffer.h"
+#include "tape/tape_image.h"
+
+namespace vormix {
+
+constexpr uint32_t kEoiFlag = 3;
+
+// Reads the four label records: bytes 4 to 9 of record 1 into vrn (7
+// bytes, NUL-terminated) and bytes 42 to 46 of record 3 into dateChars (6
+// bytes). Returns 1 when record 1 was read, 0 (and fills nothing) when it
+// was not. A failure to read records 2 to 4 is not noticed: the date then
+// comes from whatever the record buffer holds.
+int ReadDumpLabels(TapeImage& tape, char* vrn, char* dateChars);
+
+// Reads the next record into the tape's record buffer and packs it into
+// buffer. Returns the ReadRecord result; the word count is buffer.count().
+int ReadPackedRecord(TapeImage& tape, WordBuffer& buffer);
+
+// 1 when word (slot 0 of a record) opens a catalog entry, otherwise 0.
+int IsCatalogEntry(Word60 word);
+
+// The 40 display-code characters of words 10 to 13 and a NUL into name
+// (41 bytes).
+void GetCatalogName(const WordBuffer& buffer, char* name);
+
+// GetCatalogName with the trailing blanks cut off.
+void GetTrimmedCatalogName(const WordBuffer& buffer, char* name);
+
+// Characters 1 to 5 of word 31 and a NUL into dateChars (6 bytes).
+void GetCatalogDate(const WordBuffer& buffer, char* dateChars);
+
+// The fields of a control word.
+inline int32_t BlockLength(Word60 word) {
+  return static_cast<int32_t>(GetWordField(word, 8, 9));
+}
+inline uint32_t BlockFlag(Word60 word) { return GetWordField(word, 10, 2); }
+
+}  // namespace vormix
+
+#endif  // VORMIX_PFDUMP_DUMP_TAPE_H_

@@ -1,0 +1,42 @@
+#include "pfdump/label_date.h"
+
+#include <cstdio>
+
+namespace vormix {
+namespace {
+
+constexpr int32_t kDaysPerMonth[12] = {31, 28, 31, 30, 31, 30,
+                                       31, 31, 30, 31, 30, 31};
+
+int32_t DigitValue(char c) { return static_cast<signed char>(c) - '0'; }
+
+}  // namespace
+
+bool SplitJulianDate(const char* chars, int32_t* year, int32_t* month,
+                     int32_t* day) {
+  const int32_t yy = 10 * DigitValue(chars[0]) + DigitValue(chars[1]);
+  *year = yy < 60 ? 2000 + yy : 1900 + yy;
+  const bool leap = *year % 4 == 0;
+  int32_t remaining = 100 * DigitValue(chars[2]) + 10 * DigitValue(chars[3]) +
+                      DigitValue(chars[4]);
+  for (int32_t m = 0; m < 12; ++m) {
+    const int32_t length = kDaysPerMonth[m] + (m == 1 && leap ? 1 : 0);
+    if (remaining - length <= 0) {
+      *month = m + 1;
+      *day = remaining;
+      return true;
+    }
+    remaining -= length;
+  }
+  return false;
+}
+
+void FormatLabelDate(const char* chars, char* text) {
+  int32_t year = 0;
+  int32_t month = 0;
+  int32_t day = 0;
+  if (!SplitJulianDate(chars, &year, &month, &day)) month = day = 0;
+  std::snprintf(text, 16, "%-4.4d-%-2.2d-%-2.2d", year, month, day);
+}
+
+}  // namespace vormix

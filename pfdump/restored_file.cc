@@ -1,0 +1,58 @@
+#include "pfdump/restored_file.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+namespace vormix {
+
+std::string DiskFileName(const char* name) {
+  std::string disk_name(name);
+  for (char& c : disk_name) {
+#ifdef _WIN32
+    if (c == '\\' || c == ':') c = '_';
+#endif
+    if (c == '/') c = '_';
+  }
+  return disk_name;
+}
+
+RestoredFile::RestoredFile(int dirFd, const char* name, Output& messages)
+    : disk_name_(DiskFileName(name)), messages_(messages) {
+  const int fd = ::openat(dirFd, disk_name_.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
+                          0666);
+  if (fd < 0) {
+    messages_.Printf("*** Error: cannot create %s: error %d\n",
+                     disk_name_.c_str(), errno);
+    return;
+  }
+  file_.emplace(fd);
+}
+
+void RestoredFile::WriteWords(const Word60* words, int32_t count) {
+  if (!file_ || count <= 0) return;
+  char* out = file_->Reserve(8 * static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    for (int b = 0; b < 8; ++b) {
+      *out++ = static_cast<char>(words[i] >> (8 * b));
+    }
+  }
+  file_->Commit(8 * static_cast<size_t>(count));
+  if (file_->error() != 0) ReportWriteError();
+}
+
+bool RestoredFile::Close() {
+  if (!file_) return false;
+  if (file_->Close() != 0) ReportWriteError();
+  return !write_error_reported_;
+}
+
+void RestoredFile::ReportWriteError() {
+  if (write_error_reported_) return;
+  write_error_reported_ = true;
+  messages_.Printf("*** Error: cannot write %s: error %d\n",
+                   disk_name_.c_str(), file_->error());
+}
+
+}  // namespace vormix

@@ -1,0 +1,76 @@
+// Output: a buffered writer on a file descriptor, for standard output and
+// for restored disk files alike.
+//
+// Bytes are gathered in a large buffer and written with write(2) when it
+// fills, on Flush and on Close. The first failed write is remembered as an
+// error number; from then on every byte given is dropped, so a caller can
+// write on and look at error() once, when it is done.
+#ifndef VORMIX_TAPE_OUTPUT_H_
+#define VORMIX_TAPE_OUTPUT_H_
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+
+namespace vormix {
+
+class Output {
+ public:
+  // The most that one Reserve may ask for.
+  static constexpr size_t kCapacity = 256 * 1024;
+
+  // Writes to fd, which the Output does not own until Close is called.
+  explicit Output(int fd);
+  ~Output();
+  Output(const Output&) = delete;
+  Output& operator=(const Output&) = delete;
+
+  void Write(const void* data, size_t n) {
+    if (n <= kCapacity - used_) {
+      std::memcpy(buffer_.get() + used_, data, n);
+      used_ += n;
+    } else {
+      WriteSlow(data, n);
+    }
+  }
+
+  void Put(char c) {
+    if (used_ == kCapacity) Drain();
+    buffer_[used_++] = c;
+  }
+
+  // Room for up to n (at most kCapacity) bytes, to be filled in place and
+  // then handed over with Commit.
+  char* Reserve(size_t n) {
+    if (n > kCapacity - used_) Drain();
+    return buffer_.get() + used_;
+  }
+  void Commit(size_t n) { used_ += n; }
+
+  // printf-style formatting of one short message (at most 1024 bytes).
+  void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+  // Writes out what is buffered. Returns the error number of the first
+  // failed write so far, 0 when every write has succeeded.
+  int Flush();
+
+  // Flushes and closes the descriptor. Returns the first error number of a
+  // write or of the close, 0 when all went well.
+  int Close();
+
+  int error() const { return error_; }
+
+ private:
+  void Drain();
+  void WriteSlow(const void* data, size_t n);
+  void WriteAll(const char* data, size_t n);
+
+  int fd_;
+  int error_ = 0;
+  size_t used_ = 0;
+  std::unique_ptr<char[]> buffer_;
+};
+
+}  // namespace vormix
+
+#endif  // VORMIX_TAPE_OUTPUT_H_

@@ -1,0 +1,63 @@
+// Six-bit characters, 12-bit characters and 60-bit words.
+//
+// A record's bytes are one string of bits, most significant bit of byte 0
+// first. Six-bit character n starts at bit 6n, 12-bit character n at bit
+// 12n, and word w holds six-bit characters 10w to 10w + 9. None of these
+// functions checks its arguments: callers stay within the record.
+#ifndef VORMIX_TAPE_SIX_BIT_H_
+#define VORMIX_TAPE_SIX_BIT_H_
+
+#include <cstdint>
+#include <cstring>
+
+namespace vormix {
+
+// A 60-bit word in the low 60 bits; bits are numbered 59 (top) to 0.
+using Word60 = uint64_t;
+
+constexpr Word60 kWord60Mask = (Word60{1} << 60) - 1;
+
+// Six-bit character n of the byte stream, 0 to 63. Reads only the bytes
+// that hold the character's bits.
+uint8_t GetSixBitChar(const uint8_t* bytes, int32_t n);
+
+// 12-bit character n of the byte stream, 0 to 4095.
+int32_t GetTwelveBitChar(const uint8_t* bytes, int32_t n);
+
+// Bits topBit down to topBit - width + 1 of the word, right-aligned.
+// width is 0 to 24 and at most topBit + 1; width 0 gives 0.
+uint32_t GetWordField(Word60 word, int32_t topBit, int32_t width);
+
+// Character k (0 to 9) of the word: bits 59 - 6k down to 54 - 6k.
+int GetWordChar(Word60 word, int32_t k);
+
+// The display-code byte of character k of the word.
+char GetWordDisplayChar(Word60 word, int32_t k);
+
+// Characters start to start + count - 1 of the word through the display
+// code, then a NUL; out has room for count + 1 bytes and at least one.
+void GetWordDisplayString(Word60 word, int32_t start, int32_t count,
+                          char* out);
+
+// The number of whole units of unitBits bits in a stream of length bytes.
+inline int32_t WholeUnits(int32_t length, int32_t unitBits) {
+  return static_cast<int32_t>(8 * int64_t{length} / unitBits);
+}
+
+// Word w of the byte stream, the same value as its ten GetSixBitChar
+// characters, taken with one 8-byte load. Word w lies in bytes
+// floor(7.5w) to floor(7.5w) + 7, all of which a stream of at least
+// w + 1 whole words holds.
+inline Word60 LoadWord60(const uint8_t* bytes, int32_t w) {
+  uint64_t raw;
+  std::memcpy(&raw, bytes + ((15 * w) >> 1), sizeof raw);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  raw = __builtin_bswap64(raw);
+#endif
+  // An even word starts on a byte boundary, an odd one half-way into a byte.
+  return (w & 1) ? (raw & kWord60Mask) : (raw >> 4);
+}
+
+}  // namespace vormix
+
+#endif  // VORMIX_TAPE_SIX_BIT_H_
