@@ -1,0 +1,91 @@
+// TapeWriter: builds ".tap" images in memory, for the tests, the sample
+// tapes and the benchmarks.
+//
+// Records are framed as the reader expects them (length, data, length);
+// damage is made by appending raw bytes. The dump-tape helpers lay out
+// labels, catalog entries and chains of blocks of 60-bit words.
+#ifndef VORMIX_TOOLS_TAPE_WRITER_H_
+#define VORMIX_TOOLS_TAPE_WRITER_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tape/six_bit.h"
+
+namespace vormix {
+
+using Bytes = std::vector<uint8_t>;
+using Words = std::vector<Word60>;
+
+// The bytes of words laid end to end as one bit string, most significant
+// bit first: ceil(7.5 * words.size()) bytes, the last half byte of an odd
+// count zero.
+Bytes WordsToBytes(const Words& words);
+
+// Six-bit codes laid end to end the same way: ceil(6 * codes.size() / 8)
+// bytes.
+Bytes CodesToBytes(const std::vector<uint8_t>& codes);
+
+// The display code of an ASCII character: a letter of either case, a
+// digit, or one of the table's punctuation; a blank is code 55. Other
+// characters give code 00.
+uint8_t DisplayCodeOf(char c);
+
+// A word of ten display-code characters of text (blank-filled with 00
+// past its end).
+Word60 DisplayWord(const std::string& text);
+
+// Bit 47 of a control word: a record that begins with a control word is
+// then never taken for a catalog entry, whose bits 47..30 are zero.
+constexpr Word60 kControlWordMark = Word60{1} << 47;
+
+// A control word: flag in bits 10..9, block length in bits 8..0, and the
+// bits of extraBits above bit 10.
+Word60 ControlWord(uint32_t flag, uint32_t blockLength,
+                   Word60 extraBits = kControlWordMark);
+
+// A catalog entry of 32 words: word 0 with block length blockLength (31:
+// the file's first control word opens the next record), the name in words
+// 10 to 13 (40 characters, padded with code 00) and the date, YYDDD, in
+// characters 1 to 5 of word 31.
+Words CatalogEntry(const std::string& name, const std::string& yyddd,
+                   uint32_t blockLength = 31);
+
+class TapeWriter {
+ public:
+  TapeWriter& Record(const Bytes& data);
+  TapeWriter& WordRecord(const Words& words) {
+    return Record(WordsToBytes(words));
+  }
+  // A record whose trailer differs from its header.
+  TapeWriter& RecordWithTrailer(const Bytes& data, uint32_t trailer);
+  TapeWriter& TapeMark();
+  // Bytes appended as they are, without framing.
+  TapeWriter& Raw(const Bytes& bytes);
+  TapeWriter& Header(uint32_t length);
+
+  // The four label records: vrn (6 characters) at bytes 4 to 9 of record
+  // 1, the creation date yyddd (5 characters) at bytes 42 to 46 of record 3.
+  TapeWriter& DumpLabels(const std::string& vrn, const std::string& yyddd);
+
+  // One permanent file: its catalog entry record, then one record per
+  // block of at most wordsPerBlock data words (a control word and the
+  // words), then a record holding the EOI control word.
+  TapeWriter& PermanentFile(const std::string& name, const std::string& yyddd,
+                            const Words& data, uint32_t wordsPerBlock = 511);
+
+  const Bytes& bytes() const { return bytes_; }
+
+  // Writes the image to path; false when that fails.
+  bool WriteTo(const std::string& path) const;
+
+ private:
+  void Append32(uint32_t value);
+
+  Bytes bytes_;
+};
+
+}  // namespace vormix
+
+#endif  // VORMIX_TOOLS_TAPE_WRITER_H_
