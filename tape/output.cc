@@ -13,12 +13,24 @@ Output::Output(int fd) : fd_(fd), buffer_(new char[kCapacity]) {}
 Output::~Output() = default;
 
 void Output::Printf(const char* format, ...) {
-  char* room = Reserve(1024);
+  // Most messages fit in the room reserved for them; a longer one (a long
+  // path, say) is formatted again into a buffer of its own size.
+  constexpr size_t kRoom = 1024;
+  char* room = Reserve(kRoom);
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(room, 1024, format, args);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(room, kRoom, format, args);
   va_end(args);
-  if (n > 0) Commit(n < 1024 ? static_cast<size_t>(n) : 1023);
+  if (n >= 0 && static_cast<size_t>(n) < kRoom) {
+    Commit(static_cast<size_t>(n));
+  } else if (n >= 0) {
+    std::unique_ptr<char[]> text(new char[static_cast<size_t>(n) + 1]);
+    std::vsnprintf(text.get(), static_cast<size_t>(n) + 1, format, again);
+    Write(text.get(), static_cast<size_t>(n));
+  }
+  va_end(again);
 }
 
 int Output::Flush() {

@@ -47,7 +47,7 @@ class Output {
   }
   void Commit(size_t n) { used_ += n; }
 
-  // printf-style formatting of one short message (at most 1024 bytes).
+  // printf-style formatting of one message.
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   // Writes out what is buffered. Returns the error number of the first
