@@ -1,0 +1,36 @@
+# The Debian package: "cpack -G DEB" in the build folder. It carries the
+# program and its man page, compressed when gzip was found.
+set(CPACK_PACKAGE_NAME vormix)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Vormix maintainers <maintainers@vormix.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "dump .tap images of 60-bit tapes and restore their permanent files")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Vormix reads .tap tape images written by a computer with 60-bit words
+and six-bit characters. It shows every record as octal codes beside
+display-code text, or as ASCII Fancy text, and lists or restores the
+permanent files of an OZR PFDUMP tape.]])
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+
+if(GZIP_PROGRAM)
+  set(vormix_packaged_manual packaged_manual)
+else()
+  set(vormix_packaged_manual manual)
+endif()
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${CMAKE_BINARY_DIR};vormix;program;/"
+    "${CMAKE_BINARY_DIR};vormix;${vormix_packaged_manual};/")
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+find_program(DPKG_SHLIBDEPS_PROGRAM dpkg-shlibdeps)
+if(DPKG_SHLIBDEPS_PROGRAM)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1")
+endif()
+
+include(CPack)
