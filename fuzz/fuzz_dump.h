@@ -1,0 +1,20 @@
+// The two record dumps as fuzz targets: the whole program over the fuzzed
+// image with "-s" and "-n" from the input, then the dump over a copy of
+// the image's first bytes that is exactly as long as the record, so that a
+// read past a record's last byte is caught.
+#ifndef VORMIX_FUZZ_FUZZ_DUMP_H_
+#define VORMIX_FUZZ_FUZZ_DUMP_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "app/record_loop.h"
+
+namespace vormix {
+
+int FuzzDump(const char* action, RecordDump dump, const uint8_t* data,
+             size_t size);
+
+}  // namespace vormix
+
+#endif  // VORMIX_FUZZ_FUZZ_DUMP_H_

@@ -1,0 +1,6 @@
+#include "dump/raw_dump.h"
+#include "fuzz/fuzz_dump.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return vormix::FuzzDump("dumpraw", vormix::DumpRawRecord, data, size);
+}

@@ -1,0 +1,41 @@
+// pflist over the fuzzed image with "-s", "-n" and "-m" from the input,
+// then the packing of words over a copy of the image's first bytes that is
+// exactly as long as the record, so that a read past its end is caught.
+#include <vector>
+
+#include "app/vormix.h"
+#include "fuzz/fuzz_support.h"
+#include "pfdump/word_buffer.h"
+#include "tape/output.h"
+#include "tape/tape_image.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace vormix;
+  const FuzzCommand command(data, size);
+  {
+    const MemoryImage image(command.image(), command.image_size());
+    const std::vector<const char*> argv = command.Argv("pflist", image.path());
+    Output out(NullFd());
+    Require(RunVormix(static_cast<int>(argv.size()) - 1, argv.data(), out) ==
+                kExitActionRan,
+            "the listing did not run");
+    const size_t length = command.image_size() < size_t{kRecordCapacity}
+                              ? command.image_size()
+                              : size_t{kRecordCapacity};
+    const std::vector<uint8_t> record(command.image(),
+                                      command.image() + length);
+    WordBuffer buffer;
+    const int32_t words =
+        PackRecordWords(record.data(), static_cast<int32_t>(length), buffer);
+    const int64_t unusedBits =
+        8 * static_cast<int64_t>(length) - 60 * int64_t{words};
+    Require(words == buffer.count() && unusedBits >= 0 && unusedBits < 60,
+            "wrong word count");
+    for (int32_t w = 0; w < words; ++w) {
+      Require(buffer.word(w) <= kWord60Mask, "a word above 60 bits");
+    }
+    Require(buffer.word(words) == 0, "a word past the count is not zero");
+  }
+  CheckNoDescriptorLeak();
+  return 0;
+}

@@ -1,0 +1,91 @@
+#include "fuzz/fuzz_support.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace vormix {
+namespace {
+
+const char* const kOptions[3] = {"-s", "-n", "-m"};
+
+int LowestFreeDescriptor() {
+  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  Require(fd >= 0, "cannot open /dev/null");
+  ::close(fd);
+  return fd;
+}
+
+}  // namespace
+
+void Require(bool ok, const char* what) {
+  if (ok) return;
+  std::fprintf(stderr, "fuzz check failed: %s\n", what);
+  std::abort();
+}
+
+int NullFd() {
+  static const int fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  Require(fd >= 0, "cannot open /dev/null");
+  return fd;
+}
+
+MemoryImage::MemoryImage(const uint8_t* data, size_t size)
+    : fd_(::memfd_create("vormix-fuzz-image", MFD_CLOEXEC)) {
+  Require(fd_ >= 0, "memfd_create failed");
+  Require(size == 0 || ::write(fd_, data, size) == static_cast<ssize_t>(size),
+          "cannot write the image");
+  path_ = "/proc/self/fd/" + std::to_string(fd_);
+}
+
+MemoryImage::~MemoryImage() { ::close(fd_); }
+
+void CheckNoDescriptorLeak() {
+  static const int first = LowestFreeDescriptor();
+  Require(LowestFreeDescriptor() == first, "a descriptor was left open");
+}
+
+FuzzCommand::FuzzCommand(const uint8_t* data, size_t size) {
+  const uint8_t* end = data + size;
+  if (data < end) flags_ = *data++;
+  for (std::string& value : values_) {
+    const void* nul = std::memchr(data, 0, static_cast<size_t>(end - data));
+    const uint8_t* stop = nul ? static_cast<const uint8_t*>(nul) : end;
+    value.assign(data, stop);
+    data = stop < end ? stop + 1 : end;
+  }
+  image_ = data;
+  image_size_ = static_cast<size_t>(end - data);
+}
+
+std::vector<const char*> FuzzCommand::Argv(const char* action,
+                                           const char* tapePath) const {
+  std::vector<const char*> argv = {"vormix", "-a", action};
+  for (int i = 0; i < 3; ++i) {
+    if (flags_ & (1 << i)) {
+      argv.push_back(kOptions[i]);
+      argv.push_back(values_[i].c_str());
+    }
+  }
+  argv.push_back(tapePath);
+  argv.push_back(nullptr);
+  return argv;
+}
+
+std::string FuzzCommand::Encode(const char* skip, const char* count,
+                                const char* mask) {
+  const char* const values[3] = {skip, count, mask};
+  std::string front(1, '\0');
+  for (int i = 0; i < 3; ++i) {
+    if (values[i] != nullptr) front[0] = static_cast<char>(front[0] | 1 << i);
+    front += values[i] != nullptr ? values[i] : "";
+    front += '\0';
+  }
+  return front;
+}
+
+}  // namespace vormix

@@ -1,0 +1,68 @@
+// Shared pieces of the fuzz targets: the fuzzed bytes as a tape image that
+// the program opens by path, the command line taken from the front of the
+// input, and checks that stop the run with a report when they fail.
+#ifndef VORMIX_FUZZ_FUZZ_SUPPORT_H_
+#define VORMIX_FUZZ_FUZZ_SUPPORT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vormix {
+
+// Stops the run (a crash for libFuzzer) with what when ok is false.
+void Require(bool ok, const char* what);
+
+// A write-only descriptor on /dev/null, opened once for the whole run.
+int NullFd();
+
+// Bytes held in an anonymous in-memory file, which the program opens by
+// the path "/proc/self/fd/N" like any tape image. Closed when it goes.
+class MemoryImage {
+ public:
+  MemoryImage(const uint8_t* data, size_t size);
+  ~MemoryImage();
+  MemoryImage(const MemoryImage&) = delete;
+  MemoryImage& operator=(const MemoryImage&) = delete;
+
+  const char* path() const { return path_.c_str(); }
+
+ private:
+  int fd_;
+  std::string path_;
+};
+
+// Fails the run when an input left a descriptor open: the lowest free
+// descriptor must be the same after every input as before the first.
+void CheckNoDescriptorLeak();
+
+// The command line of an action target, taken from the front of the input:
+// one byte whose bits 0, 1 and 2 say whether "-s", "-n" and "-m" are given,
+// then their three values, each ended by a NUL (the input's end ends a
+// value whose NUL is missing). The bytes after the third NUL are the tape
+// image.
+class FuzzCommand {
+ public:
+  FuzzCommand(const uint8_t* data, size_t size);
+
+  const uint8_t* image() const { return image_; }
+  size_t image_size() const { return image_size_; }
+
+  // "vormix -a action [-s S] [-n N] [-m M] tapePath".
+  std::vector<const char*> Argv(const char* action, const char* tapePath) const;
+
+  // The front of an input that gives these options (null: not given).
+  static std::string Encode(const char* skip, const char* count,
+                            const char* mask);
+
+ private:
+  uint8_t flags_ = 0;
+  std::string values_[3];
+  const uint8_t* image_ = nullptr;
+  size_t image_size_ = 0;
+};
+
+}  // namespace vormix
+
+#endif  // VORMIX_FUZZ_FUZZ_SUPPORT_H_
