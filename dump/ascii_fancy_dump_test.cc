@@ -1,0 +1,116 @@
+#include "dump/ascii_fancy_dump.h"
+
+#include <random>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "tape/six_bit.h"
+#include "tests/captured_output.h"
+#include "tools/tape_writer.h"
+
+namespace vormix {
+namespace {
+
+std::string AsciiFancyDump(const Bytes& bytes) {
+  CapturedOutput captured;
+  DumpAsciiFancyRecord(1, bytes.data(), static_cast<int32_t>(bytes.size()),
+                       captured.out());
+  return captured.Text();
+}
+
+// The bytes of 12-bit characters laid end to end.
+Bytes TwelveBitChars(const std::vector<uint16_t>& chars) {
+  std::vector<uint8_t> codes;
+  for (uint16_t c : chars) {
+    codes.push_back(static_cast<uint8_t>(c >> 6 & 077));
+    codes.push_back(static_cast<uint8_t>(c & 077));
+  }
+  return CodesToBytes(codes);
+}
+
+struct FancyCase {
+  const char* name;
+  Bytes bytes;
+  std::string expected;
+};
+
+void PrintTo(const FancyCase& c, std::ostream* os) { *os << c.name; }
+
+class AsciiFancyDumpTest : public testing::TestWithParam<FancyCase> {};
+
+TEST_P(AsciiFancyDumpTest, WritesTheWorkedExample) {
+  const FancyCase& c = GetParam();
+  EXPECT_EQ(AsciiFancyDump(c.bytes), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, AsciiFancyDumpTest,
+    testing::Values(
+        FancyCase{"TwoLines",
+                  {0x04, 0x80, 0x69, 0x02, 0x10, 0x00, 0x00, 0x00, 0x4F, 0x04,
+                   0xB0, 0x00, 0x00, 0x00, 0x00},
+                  "Hi!\nOK\n"},
+        FancyCase{"ZeroInsideAWordIsDropped",
+                  {0x04, 0x10, 0x00, 0x04, 0x20, 0x00, 0x00, 0x00}, "AB\n"},
+        FancyCase{"OneByteHoldsNoCharacter", {0x41}, ""},
+        FancyCase{"FiveNonzeroCharactersEndNoLine",
+                  TwelveBitChars({'A', 'B', 'C', 'D', 'E'}), "ABCDE"},
+        FancyCase{"ZeroWordsAreEmptyLines", Bytes(15, 0x00), "\n\n"},
+        FancyCase{"FourBytesEndNoLine", TwelveBitChars({0x041, 0x000}), "A"},
+        FancyCase{"FourZeroBytesWriteNothing", Bytes(4, 0x00), ""},
+        FancyCase{"HighBitsAreDropped",
+                  TwelveBitChars({0x100, 0x141, 0xF0A, 0x000, 0x000}),
+                  std::string("\0A\n\n", 4)},
+        FancyCase{"LineFeedCharacterInLastPlace",
+                  TwelveBitChars({0x000, 0x000, 0x000, 0x000, 0x00A}), "\n"},
+        // Seven characters, the last two of an incomplete word.
+        FancyCase{"IncompleteLastWord",
+                  TwelveBitChars({'a', 0, 0, 0, 0, 'b', 0}), "a\nb"}),
+    [](const testing::TestParamInfo<FancyCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// The same text, character by character with GetTwelveBitChar.
+std::string ExpectedText(const Bytes& bytes) {
+  std::string text;
+  const int32_t chars = WholeUnits(static_cast<int32_t>(bytes.size()), 12);
+  for (int32_t i = 0; i < chars; ++i) {
+    const int32_t c = GetTwelveBitChar(bytes.data(), i);
+    if (c != 0) {
+      text += static_cast<char>(c & 0xFF);
+    } else if ((i + 1) % 5 == 0) {
+      text += '\n';
+    }
+  }
+  return text;
+}
+
+// Records of every length from 1 to 300 bytes and a few of the largest,
+// written one after another into one output. Characters are zero half the
+// time, so that every place in a word is sometimes zero.
+TEST(AsciiFancyDumpTest, EveryLengthMatchesTheCharacterByCharacterText) {
+  CapturedOutput captured;
+  std::string expected;
+  std::mt19937 random(9);
+  std::vector<size_t> lengths;
+  for (size_t length = 1; length <= 300; ++length) lengths.push_back(length);
+  lengths.insert(lengths.end(), 200, 4096);
+  for (size_t length : lengths) {
+    Bytes bytes(length);
+    for (size_t i = 0; i + 1 < length; i += 3) {
+      const bool zero = random() & 1;
+      for (size_t k = i; k < i + 3 && k < length; ++k) {
+        bytes[k] = zero ? 0 : static_cast<uint8_t>(random());
+      }
+    }
+    DumpAsciiFancyRecord(1, bytes.data(), static_cast<int32_t>(length),
+                         captured.out());
+    expected += ExpectedText(bytes);
+  }
+  const std::string text = captured.Text();
+  ASSERT_EQ(text.size(), expected.size());
+  EXPECT_TRUE(text == expected) << "the texts differ";
+}
+
+}  // namespace
+}  // namespace vormix

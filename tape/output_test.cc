@@ -1,0 +1,103 @@
+#include "tape/output.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "gtest/gtest.h"
+#include "tests/captured_output.h"
+#include "tests/run_vormix.h"
+
+namespace vormix {
+namespace {
+
+std::string Pattern(size_t n, char first) {
+  std::string text(n, ' ');
+  for (size_t i = 0; i < n; ++i) text[i] = static_cast<char>(first + i % 26);
+  return text;
+}
+
+TEST(OutputTest, KeepsTheOrderAcrossBufferBoundaries) {
+  CapturedOutput captured;
+  Output& out = captured.out();
+  std::string expected;
+
+  // Small pieces, then one write larger than the whole buffer.
+  const std::string small = Pattern(1000, 'a');
+  out.Write(small.data(), small.size());
+  expected += small;
+  const std::string huge = Pattern(Output::kCapacity + 12345, 'A');
+  out.Write(huge.data(), huge.size());
+  expected += huge;
+
+  // Single characters across a refill.
+  for (size_t i = 0; i < Output::kCapacity + 7; ++i) {
+    out.Put(static_cast<char>('0' + i % 10));
+    expected += static_cast<char>('0' + i % 10);
+  }
+
+  // Reservations that do not fit in what is left of the buffer.
+  for (int round = 0; round < 40; ++round) {
+    const std::string piece = Pattern(10000 + round, 'a');
+    char* room = out.Reserve(piece.size() + 50);
+    piece.copy(room, piece.size());
+    out.Commit(piece.size());
+    expected += piece;
+  }
+
+  // A message longer than the room Printf reserves first.
+  const std::string path = Pattern(3000, 'k');
+  out.Printf("Cannot open %s: error %d\n", path.c_str(), 2);
+  expected += "Cannot open " + path + ": error 2\n";
+  out.Put('!');
+  expected += '!';
+
+  EXPECT_EQ(out.Flush(), 0);
+  const std::string text = captured.Text();
+  ASSERT_EQ(text.size(), expected.size());
+  EXPECT_TRUE(text == expected) << "the bytes differ";
+}
+
+TEST(OutputTest, CloseWritesWhatIsBuffered) {
+  ScratchDir dir;
+  const std::string path = dir.File("out");
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  Output out(fd);
+  out.Write("abc", 3);
+  out.Put('\n');
+  EXPECT_EQ(out.Close(), 0);
+  EXPECT_EQ(ReadFile(path), "abc\n");
+}
+
+// After the first failed write, nothing more reaches the descriptor: the
+// full device is swapped for a file under the same number, and the file
+// stays empty.
+TEST(OutputTest, RemembersTheFirstErrorAndDropsLaterBytes) {
+  const int fd = open("/dev/full", O_WRONLY);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  Output out(fd);
+  out.Write("lost", 4);
+  EXPECT_EQ(out.Flush(), ENOSPC);
+  EXPECT_EQ(out.error(), 28);
+
+  ScratchDir dir;
+  const std::string path = dir.File("after");
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(dup2(file, fd), fd);
+  close(file);
+
+  const std::string more = Pattern(Output::kCapacity + 10, 'a');
+  out.Write(more.data(), more.size());
+  out.Put('x');
+  out.Printf("%d\n", 5);
+  EXPECT_EQ(out.Flush(), ENOSPC);
+  EXPECT_EQ(out.Close(), ENOSPC);
+  EXPECT_EQ(ReadFile(path), "");
+}
+
+}  // namespace
+}  // namespace vormix

@@ -1,0 +1,216 @@
+#include "tape/tape_image.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/captured_output.h"
+#include "tests/run_vormix.h"
+#include "tools/tape_writer.h"
+
+namespace vormix {
+namespace {
+
+Bytes RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(n);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+  return bytes;
+}
+
+// An image written to a scratch file and opened, its messages captured.
+class OpenImage {
+ public:
+  explicit OpenImage(const Bytes& image) : tape_(messages_.out()) {
+    const std::string path = dir_.File("image.tap");
+    TapeWriter().Raw(image).WriteTo(path);
+    open_result_ = tape_.Open(path.c_str());
+  }
+
+  int open_result() const { return open_result_; }
+  TapeImage& tape() { return tape_; }
+  std::string Messages() { return messages_.Text(); }
+
+  int Read(int32_t* length) {
+    return tape_.ReadRecord(tape_.record_buffer(), kRecordCapacity, length);
+  }
+
+ private:
+  ScratchDir dir_;
+  CapturedOutput messages_;
+  TapeImage tape_;
+  int open_result_;
+};
+
+struct ExpectedRead {
+  int result;
+  int32_t length;
+};
+
+struct ReadCase {
+  const char* name;
+  Bytes image;
+  std::vector<ExpectedRead> reads;  // in order; the image may hold more
+  std::string messages;
+  Bytes data;  // what the first read leaves at the start of the buffer
+};
+
+const Bytes kData4096 = RandomBytes(4096, 1);
+const Bytes kData15 = RandomBytes(15, 2);
+const Bytes kData10 = RandomBytes(10, 3);
+const Bytes kEight = {1, 2, 3, 4, 5, 6, 7, 8};
+
+std::vector<ReadCase> ReadCases() {
+  return {
+      {"EmptyImage", {}, {{-1, 0}, {-1, 0}}, "", {}},
+      {"TapeMark", TapeWriter().TapeMark().bytes(), {{0, 0}, {-1, 0}}, "", {}},
+      {"LargestRecord", TapeWriter().Record(kData4096).bytes(),
+       {{0, 4096}, {-1, 0}}, "", kData4096},
+      // The stream stays just past the header: the tape mark behind it is
+      // the next entry read, and no data byte reached the buffer.
+      {"HeaderAboveCapacity", TapeWriter().Header(4097).TapeMark().bytes(),
+       {{5, 0}, {0, 0}, {-1, 0}}, "", Bytes(8, 0)},
+      {"HeaderOfTopBitOnly", TapeWriter().Header(0x80000000u).TapeMark().bytes(),
+       {{5, 0}, {0, 0}}, "", Bytes(8, 0)},
+      {"HeaderAllOnes", TapeWriter().Header(0xFFFFFFFFu).TapeMark().bytes(),
+       {{5, 0}, {0, 0}}, "", Bytes(8, 0)},
+      {"TrailerAllOnes",
+       TapeWriter().RecordWithTrailer(kEight, 0xFFFFFFFFu).Record({9, 9}).bytes(),
+       {{4, 8}, {0, 2}, {-1, 0}},
+       "*** Error: header len=8; trailer byte len=-1\n", kEight},
+      {"OddRecordsFollowEachOther",
+       TapeWriter().Record(kData15).Record({7, 7, 7}).TapeMark().bytes(),
+       {{0, 15}, {0, 3}, {0, 0}, {-1, 0}}, "", kData15},
+      // A writer that pads odd records: the pad byte and three bytes of the
+      // trailer are taken for the trailer, 15 << 8.
+      {"PadByteAfterOddRecord",
+       TapeWriter().Header(15).Raw(kData15).Raw({0}).Header(15).bytes(),
+       {{4, 15}, {-1, 0}},
+       "*** Error: header len=15; trailer byte len=3840\n", kData15},
+      {"EndsAfterHeader", TapeWriter().Header(10).bytes(), {{2, 0}, {-1, 0}}, "",
+       Bytes(10, 0)},
+      {"EndsInsideData",
+       TapeWriter().Header(10).Raw(Bytes(kData10.begin(), kData10.begin() + 6)).bytes(),
+       {{3, 6}, {-1, 0}}, "", Bytes(kData10.begin(), kData10.begin() + 6)},
+      {"EndsAfterData", TapeWriter().Header(10).Raw(kData10).bytes(),
+       {{3, 10}, {-1, 0}}, "", kData10},
+      {"HeaderCutToOneByte", TapeWriter().Record(kEight).Raw({1}).bytes(),
+       {{0, 8}, {-1, 0}}, "", kEight},
+      {"HeaderCutToTwoBytes", TapeWriter().Record(kEight).Raw({1, 0}).bytes(),
+       {{0, 8}, {-1, 0}}, "", kEight},
+      {"HeaderCutToThreeBytes", TapeWriter().Record(kEight).Raw({1, 0, 0}).bytes(),
+       {{0, 8}, {-1, 0}}, "", kEight},
+      {"TrailerCutToOneByte", TapeWriter().Header(8).Raw(kEight).Raw({8}).bytes(),
+       {{3, 8}, {-1, 0}}, "", kEight},
+      {"TrailerCutToTwoBytes", TapeWriter().Header(8).Raw(kEight).Raw({8, 0}).bytes(),
+       {{3, 8}, {-1, 0}}, "", kEight},
+      {"TrailerCutToThreeBytes",
+       TapeWriter().Header(8).Raw(kEight).Raw({8, 0, 0}).bytes(),
+       {{3, 8}, {-1, 0}}, "", kEight},
+  };
+}
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadRecordTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadRecordTest, GivesResultsLengthsAndMessage) {
+  const ReadCase& c = GetParam();
+  OpenImage image(c.image);
+  ASSERT_EQ(image.open_result(), 0);
+  for (size_t i = 0; i < c.reads.size(); ++i) {
+    int32_t length = -7;
+    const int result = image.Read(&length);
+    EXPECT_EQ(result, c.reads[i].result) << "read " << i + 1;
+    EXPECT_EQ(length, c.reads[i].length) << "read " << i + 1;
+    if (i == 0) {
+      const uint8_t* buffer = image.tape().record_buffer();
+      EXPECT_EQ(Bytes(buffer, buffer + c.data.size()), c.data);
+    }
+  }
+  EXPECT_EQ(image.Messages(), c.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Framing, ReadRecordTest, testing::ValuesIn(ReadCases()),
+                         [](const testing::TestParamInfo<ReadCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// Records of many lengths, so that the ends of the reader's own buffer fall
+// in headers, data and trailers alike.
+TEST(ReadRecordTest, ReadsEveryRecordOfALongImage) {
+  std::vector<Bytes> records;
+  TapeWriter writer;
+  for (unsigned i = 0; i < 700; ++i) {
+    records.push_back(RandomBytes(1 + (i * 2749) % 4096, i));
+    writer.Record(records.back());
+    if (i % 97 == 0) writer.TapeMark();
+  }
+  OpenImage image(writer.bytes());
+  ASSERT_EQ(image.open_result(), 0);
+  for (unsigned i = 0; i < records.size(); ++i) {
+    int32_t length = 0;
+    ASSERT_EQ(image.Read(&length), 0) << "record " << i;
+    ASSERT_EQ(length, static_cast<int32_t>(records[i].size())) << "record " << i;
+    const uint8_t* buffer = image.tape().record_buffer();
+    ASSERT_EQ(Bytes(buffer, buffer + length), records[i]) << "record " << i;
+    if (i % 97 == 0) {
+      ASSERT_EQ(image.Read(&length), 0);
+      ASSERT_EQ(length, 0) << "tape mark after record " << i;
+    }
+  }
+  int32_t length = 0;
+  EXPECT_EQ(image.Read(&length), -1);
+  EXPECT_EQ(image.Messages(), "");
+}
+
+TEST(ReadRecordTest, RecordBufferStartsZeroFilled) {
+  // The storage is dirtied first, so that only the object's own
+  // initialisation can make the buffer zero.
+  alignas(TapeImage) unsigned char storage[sizeof(TapeImage)];
+  std::fill(std::begin(storage), std::end(storage), 0xA5);
+  CapturedOutput messages;
+  TapeImage* tape = new (storage) TapeImage(messages.out());
+  const uint8_t* buffer = tape->record_buffer();
+  EXPECT_EQ(Bytes(buffer, buffer + kRecordCapacity), Bytes(kRecordCapacity, 0));
+  tape->~TapeImage();
+}
+
+TEST(TapeImageOpenTest, MissingFileGivesErrorNumber2) {
+  ScratchDir dir;
+  CapturedOutput messages;
+  TapeImage tape(messages.out());
+  EXPECT_EQ(tape.Open(dir.File("missing.tap").c_str()), ENOENT);
+  EXPECT_EQ(tape.Open(dir.File("no/such/dir.tap").c_str()), ENOENT);
+  EXPECT_EQ(messages.Text(), "");
+}
+
+TEST(TapeImageOpenTest, DirectoryGivesErrorNumber21) {
+  ScratchDir dir;
+  CapturedOutput messages;
+  TapeImage tape(messages.out());
+  EXPECT_EQ(tape.Open(dir.path().c_str()), EISDIR);
+  EXPECT_EQ(EISDIR, 21);
+  EXPECT_EQ(messages.Text(), "");
+}
+
+TEST(TapeImageOpenTest, UnreadableFileGivesErrorNumber13) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  ScratchDir dir;
+  const std::string path = dir.File("locked.tap");
+  ASSERT_TRUE(TapeWriter().TapeMark().WriteTo(path));
+  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  CapturedOutput messages;
+  TapeImage tape(messages.out());
+  EXPECT_EQ(tape.Open(path.c_str()), EACCES);
+  EXPECT_EQ(EACCES, 13);
+}
+
+}  // namespace
+}  // namespace vormix

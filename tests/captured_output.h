@@ -1,0 +1,33 @@
+// CapturedOutput: an Output that writes to a scratch file, so that a test
+// can read back every byte that code under test has written to it.
+#ifndef VORMIX_TESTS_CAPTURED_OUTPUT_H_
+#define VORMIX_TESTS_CAPTURED_OUTPUT_H_
+
+#include <memory>
+#include <string>
+
+#include "tape/output.h"
+#include "tests/run_vormix.h"
+
+namespace vormix {
+
+class CapturedOutput {
+ public:
+  CapturedOutput();
+  ~CapturedOutput();
+  CapturedOutput(const CapturedOutput&) = delete;
+  CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+  Output& out() { return *out_; }
+
+  // Everything written so far: flushes the Output, then reads the file.
+  std::string Text();
+
+ private:
+  ScratchDir dir_;
+  std::unique_ptr<Output> out_;
+};
+
+}  // namespace vormix
+
+#endif  // VORMIX_TESTS_CAPTURED_OUTPUT_H_
