@@ -54,7 +54,7 @@ void DumpRawGroup(const uint8_t* codes, int32_t count, Output& out) {
   }
   text[-1] = ' ';
   text[count] = '\n';
-  out.Commit(static_cast<size_t>(4 * count + 2));
+  out.Commit(4 * static_cast<size_t>(count) + 2);
 }
 
 void DumpRawRecord(int64_t recordNumber, const uint8_t* bytes, int32_t length,

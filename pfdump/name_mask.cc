@@ -26,34 +26,31 @@ int MatchMask(const char* mask, const char* name) {
   const char* star_name = nullptr;  // where that "*" began to take characters
   bool only_any_since_star = false;
   for (;;) {
-    bool matched;
-    if (*m == '*') {
-      star_mask = ++m;
-      star_name = n;
-      only_any_since_star = true;
-      continue;
-    }
-    if (*m == '?') {
-      if (*n == '\0') return 0;
-      ++m;
-      ++n;
-      continue;
-    }
-    if (*m == '\0') {
-      if (*n == '\0' || only_any_since_star) return 1;
-      matched = false;
-    } else {
-      if (*m == '\\') {
-        if (m[1] == '\0') return 0;
-        ++m;
-      }
-      only_any_since_star = false;
-      matched = *n != '\0' && LowerAscii(*m) == LowerAscii(*n);
-      if (matched) {
+    switch (*m) {
+      case '*':
+        star_mask = ++m;
+        star_name = n;
+        only_any_since_star = true;
+        continue;
+      case '?':
+        if (*n == '\0') return 0;
         ++m;
         ++n;
         continue;
-      }
+      case '\0':
+        if (*n == '\0' || only_any_since_star) return 1;
+        break;
+      default:
+        // A backslash makes the next character ordinary; a lone one at the
+        // end of the mask matches nothing.
+        if (*m == '\\' && *++m == '\0') return 0;
+        only_any_since_star = false;
+        if (*n != '\0' && LowerAscii(*m) == LowerAscii(*n)) {
+          ++m;
+          ++n;
+          continue;
+        }
+        break;
     }
     // A mismatch: the most recent "*" takes one more character, if it can.
     if (*n == '\0' || star_mask == nullptr) return 0;
