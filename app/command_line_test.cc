@@ -1,0 +1,146 @@
+#include "app/command_line.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+
+namespace vormix {
+namespace {
+
+struct ParseCase {
+  std::vector<const char*> args;  // after argument 0
+  bool complete;                  // what ParseCommandLine gives
+  Action action;
+  int32_t skip;
+  int32_t dump;
+  const char* mask;     // nullptr: none
+  const char* tapfile;  // nullptr: none
+};
+
+constexpr int32_t kDefaultDump = 999999999;
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  *os << "vormix";
+  for (const char* arg : c.args) *os << ' ' << testing::PrintToString(std::string(arg));
+}
+
+std::string Text(const char* value) { return value ? value : "<none>"; }
+
+class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCommandLineTest, FillsTheSettings) {
+  const ParseCase& c = GetParam();
+  std::vector<const char*> argv = {"vormix"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  argv.push_back(nullptr);
+  Settings settings;
+  EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()) - 1, argv.data(),
+                             &settings),
+            c.complete);
+  EXPECT_EQ(settings.action, c.action);
+  EXPECT_EQ(settings.nrecs_to_skip, c.skip);
+  EXPECT_EQ(settings.nrecs_to_dump, c.dump);
+  EXPECT_EQ(Text(settings.mask), Text(c.mask));
+  EXPECT_EQ(Text(settings.tapfile), Text(c.tapfile));
+  // The settings point into the argument vector; nothing is copied.
+  for (const char* setting : {settings.mask, settings.tapfile}) {
+    if (setting == nullptr) continue;
+    bool inVector = false;
+    for (const char* arg : argv) inVector = inVector || arg == setting;
+    EXPECT_TRUE(inVector) << setting;
+  }
+}
+
+const Action kRaw = Action::kDumpRaw;
+const Action kNone = Action::kNone;
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ParseCommandLineTest,
+    testing::Values(
+        ParseCase{{}, false, kNone, 0, kDefaultDump, nullptr, nullptr},
+        ParseCase{{"-a", "dumpraw"}, false, kRaw, 0, kDefaultDump, nullptr, nullptr},
+        ParseCase{{"x.tap"}, false, kNone, 0, kDefaultDump, nullptr, "x.tap"},
+        ParseCase{{"-a", "DUMPRAW", "x.tap"}, false, kNone, 0, kDefaultDump,
+                  nullptr, "x.tap"},
+        ParseCase{{"-a", "dumpraw", "-a", "other", "x.tap"}, true, kRaw, 0,
+                  kDefaultDump, nullptr, "x.tap"},
+        ParseCase{{"-a", "pflist", "-a", "pfload", "x.tap"}, true,
+                  Action::kLoadFiles, 0, kDefaultDump, nullptr, "x.tap"},
+        ParseCase{{"a.tap", "b.tap", "-a", "dumpaf"}, true,
+                  Action::kDumpAsciiFancy, 0, kDefaultDump, nullptr, "b.tap"},
+        ParseCase{{"-x", "x.tap", "-a", "dumpraw"}, true, kRaw, 0, kDefaultDump,
+                  nullptr, "x.tap"},
+        // -A is no option: the action word after it becomes the tape path,
+        // until a later path takes its place.
+        ParseCase{{"-A", "dumpraw", "x.tap"}, false, kNone, 0, kDefaultDump,
+                  nullptr, "x.tap"},
+        ParseCase{{"-ab", "-", "x.tap", "-a", "dumpraw"}, true, kRaw, 0,
+                  kDefaultDump, nullptr, "x.tap"},
+        ParseCase{{"", "-a", "dumpraw"}, true, kRaw, 0, kDefaultDump, nullptr, ""},
+        ParseCase{{"-s", "3", "-n", "2", "-a", "dumpraw", "x"}, true, kRaw, 3, 2,
+                  nullptr, "x"},
+        ParseCase{{"-s", "5", "-s", "7", "-n", "1", "-n", "-4", "x", "-a", "dumpaf"},
+                  true, Action::kDumpAsciiFancy, 7, -4, nullptr, "x"},
+        ParseCase{{"-m", "A*", "x.tap", "-a", "pflist"}, true, Action::kListFiles,
+                  0, kDefaultDump, "A*", "x.tap"},
+        ParseCase{{"x.tap", "-a", "pflist", "-m"}, true, Action::kListFiles, 0,
+                  kDefaultDump, nullptr, "x.tap"},
+        ParseCase{{"-m", "A*", "x.tap", "-a", "pflist", "-m"}, true,
+                  Action::kListFiles, 0, kDefaultDump, nullptr, "x.tap"},
+        ParseCase{{"-m", "-a", "x.tap"}, false, kNone, 0, kDefaultDump, "-a", "x.tap"},
+        ParseCase{{"-a", "-s", "x.tap"}, false, kNone, 0, kDefaultDump, nullptr,
+                  "x.tap"},
+        ParseCase{{"-a", "dumpraw", "-a", "-s", "x.tap"}, true, kRaw, 0,
+                  kDefaultDump, nullptr, "x.tap"},
+        ParseCase{{"-s", "x.tap", "-a", "dumpraw"}, false, kRaw, 0, kDefaultDump,
+                  nullptr, nullptr},
+        // An option without its value at the end: the command line is
+        // incomplete, whatever came before.
+        ParseCase{{"x.tap", "-a", "dumpraw", "-a"}, false, kRaw, 0, kDefaultDump,
+                  nullptr, "x.tap"},
+        ParseCase{{"x.tap", "-a", "dumpraw", "-s"}, false, kRaw, 0, kDefaultDump,
+                  nullptr, "x.tap"},
+        ParseCase{{"x.tap", "-a", "dumpraw", "-n"}, false, kRaw, 0, kDefaultDump,
+                  nullptr, "x.tap"},
+        ParseCase{{"-a"}, false, kNone, 0, kDefaultDump, nullptr, nullptr},
+        ParseCase{{"-s", "99999999999", "-n", "-99999999999", "-a", "dumpraw", "x"},
+                  true, kRaw, INT32_MAX, INT32_MIN, nullptr, "x"}));
+
+struct CountCase {
+  const char* text;
+  int32_t value;
+};
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.text));
+}
+
+class ParseCountTest : public testing::TestWithParam<CountCase> {};
+
+TEST_P(ParseCountTest, ConvertsLikeAtoiAndSaturates) {
+  EXPECT_EQ(ParseCount(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, ParseCountTest,
+    testing::Values(CountCase{"0", 0}, CountCase{"12", 12},
+                    CountCase{"-3", -3}, CountCase{"  +12abc", 12},
+                    CountCase{"\t\n\v\f\r 7", 7}, CountCase{"abc", 0},
+                    CountCase{"", 0}, CountCase{"+", 0}, CountCase{"-", 0},
+                    CountCase{"+-3", 0}, CountCase{"- 3", 0},
+                    CountCase{"12 34", 12}, CountCase{"0x1F", 0},
+                    CountCase{"000000000000000000042", 42},
+                    CountCase{"2147483647", INT32_MAX},
+                    CountCase{"2147483648", INT32_MAX},
+                    CountCase{"99999999999", INT32_MAX},
+                    CountCase{"99999999999999999999999999999", INT32_MAX},
+                    CountCase{"-2147483647", -INT32_MAX},
+                    CountCase{"-2147483648", INT32_MIN},
+                    CountCase{"-2147483649", INT32_MIN},
+                    CountCase{"-99999999999", INT32_MIN},
+                    CountCase{"-99999999999999999999999999999", INT32_MIN}));
+
+}  // namespace
+}  // namespace vormix
