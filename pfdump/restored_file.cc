@@ -1,10 +1,33 @@
 #include "pfdump/restored_file.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 
 namespace vormix {
+namespace {
+
+// Opens name in dirFd for writing, created or emptied, never through a
+// symbolic link. O_NONBLOCK serves the open alone: a FIFO at the name with
+// no reader then fails with ENXIO instead of waiting for one for ever; the
+// writes after it block as usual. Returns -1, with errno set, on failure.
+int CreateDiskFile(int dirFd, const char* name) {
+  const int fd = ::openat(
+      dirFd, name,
+      O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
 
 std::string DiskFileName(const char* name) {
   std::string disk_name(name);
@@ -19,9 +42,7 @@ std::string DiskFileName(const char* name) {
 
 RestoredFile::RestoredFile(int dirFd, const char* name, Output& messages)
     : disk_name_(DiskFileName(name)), messages_(messages) {
-  const int fd = ::openat(dirFd, disk_name_.c_str(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                          0666);
+  const int fd = CreateDiskFile(dirFd, disk_name_.c_str());
   if (fd < 0) {
     messages_.Printf("*** Error: cannot create %s: error %d\n",
                      disk_name_.c_str(), errno);

@@ -1,7 +1,8 @@
 // RestoredFile: one disk file being restored, in a given directory.
 //
 // The file is created under a name made safe for the directory: every "/"
-// becomes "_", and a symbolic link at that name is never followed. A file
+// becomes "_", a symbolic link at that name is never followed, and a FIFO
+// there with no reader is refused rather than waited on. A file
 // that cannot be created, or whose writes fail, is reported once on the
 // message output; what could not be written is dropped.
 #ifndef VORMIX_PFDUMP_RESTORED_FILE_H_
