@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Whole-program throughput and peak memory of vormix, side by side with the
+# plain tools that read or copy the same bytes.
+#
+# usage: bench/run.sh [SIZE_MIB [BUILD_DIR]]
+#   SIZE_MIB   size of each tape image in MiB (default $BENCH_MIB, else 96)
+#   BUILD_DIR  a CMake build tree (default $BENCH_BUILD_DIR, else a Release
+#              tree build-bench beside this folder, configured if need be);
+#              vormix and make_bench_tapes are brought up to date in it
+# environment:
+#   BENCH_RUNS      timed runs of each command (default 7)
+#   BENCH_WORK_DIR  where the images and outputs go (default BUILD_DIR/bench-data)
+#
+# Each comparison runs its two commands in alternation, after one run of
+# each to warm the page cache, with standard output on /dev/null; the
+# figure is the median wall time. Peak resident memory comes from one run
+# of each vormix action under /usr/bin/time. The script exits 0 when it has
+# run, whether or not the targets are met: on a small image the ratios are
+# only indicative.
+set -euo pipefail
+export LC_ALL=C  # a decimal point in EPOCHREALTIME and in awk
+
+readonly REPO=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+readonly SIZE_MIB=${1:-${BENCH_MIB:-96}}
+BUILD_DIR=${2:-${BENCH_BUILD_DIR:-$REPO/build-bench}}
+readonly RUNS=${BENCH_RUNS:-7}
+readonly RSS_LIMIT_KIB=8192
+
+die() { echo "bench: $*" >&2; exit 1; }
+
+[[ $SIZE_MIB =~ ^[1-9][0-9]*$ ]] || die "size must be a whole number of MiB, not '$SIZE_MIB'"
+[[ $RUNS =~ ^[1-9][0-9]*$ ]] || die "BENCH_RUNS must be a positive number"
+(( BASH_VERSINFO[0] >= 5 )) || die "needs bash 5 (EPOCHREALTIME)"
+[[ -x /usr/bin/time ]] || die "needs /usr/bin/time for peak memory (Debian package 'time')"
+
+# --- build --------------------------------------------------------------
+if [[ ! -f $BUILD_DIR/CMakeCache.txt ]]; then
+  cmake -S "$REPO" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+BUILD_DIR=$(cd "$BUILD_DIR" && pwd)
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target vormix make_bench_tapes >/dev/null
+readonly VORMIX=$BUILD_DIR/vormix
+readonly MAKE_TAPES=$BUILD_DIR/bench/make_bench_tapes
+
+# --- images -------------------------------------------------------------
+readonly WORK=${BENCH_WORK_DIR:-$BUILD_DIR/bench-data}
+readonly RAW=$WORK/raw.tap          # records of 3840 pseudo-random bytes
+readonly DUMP=$WORK/dump.tap        # a dump tape of files of 100 blocks
+readonly RAW_TEXT=$WORK/dumpraw.txt # vormix's own dumpraw output of RAW
+readonly OUT=$WORK/restore          # where pfload and cp write
+mkdir -p "$WORK"
+"$MAKE_TAPES" raw "$SIZE_MIB" "$RAW"
+"$MAKE_TAPES" dump "$SIZE_MIB" "$DUMP"
+"$VORMIX" -a dumpraw "$RAW" >"$RAW_TEXT"
+
+# --- the commands compared ----------------------------------------------
+# Every command runs in OUT, so that pfload and cp write into the same
+# directory; OUT is emptied (and the disk brought up to date) before each
+# run.
+readonly -a dumpraw=("$VORMIX" -a dumpraw "$RAW")
+readonly -a dumpaf=("$VORMIX" -a dumpaf "$RAW")
+readonly -a pflist=("$VORMIX" -a pflist "$DUMP")
+readonly -a pfload=("$VORMIX" -a pfload "$DUMP")
+readonly -a xxd_raw=(xxd "$RAW")
+readonly -a cat_raw_text=(cat "$RAW_TEXT")
+readonly -a cat_raw=(cat "$RAW")
+readonly -a cat_dump=(cat "$DUMP")
+readonly -a cp_dump=(cp "$DUMP" "$OUT/copy.tap")
+
+# Empties OUT, the working directory of every command.
+empty_out() { find "$OUT" -mindepth 1 -delete; }
+
+# Runs the command named by $1 once; sets ELAPSED_US to its wall time.
+ELAPSED_US=0
+run_once() {
+  local -n command=$1
+  empty_out && sync
+  local start=${EPOCHREALTIME/./}
+  "${command[@]}" >/dev/null
+  local end=${EPOCHREALTIME/./}
+  ELAPSED_US=$((end - start))
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# Times commands $1 and $2 in alternation; sets MEDIAN_A_US and MEDIAN_B_US.
+time_pair() {
+  local a=$1 b=$2 i times_a=() times_b=()
+  run_once "$a"; run_once "$b"  # warm-up
+  for ((i = 0; i < RUNS; i++)); do
+    run_once "$a"; times_a+=("$ELAPSED_US")
+    run_once "$b"; times_b+=("$ELAPSED_US")
+  done
+  MEDIAN_A_US=$(printf '%s\n' "${times_a[@]}" | median)
+  MEDIAN_B_US=$(printf '%s\n' "${times_b[@]}" | median)
+}
+
+MET=0
+TOTAL=0
+VERDICT=
+verdict() {  # $1: 1 when the target is met; sets VERDICT
+  TOTAL=$((TOTAL + 1))
+  if (( $1 )); then MET=$((MET + 1)); VERDICT=ok; else VERDICT=MISSED; fi
+}
+
+ROW_FORMAT='%-34s %10s %10s %8s  %-14s %s\n'
+
+# compare LABEL VORMIX_CMD OTHER_CMD faster|slower TARGET
+#   faster: OTHER/VORMIX must be at least TARGET
+#   slower: VORMIX/OTHER must be at most TARGET
+compare() {
+  local label=$1 mine=$2 other=$3 sense=$4 target=$5 ratio met
+  time_pair "$mine" "$other"
+  if [[ $sense == faster ]]; then
+    ratio=$(awk -v a="$MEDIAN_B_US" -v b="$MEDIAN_A_US" 'BEGIN { printf "%.2f", a / b }')
+    met=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r >= t) }')
+    target=">= ${target}x faster"
+  else
+    ratio=$(awk -v a="$MEDIAN_A_US" -v b="$MEDIAN_B_US" 'BEGIN { printf "%.2f", a / b }')
+    met=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r <= t) }')
+    target="<= ${target}x"
+  fi
+  verdict "$met"
+  printf "$ROW_FORMAT" "$label" \
+    "$(awk -v u="$MEDIAN_A_US" 'BEGIN { printf "%.1f", u / 1000 }')" \
+    "$(awk -v u="$MEDIAN_B_US" 'BEGIN { printf "%.1f", u / 1000 }')" \
+    "${ratio}x" "$target" "$VERDICT"
+}
+
+# Prints the peak resident memory of one run of the command named by $1.
+peak_rss() {
+  local -n command=$1
+  local report=$WORK/rss.txt kib
+  empty_out
+  /usr/bin/time -f %M -o "$report" "${command[@]}" >/dev/null
+  kib=$(tail -n 1 "$report")
+  verdict $((kib < RSS_LIMIT_KIB))
+  printf '%-34s %10s KiB  < %s KiB  %s\n' "$1" "$kib" "$RSS_LIMIT_KIB" "$VERDICT"
+}
+
+mkdir -p "$OUT"
+cd "$OUT"
+echo "vormix benchmark: $SIZE_MIB MiB images, median of $RUNS alternating runs"
+echo "machine: $(nproc) cores, $(uname -sm), $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)"
+echo "images: $(stat -c %s "$RAW") bytes raw, $(stat -c %s "$DUMP") bytes dump tape," \
+     "$(stat -c %s "$RAW_TEXT") bytes of dumpraw output"
+echo
+printf "$ROW_FORMAT" comparison "vormix ms" "other ms" ratio target ""
+if command -v xxd >/dev/null; then
+  compare "dumpraw vs xxd" dumpraw xxd_raw faster 10
+else
+  echo "dumpraw vs xxd: skipped, xxd is not installed"
+fi
+compare "dumpraw vs cat of dumpraw output" dumpraw cat_raw_text slower 4
+compare "dumpaf vs cat of the image" dumpaf cat_raw slower 5
+compare "pflist vs cat of the dump tape" pflist cat_dump slower 2.5
+compare "pfload vs cp of the dump tape" pfload cp_dump slower 3
+echo
+echo "peak resident memory"
+for action in dumpraw dumpaf pflist pfload; do peak_rss "$action"; done
+echo
+echo "$MET of $TOTAL targets met"
+empty_out
