@@ -55,7 +55,16 @@ RunResult RunVormix(const std::vector<std::string>& args,
       options.stdout_path.empty() ? capture.File("stdout") : options.stdout_path;
   const std::string err_path = capture.File("stderr");
 
+  // VORMIX_TEST_WRAPPER, when set, is a command (words split at blanks)
+  // that runs the binary: .ci/valgrind runs every end-to-end test under
+  // valgrind this way.
+  std::vector<std::string> wrapper;
+  if (const char* words = std::getenv("VORMIX_TEST_WRAPPER")) {
+    std::istringstream split(words);
+    for (std::string word; split >> word;) wrapper.push_back(word);
+  }
   std::vector<char*> argv;
+  for (std::string& word : wrapper) argv.push_back(word.data());
   std::string program = VORMIX_BINARY;
   argv.push_back(program.data());
   std::vector<std::string> copies(args);
@@ -78,7 +87,7 @@ RunResult RunVormix(const std::vector<std::string>& args,
       limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
       setrlimit(RLIMIT_FSIZE, &limit);
     }
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   int status = 0;

@@ -37,7 +37,8 @@ struct RunResult {
   int status = -1;  // exit status; 128 + signal when killed
 };
 
-// Runs the vormix binary with args (argument 0 is added).
+// Runs the vormix binary with args (argument 0 is added), through the
+// command in the environment variable VORMIX_TEST_WRAPPER when it is set.
 RunResult RunVormix(const std::vector<std::string>& args,
                     const RunOptions& options = {});
 
