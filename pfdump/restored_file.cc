@@ -53,6 +53,10 @@ RestoredFile::RestoredFile(int dirFd, const char* name, Output& messages)
 
 void RestoredFile::WriteWords(const Word60* words, int32_t count) {
   if (!file_ || count <= 0) return;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // The slots in memory are already the bytes of the file.
+  file_->Write(words, 8 * static_cast<size_t>(count));
+#else
   char* out = file_->Reserve(8 * static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     for (int b = 0; b < 8; ++b) {
@@ -60,6 +64,7 @@ void RestoredFile::WriteWords(const Word60* words, int32_t count) {
     }
   }
   file_->Commit(8 * static_cast<size_t>(count));
+#endif
   if (file_->error() != 0) ReportWriteError();
 }
 

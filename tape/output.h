@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 
+#include "tape/page_buffer.h"
+
 namespace vormix {
 
 class Output {
@@ -68,7 +70,7 @@ class Output {
   int fd_;
   int error_ = 0;
   size_t used_ = 0;
-  std::unique_ptr<char[]> buffer_;
+  PageArray<char> buffer_;
 };
 
 }  // namespace vormix

@@ -40,7 +40,7 @@ int TapeImage::Open(const char* path) {
     return EISDIR;
   }
   fd_ = fd;
-  stream_.reset(new uint8_t[kStreamBufferSize]);
+  stream_ = NewPageArray<uint8_t>(kStreamBufferSize);
   return 0;
 }
 

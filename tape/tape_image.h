@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "tape/output.h"
+#include "tape/page_buffer.h"
 
 namespace vormix {
 
@@ -56,7 +57,7 @@ class TapeImage {
 
   Output& messages_;
   int fd_ = -1;
-  std::unique_ptr<uint8_t[]> stream_;
+  PageArray<uint8_t> stream_;
   size_t stream_pos_ = 0;
   size_t stream_end_ = 0;
   uint8_t record_[kRecordCapacity] = {};
