@@ -57,8 +57,8 @@ struct Sandbox {
     parentFd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     Require(parentFd >= 0 && ::mkdirat(parentFd, kScratchName, 0700) == 0,
             "cannot make the scratch directory");
-    scratchFd = ::openat(parentFd, kScratchName,
-                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    scratchFd =
+        ::openat(parentFd, kScratchName, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     Require(scratchFd >= 0, "cannot open the scratch directory");
   }
 
@@ -76,9 +76,10 @@ struct Sandbox {
   void EmptyScratch() {
     for (const std::string& name : Entries(scratchFd)) {
       struct stat st;
-      Require(::fstatat(scratchFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) ==
-                      0 && S_ISREG(st.st_mode),
-              "the restore made something other than a regular file");
+      Require(
+          ::fstatat(scratchFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+              S_ISREG(st.st_mode),
+          "the restore made something other than a regular file");
       Require(st.st_size % 8 == 0, "a restored file of a partial word");
       Require(::unlinkat(scratchFd, name.c_str(), 0) == 0,
               "cannot remove a restored file");

@@ -67,18 +67,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (;;) {
       const Expected expected = NextEntry(data, size, &pos);
       int32_t length = -1;
-      const int result = tape.ReadRecord(buffer.get(), kRecordCapacity, &length);
+      const int result =
+          tape.ReadRecord(buffer.get(), kRecordCapacity, &length);
       Require(result == expected.result, "unexpected result");
       Require(length == expected.length, "unexpected length");
-      Require(expected.length == 0 ||
-                  std::memcmp(buffer.get(), expected.data,
-                              static_cast<size_t>(length)) == 0,
-              "the data differ from the image");
+      Require(
+          expected.length == 0 || std::memcmp(buffer.get(), expected.data,
+                                              static_cast<size_t>(length)) == 0,
+          "the data differ from the image");
       if (result == kEndOfImage) break;
     }
     int32_t length = -1;
     Require(tape.ReadRecord(buffer.get(), kRecordCapacity, &length) ==
-                    kEndOfImage && length == 0,
+                    kEndOfImage &&
+                length == 0,
             "a read past the end does not give the end again");
   }
   CheckNoDescriptorLeak();

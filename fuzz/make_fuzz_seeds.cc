@@ -22,13 +22,15 @@ struct Seed {
 
 Words Counting(Word60 count) {
   Words words;
-  for (Word60 w = 0; w < count; ++w) words.push_back(w * 0123456701 & kWord60Mask);
+  for (Word60 w = 0; w < count; ++w)
+    words.push_back(w * 0123456701 & kWord60Mask);
   return words;
 }
 
 Bytes Filled(size_t size, uint8_t first) {
   Bytes bytes(size);
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(first + 37 * i);
+  for (size_t i = 0; i < size; ++i)
+    bytes[i] = static_cast<uint8_t>(first + 37 * i);
   return bytes;
 }
 
@@ -40,57 +42,75 @@ TapeWriter Labelled() {
 
 std::vector<Seed> Images() {
   std::vector<Seed> seeds;
-  seeds.push_back({"sample", Labelled()
-                                 .PermanentFile("HELLO", "86120", Counting(7))
-                                 .PermanentFile("TABLES", "86121", Counting(600))
-                                 .PermanentFile("EMPTY", "86122", {})
-                                 .TapeMark()
-                                 .bytes()});
+  seeds.push_back(
+      {"sample", Labelled()
+                     .PermanentFile("HELLO", "86120", Counting(7))
+                     .PermanentFile("TABLES", "86121", Counting(600))
+                     .PermanentFile("EMPTY", "86122", {})
+                     .TapeMark()
+                     .bytes()});
   TapeWriter lengths;
   for (size_t size : {1, 3, 7, 8, 15, 80, 105, 240, 4096}) {
     lengths.Record(Filled(size, static_cast<uint8_t>(size))).TapeMark();
   }
   seeds.push_back({"record_lengths", lengths.bytes()});
-  seeds.push_back({"trailer_mismatch",
-                   TapeWriter().Record(Filled(8, 1)).RecordWithTrailer(Filled(8, 2), 0xFFFFFFFF)
-                       .Record(Filled(15, 3)).bytes()});
-  seeds.push_back({"pad_byte", TapeWriter().Header(15).Raw(Filled(15, 4)).Raw({0})
-                                   .Raw({15, 0, 0, 0}).Record(Filled(8, 5)).bytes()});
-  seeds.push_back({"header_cut", TapeWriter().Record(Filled(8, 6)).Raw({8, 0}).bytes()});
-  seeds.push_back({"trailer_cut", TapeWriter().Header(8).Raw(Filled(8, 7)).Raw({8, 0}).bytes()});
-  seeds.push_back({"data_cut", TapeWriter().Record(Filled(8, 8)).Header(40).Raw(Filled(9, 9)).bytes()});
-  seeds.push_back({"too_long", TapeWriter().Header(4097).Raw(Filled(20, 10)).bytes()});
-  seeds.push_back({"all_ones", TapeWriter().Header(0xFFFFFFFF).Record(Filled(8, 11)).bytes()});
+  seeds.push_back(
+      {"trailer_mismatch", TapeWriter()
+                               .Record(Filled(8, 1))
+                               .RecordWithTrailer(Filled(8, 2), 0xFFFFFFFF)
+                               .Record(Filled(15, 3))
+                               .bytes()});
+  seeds.push_back({"pad_byte", TapeWriter()
+                                   .Header(15)
+                                   .Raw(Filled(15, 4))
+                                   .Raw({0})
+                                   .Raw({15, 0, 0, 0})
+                                   .Record(Filled(8, 5))
+                                   .bytes()});
+  seeds.push_back(
+      {"header_cut", TapeWriter().Record(Filled(8, 6)).Raw({8, 0}).bytes()});
+  seeds.push_back(
+      {"trailer_cut",
+       TapeWriter().Header(8).Raw(Filled(8, 7)).Raw({8, 0}).bytes()});
+  seeds.push_back(
+      {"data_cut",
+       TapeWriter().Record(Filled(8, 8)).Header(40).Raw(Filled(9, 9)).bytes()});
+  seeds.push_back(
+      {"too_long", TapeWriter().Header(4097).Raw(Filled(20, 10)).bytes()});
+  seeds.push_back(
+      {"all_ones",
+       TapeWriter().Header(0xFFFFFFFF).Record(Filled(8, 11)).bytes()});
   seeds.push_back({"labels_only", Labelled().bytes()});
   seeds.push_back({"short_label", TapeWriter().Record(Filled(5, 12)).bytes()});
 
   // Records that give no words, and short catalog entries, after the labels.
   Words shortEntry = CatalogEntry("SHORT", "99366", 2);
   shortEntry.resize(12);
-  seeds.push_back({"short_records",
-                   Labelled()
-                       .WordRecord(CatalogEntry("ONE", "00060", 2))
-                       .TapeMark()
-                       .Record(Filled(5, 13))
-                       .WordRecord(shortEntry)
-                       .WordRecord({ControlWord(3, 0)})
-                       .bytes()});
+  seeds.push_back(
+      {"short_records", Labelled()
+                            .WordRecord(CatalogEntry("ONE", "00060", 2))
+                            .TapeMark()
+                            .Record(Filled(5, 13))
+                            .WordRecord(shortEntry)
+                            .WordRecord({ControlWord(3, 0)})
+                            .bytes()});
 
   // A chain that runs across records and blocks that reach past a record.
   Words entry = CatalogEntry("CHAIN", "84366", 5);
   entry.resize(20);
   entry[6] = ControlWord(0, 13);
   Words overlong = {ControlWord(1, 40), 1, 2, 3};
-  seeds.push_back({"chain",
-                   Labelled()
-                       .WordRecord(entry)
-                       .WordRecord(overlong)
-                       .WordRecord({ControlWord(2, 0), ControlWord(3, 5), 9})
-                       .bytes()});
+  seeds.push_back(
+      {"chain", Labelled()
+                    .WordRecord(entry)
+                    .WordRecord(overlong)
+                    .WordRecord({ControlWord(2, 0), ControlWord(3, 5), 9})
+                    .bytes()});
 
   // Names that must not leave the directory or name it.
   TapeWriter hostile = Labelled();
-  for (const char* name : {"/ETC/PASSWD", "../UP", ".", "..", "", "A B", "A\rB"}) {
+  for (const char* name :
+       {"/ETC/PASSWD", "../UP", ".", "..", "", "A B", "A\rB"}) {
     hostile.PermanentFile(name, "70000", Counting(3));
   }
   seeds.push_back({"hostile_names", hostile.bytes()});
@@ -138,17 +158,19 @@ int main(int argc, char** argv) {
   const std::vector<vormix::Front> dumps = {
       {"", FuzzCommand::Encode(nullptr, nullptr, nullptr)},
       {"_s1_n2", FuzzCommand::Encode("1", "2", nullptr)},
-      {"_s_n_wide", FuzzCommand::Encode(" -99999999999", "+2147483647x", nullptr)}};
+      {"_s_n_wide",
+       FuzzCommand::Encode(" -99999999999", "+2147483647x", nullptr)}};
   const std::vector<vormix::Front> files = {
       {"", FuzzCommand::Encode(nullptr, nullptr, nullptr)},
       {"_mask", FuzzCommand::Encode(nullptr, nullptr, "*A?\\*")},
       {"_empty_mask", FuzzCommand::Encode("3", "1", "")}};
-  const bool written = (::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST) &&
-                       vormix::WriteCorpus(dir + "/read_record", {{"", ""}}, images) &&
-                       vormix::WriteCorpus(dir + "/dumpraw", dumps, images) &&
-                       vormix::WriteCorpus(dir + "/dumpaf", dumps, images) &&
-                       vormix::WriteCorpus(dir + "/pflist", files, images) &&
-                       vormix::WriteCorpus(dir + "/pfload", files, images);
+  const bool written =
+      (::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST) &&
+      vormix::WriteCorpus(dir + "/read_record", {{"", ""}}, images) &&
+      vormix::WriteCorpus(dir + "/dumpraw", dumps, images) &&
+      vormix::WriteCorpus(dir + "/dumpaf", dumps, images) &&
+      vormix::WriteCorpus(dir + "/pflist", files, images) &&
+      vormix::WriteCorpus(dir + "/pfload", files, images);
   if (!written) {
     std::perror(dir.c_str());
     return 1;

@@ -2,12 +2,11 @@
 // restore reports that it cannot create the file, writes nothing through
 // it, leaves it as it was, and never waits.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "pfdump/restored_file.h"
 #include "tape/output.h"
@@ -42,7 +41,9 @@ const TargetCase kTargets[] = {
      S_IFDIR, EISDIR},
 };
 
-void PrintTo(const TargetCase& target, std::ostream* os) { *os << target.label; }
+void PrintTo(const TargetCase& target, std::ostream* os) {
+  *os << target.label;
+}
 
 class RestoredFileTargetTest : public testing::TestWithParam<TargetCase> {};
 
