@@ -8,7 +8,7 @@
 
 namespace vormix {
 
-Output::Output(int fd) : fd_(fd), buffer_(NewPageArray<char>(kCapacity)) {}
+Output::Output(int fd) : fd_(fd), buffer_(kCapacity) {}
 
 Output::~Output() = default;
 

@@ -40,7 +40,7 @@ int TapeImage::Open(const char* path) {
     return EISDIR;
   }
   fd_ = fd;
-  stream_ = NewPageArray<uint8_t>(kStreamBufferSize);
+  stream_ = PageArray<uint8_t>(kStreamBufferSize);
   return 0;
 }
 
