@@ -8,11 +8,13 @@ namespace {
 constexpr int kWordLineLength = 42;  // 30 octal, 1 blank, 10 text, 1 newline
 
 // The line pieces of two six-bit codes at once: "ab cd " and their two
-// display-code bytes. One lookup serves a 12-bit slice of a word.
+// display-code bytes, in one 8-byte entry. One lookup serves a 12-bit
+// slice of a word.
 struct CodePair {
   char octal[6];
   char text[2];
 };
+static_assert(sizeof(CodePair) == 8, "one 8-byte load and store a pair");
 
 struct CodePairTable {
   CodePair pairs[4096];
@@ -34,12 +36,16 @@ const CodePairTable kCodePairs;
 }  // namespace
 
 void FormatRawWord(Word60 word, char* line) {
+  const CodePair* pairs[5];
   for (int p = 0; p < 5; ++p) {
-    const CodePair& pair = kCodePairs.pairs[(word >> (48 - 12 * p)) & 07777];
-    std::memcpy(line + 6 * p, pair.octal, 6);
-    std::memcpy(line + 31 + 2 * p, pair.text, 2);
+    pairs[p] = &kCodePairs.pairs[(word >> (48 - 12 * p)) & 07777];
   }
+  // Each pair is stored whole, 8 bytes; the two bytes past its octal
+  // fields are overwritten by the next pair, and after the last one by the
+  // separating blank and the text.
+  for (int p = 0; p < 5; ++p) std::memcpy(line + 6 * p, pairs[p], 8);
   line[30] = ' ';
+  for (int p = 0; p < 5; ++p) std::memcpy(line + 31 + 2 * p, pairs[p]->text, 2);
   line[41] = '\n';
 }
 
