@@ -65,10 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
                   TwelveBitChars({0x000, 0x000, 0x000, 0x000, 0x00A}), "\n"},
         // Seven characters, the last two of an incomplete word.
         FancyCase{"IncompleteLastWord",
-                  TwelveBitChars({'a', 0, 0, 0, 0, 'b', 0}), "a\nb"}),
-    [](const testing::TestParamInfo<FancyCase>& info) {
-      return std::string(info.param.name);
-    });
+                  TwelveBitChars({'a', 0, 0, 0, 0, 'b', 0}), "a\nb"}));
 
 // The same text, character by character with GetTwelveBitChar.
 std::string ExpectedText(const Bytes& bytes) {

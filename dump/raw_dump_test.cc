@@ -127,10 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                 CodesToBytes({074, 001, 074, 055, 055, 055, 055, 055, 055, 055}),
                 "Record 4 contains 8 8-bit bytes (1 60-bit words):\n"
                 "74 01 74 55 55 55 55 55 55 55  \rA\r       \n"
-                "\n"}),
-    [](const testing::TestParamInfo<RawCase>& info) {
-      return std::string(info.param.name);
-    });
+                "\n"}));
 
 struct LengthCase {
   size_t codes;      // the record is CodesToBytes of this many codes

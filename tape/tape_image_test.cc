@@ -137,10 +137,7 @@ TEST_P(ReadRecordTest, GivesResultsLengthsAndMessage) {
   EXPECT_EQ(image.Messages(), c.messages);
 }
 
-INSTANTIATE_TEST_SUITE_P(Framing, ReadRecordTest, testing::ValuesIn(ReadCases()),
-                         [](const testing::TestParamInfo<ReadCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Framing, ReadRecordTest, testing::ValuesIn(ReadCases()));
 
 // Records of many lengths, so that the ends of the reader's own buffer fall
 // in headers, data and trailers alike.

@@ -119,10 +119,6 @@ TEST_P(VormixRunTest, PrintsExactlyTheExpectedOutput) {
   EXPECT_EQ(run.err, "");
 }
 
-std::string CaseName(const testing::TestParamInfo<RunCase>& info) {
-  return info.param.name;
-}
-
 // With any of these the command line is incomplete; the image, which would
 // dump, is not opened.
 INSTANTIATE_TEST_SUITE_P(
@@ -140,8 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kUsage, 1},
         RunCase{"CountWithoutValue", {"-a", "dumpaf", "TAPE", "-n"}, Tape(3),
                 kUsage, 1},
-        RunCase{"UsageEvenForAMissingImage", {"DIR/missing.tap"}, {}, kUsage, 1}),
-    CaseName);
+        RunCase{"UsageEvenForAMissingImage", {"DIR/missing.tap"}, {}, kUsage, 1}));
 
 INSTANTIATE_TEST_SUITE_P(
     CannotOpen, VormixRunTest,
@@ -154,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Cannot open DIR: error 21\n", 2},
         RunCase{"EmptyPath", {"", "-a", "dumpraw"}, {}, "Cannot open : error 2\n", 2},
         RunCase{"LastPathWins", {"TAPE", "DIR/missing.tap", "-a", "dumpraw"},
-                Tape(3), "Cannot open DIR/missing.tap: error 2\n", 2}),
-    CaseName);
+                Tape(3), "Cannot open DIR/missing.tap: error 2\n", 2}));
 
 INSTANTIATE_TEST_SUITE_P(
     RecordLoop, VormixRunTest,
@@ -195,8 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"EmptyImage", {"-a", "dumpraw", "TAPE"}, {}, "", 0},
         RunCase{"EmptyImageAsciiFancy", {"-a", "dumpaf", "TAPE"}, {}, "", 0},
         RunCase{"FirstEntryTooLong", {"-a", "dumpraw", "TAPE"},
-                Concat(TapeWriter().Header(4097).bytes(), Tape(3)), "", 0}),
-    CaseName);
+                Concat(TapeWriter().Header(4097).bytes(), Tape(3)), "", 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     DamagedFraming, VormixRunTest,
@@ -220,8 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"ImageEndsBeforeTheTrailer", {"-a", "dumpaf", "TAPE"},
                 Concat(TapeWriter().Record(kHiOkRecord).bytes(),
                        TapeWriter().Header(15).Raw(kHiOkRecord).bytes()),
-                "Hi!\nOK\n", 0}),
-    CaseName);
+                "Hi!\nOK\n", 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Dumps, VormixRunTest,
@@ -273,8 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .Record(TwelveBitChars({'A', 'B', 0, 0, 0}))
                     .Record({0x41})
                     .bytes(),
-                "AB\n", 0}),
-    CaseName);
+                "AB\n", 0}));
 
 // Standard output that cannot be written: exit status 3 and one line on
 // standard error, whatever the run would have printed.
