@@ -10,8 +10,10 @@
 namespace vormix {
 namespace {
 
-// Large enough that a whole image costs few system calls.
-constexpr size_t kStreamBufferSize = 1 << 20;
+// Large enough that a whole image costs few system calls, small enough
+// that the buffer stays in the core's own cache beside the output buffer,
+// between the kernel's copy into it and the copy of each record out of it.
+constexpr size_t kStreamBufferSize = 128 << 10;
 
 uint32_t LittleEndian32(const uint8_t* b) {
   return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
