@@ -38,7 +38,8 @@ if [[ ! -f $BUILD_DIR/CMakeCache.txt ]]; then
   cmake -S "$REPO" -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
 BUILD_DIR=$(cd "$BUILD_DIR" && pwd)
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target vormix make_bench_tapes >/dev/null
+cmake --build "$BUILD_DIR" -j "$(nproc)" --target vormix make_bench_tapes >/dev/null ||
+  die "cannot build vormix and make_bench_tapes in $BUILD_DIR (configured with VORMIX_BENCH=OFF?)"
 readonly VORMIX=$BUILD_DIR/vormix
 readonly MAKE_TAPES=$BUILD_DIR/bench/make_bench_tapes
 
@@ -144,6 +145,12 @@ echo "vormix benchmark: $SIZE_MIB MiB images, median of $RUNS alternating runs"
 echo "machine: $(nproc) cores, $(uname -sm), $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)"
 echo "images: $(stat -c %s "$RAW") bytes raw, $(stat -c %s "$DUMP") bytes dump tape," \
      "$(stat -c %s "$RAW_TEXT") bytes of dumpraw output"
+echo "commands, run in $OUT with standard output on /dev/null:"
+for name in dumpraw dumpaf pflist pfload xxd_raw cat_raw_text cat_raw cat_dump cp_dump; do
+  declare -n command=$name
+  printf '  %-13s %s\n' "$name" "${command[*]}"
+done
+unset -n command
 echo
 printf "$ROW_FORMAT" comparison "vormix ms" "other ms" ratio target ""
 if command -v xxd >/dev/null; then
