@@ -1,0 +1,655 @@
+// End-to-end tests of pflist and pfload: the built vormix lists and
+// restores dump tapes written here, in a working directory of the test's
+// own, and every run is checked for what it wrote outside that directory.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/run_vormix.h"
+#include "tools/tape_writer.h"
+
+namespace vormix {
+namespace {
+
+const std::string kListHeading = "Dump of VRN VOL001, created 1986-05-03\n";
+const std::string kLoadHeading = "Loading from VRN VOL001, created 1986-05-03\n";
+const std::string kEoi = "EOI flag encountered.\n";
+
+std::string Copying(const std::string& name) {
+  return "Copying " + name + "\n";
+}
+
+// A line of pflist: the name in a field of 40 characters, then the date.
+std::string Listed(const std::string& name, const std::string& date) {
+  return name + std::string(40 - name.size(), ' ') + " " + date + "\n";
+}
+
+Words RandomWords(size_t n, unsigned seed) {
+  std::mt19937_64 random(seed);
+  Words words(n);
+  for (Word60& w : words) w = random() & kWord60Mask;
+  return words;
+}
+
+// A restored file: each word as 8 bytes, least significant byte first.
+std::string FileOf(const Words& words) {
+  std::string bytes;
+  for (Word60 w : words) {
+    for (int b = 0; b < 8; ++b) bytes.push_back(static_cast<char>(w >> 8 * b));
+  }
+  return bytes;
+}
+
+Words Join(Words a, const Words& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+Words Slice(const Words& words, size_t from, size_t to) {
+  return Words(words.begin() + static_cast<long>(from),
+               words.begin() + static_cast<long>(to));
+}
+
+TapeWriter Labelled() {
+  TapeWriter tape;
+  tape.DumpLabels("VOL001", "86123");
+  return tape;
+}
+
+const Words kA = RandomWords(3, 1);
+const Words kB = RandomWords(2, 2);
+const Words kC = RandomWords(1, 3);
+const Words kLong = RandomWords(600, 4);
+
+// The directory a test owns: the tape image, a file that no run may touch,
+// and work/, the working directory of every run. Whatever a run does, the
+// directory holds just these afterwards and the file keeps its content.
+class DumpTapeTest : public testing::Test {
+ protected:
+  DumpTapeTest() : work_(root_.File("work")) {
+    mkdir(work_.c_str(), 0700);
+    FILE* keep = std::fopen(root_.File("KEEP").c_str(), "wb");
+    if (keep != nullptr) {
+      std::fputs("kept", keep);
+      std::fclose(keep);
+    }
+  }
+
+  void TearDown() override {
+    EXPECT_EQ(ListDir(root_.path()),
+              (std::vector<std::string>{"KEEP", "tape.tap", "work"}));
+    EXPECT_EQ(ReadFile(root_.File("KEEP")), "kept");
+  }
+
+  RunResult Run(const TapeWriter& tape, const std::string& action,
+                const std::vector<std::string>& extra = {},
+                RunOptions options = {}) {
+    EXPECT_TRUE(tape.WriteTo(root_.File("tape.tap")));
+    std::vector<std::string> args = {"-a", action, root_.File("tape.tap")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    options.cwd = work_;
+    return RunVormix(args, options);
+  }
+
+  // Every file in work/ with its content.
+  std::map<std::string, std::string> Restored() const {
+    std::map<std::string, std::string> files;
+    for (const std::string& name : ListDir(work_)) {
+      files[name] = ReadFile(work_ + "/" + name);
+    }
+    return files;
+  }
+
+  ScratchDir root_;
+  std::string work_;
+};
+
+struct DumpTapeCase {
+  std::string label;
+  TapeWriter tape;
+  std::vector<std::string> extra;  // arguments after the tape path
+  std::string out;
+  std::map<std::string, std::string> files;  // pfload only
+};
+
+void PrintTo(const DumpTapeCase& c, std::ostream* os) { *os << c.label; }
+
+std::string CaseName(const testing::TestParamInfo<DumpTapeCase>& info) {
+  return info.param.label;
+}
+
+// A catalog entry whose chain lies within its own record: the first
+// control word is word 1 (L0 = 0), a block of the data, then the EOI.
+Words SelfContainedEntry(const std::string& name, const Words& data) {
+  Words entry = CatalogEntry(name, "86100", 0);
+  Words chain = Join({ControlWord(0, static_cast<uint32_t>(data.size()))},
+                     data);
+  chain.push_back(ControlWord(3, 0));
+  std::copy(chain.begin(), chain.end(), entry.begin() + 1);
+  return entry;
+}
+
+// A file of one record of words (no EOI) after its catalog entry.
+TapeWriter& Unfinished(TapeWriter& tape, const std::string& name,
+                       const Words& data) {
+  return tape.WordRecord(CatalogEntry(name, "86100"))
+      .WordRecord(Join({ControlWord(0, static_cast<uint32_t>(data.size()))},
+                       data));
+}
+
+// Records that give no word: a tape mark, and records of 1 and 7 bytes.
+struct Wordless {
+  const char* label;
+  void (*append)(TapeWriter& tape);
+};
+
+const Wordless kWordless[] = {
+    {"TapeMark", [](TapeWriter& tape) { tape.TapeMark(); }},
+    {"OneByte", [](TapeWriter& tape) { tape.Record(Bytes(1, 0)); }},
+    {"SevenBytes", [](TapeWriter& tape) { tape.Record(Bytes(7, 0)); }},
+};
+
+// ---------------------------------------------------------------- pflist
+
+class ListTest : public DumpTapeTest,
+                 public testing::WithParamInterface<DumpTapeCase> {};
+
+TEST_P(ListTest, ListsMatchingEntries) {
+  const DumpTapeCase& c = GetParam();
+  const RunResult run = Run(c.tape, "pflist", c.extra);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(Restored().empty());
+}
+
+TapeWriter FiveFiles() {
+  return Labelled()
+      .PermanentFile("HELLO", "86120", kA)
+      .PermanentFile("TABLES", "00060", kLong)
+      .PermanentFile("", "84366", {})
+      .PermanentFile("MY FILE", "99366", kB)
+      .PermanentFile("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,()", "59365", kC);
+}
+
+const std::string kFiveFilesListed =
+    kListHeading + Listed("HELLO", "1986-04-30") +
+    Listed("TABLES", "2000-02-29") + std::string(40, ' ') + " 1984-12-31\n" +
+    Listed("MY FILE", "1999-00-00") +
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,() 2059-12-31\n";
+
+std::vector<DumpTapeCase> ListCases() {
+  std::vector<DumpTapeCase> cases = {
+      {"EveryEntryInTapeOrder", FiveFiles(), {}, kFiveFilesListed, {}},
+      {"MaskFoldsCase", FiveFiles(), {"-m", "t*"},
+       kListHeading + Listed("TABLES", "2000-02-29"), {}},
+      {"MaskWithBlankInside", FiveFiles(), {"-m", "* *"},
+       kListHeading + Listed("MY FILE", "1999-00-00"), {}},
+      {"EmptyMaskSelectsTheEmptyName", FiveFiles(), {"-m", ""},
+       kListHeading + std::string(40, ' ') + " 1984-12-31\n", {}},
+      {"MaskMatchingNothing", FiveFiles(), {"-m", "NONE"}, kListHeading, {}},
+      {"MaskEndingInBackslash", FiveFiles(), {"-m", "*\\"}, kListHeading, {}},
+      {"SameNameTwice",
+       Labelled()
+           .PermanentFile("TWICE", "86001", kA)
+           .PermanentFile("TWICE", "86002", kB),
+       {},
+       kListHeading + Listed("TWICE", "1986-01-01") +
+           Listed("TWICE", "1986-01-02"),
+       {}},
+      {"OnlyLabels", Labelled(), {}, kListHeading, {}},
+      {"EmptyImage", TapeWriter(), {}, "", {}},
+      {"DamagedFirstRecord", TapeWriter().Header(5000).Raw(Bytes(20, 0)), {},
+       "", {}},
+      // The listing ends at the damaged record: the entry after it is not
+      // read.
+      {"TrailerMismatchEndsTheListing",
+       Labelled()
+           .PermanentFile("FIRST", "86001", kA)
+           .RecordWithTrailer(Bytes(16, 0), 99)
+           .PermanentFile("SECOND", "86002", kB),
+       {},
+       kListHeading + Listed("FIRST", "1986-01-01") +
+           "*** Error: header len=16; trailer byte len=99\n",
+       {}},
+      // The listing does not follow chains: a record of data whose word 0
+      // has bits 47..30 zero is listed as an entry, its missing name and
+      // date words read as blanks.
+      {"DataRecordThatLooksLikeAnEntry",
+       Labelled()
+           .WordRecord(CatalogEntry("REAL", "86001"))
+           .WordRecord({ControlWord(0, 2, 0), 1, 2})
+           .WordRecord({ControlWord(3, 0)}),
+       {},
+       kListHeading + Listed("REAL", "1986-01-01") + std::string(40, ' ') +
+           " 1824-01--1776\n",
+       {}},
+      // A record after the labels that gives no word is no catalog entry,
+      // not even when no record has filled the word buffer yet.
+      {"TapeMarkFirstAfterTheLabels", Labelled().TapeMark().TapeMark(), {},
+       kListHeading, {}},
+  };
+  for (const Wordless& wordless : kWordless) {
+    TapeWriter tape = Labelled();
+    tape.WordRecord(SelfContainedEntry("ONCE", kA));
+    wordless.append(tape);
+    wordless.append(tape);
+    tape.PermanentFile("AFTER", "86002", kB);
+    cases.push_back({std::string("EntryListedOnceBefore") + wordless.label,
+                     tape,
+                     {},
+                     kListHeading + Listed("ONCE", "1986-04-10") +
+                         Listed("AFTER", "1986-01-02"),
+                     {}});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tapes, ListTest, testing::ValuesIn(ListCases()),
+                         CaseName);
+
+// ---------------------------------------------------------------- pfload
+
+class RestoreTest : public DumpTapeTest,
+                    public testing::WithParamInterface<DumpTapeCase> {};
+
+TEST_P(RestoreTest, RestoresMatchingFiles) {
+  const DumpTapeCase& c = GetParam();
+  const RunResult run = Run(c.tape, "pfload", c.extra);
+  EXPECT_EQ(run.out, c.out);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Restored(), c.files);
+}
+
+// The catalog entry of the example: 20 words, L0 = 5, a control word with
+// L = 13 at word 6; its data words 7 to 19 hold the name in words 10 to 13.
+Words EntryOfTwentyWords(uint32_t blockLength) {
+  Words entry = RandomWords(20, 7);
+  entry[0] = blockLength;
+  entry[6] = ControlWord(0, 13);
+  entry[10] = DisplayWord("TWENTY");
+  entry[11] = entry[12] = entry[13] = 0;
+  return entry;
+}
+
+// Word 2 of this record is the eight bytes 04 20 C4 14 61 C8 F8 00.
+Bytes PackingExampleBlock() {
+  Bytes bytes = WordsToBytes({ControlWord(0, 2), 0x0123456789ABCDEFu});
+  const Bytes example = {0x04, 0x20, 0xC4, 0x14, 0x61, 0xC8, 0xF8, 0x00};
+  bytes.insert(bytes.end(), example.begin(), example.end());
+  return bytes;
+}
+
+std::vector<DumpTapeCase> RestoreCases() {
+  const Words entryOf20 = EntryOfTwentyWords(5);
+  std::vector<DumpTapeCase> cases = {
+      {"EveryFileInTapeOrder",
+       Labelled()
+           .PermanentFile("HELLO", "86120", kA)
+           .PermanentFile("TABLES", "86121", kLong)
+           .PermanentFile("EMPTY", "86122", {}),
+       {},
+       kLoadHeading + Copying("HELLO") + kEoi + Copying("TABLES") + kEoi +
+           Copying("EMPTY") + kEoi,
+       {{"HELLO", FileOf(kA)}, {"TABLES", FileOf(kLong)}, {"EMPTY", ""}}},
+      {"PackingExample",
+       Labelled()
+           .WordRecord(CatalogEntry("EXAMPLE", "86100"))
+           .Record(PackingExampleBlock())
+           .WordRecord({ControlWord(3, 0)}),
+       {},
+       kLoadHeading + Copying("EXAMPLE") + kEoi,
+       {{"EXAMPLE", std::string("\xEF\xCD\xAB\x89\x67\x45\x23\x01"
+                                "\x80\x8F\x1C\x46\x41\x0C\x42\x00",
+                                16)}}},
+      {"ThreeWordsGive24Bytes",
+       Labelled().PermanentFile("THREE", "86100", {1, 2, 3}),
+       {},
+       kLoadHeading + Copying("THREE") + kEoi,
+       {{"THREE", std::string("\1\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\3\0\0\0\0\0\0\0",
+                              24)}}},
+      {"EoiFirstGivesAnEmptyFile",
+       Labelled()
+           .WordRecord(CatalogEntry("NOTHING", "86100"))
+           .WordRecord({ControlWord(3, 0)}),
+       {},
+       kLoadHeading + Copying("NOTHING") + kEoi,
+       {{"NOTHING", ""}}},
+      // An EOI control word carries no data, whatever its block length.
+      {"EoiWithBlockLengthWritesNothing",
+       Labelled()
+           .WordRecord(CatalogEntry("EOI5", "86100"))
+           .WordRecord(Join(Join({ControlWord(0, 3)}, kA),
+                            Join({ControlWord(3, 5)}, RandomWords(5, 9)))),
+       {},
+       kLoadHeading + Copying("EOI5") + kEoi,
+       {{"EOI5", FileOf(kA)}}},
+      // Nothing after the EOI in its record belongs to the file; the
+      // record after it is the next catalog entry.
+      {"RecordAfterEoiIsTheNextEntry",
+       Labelled()
+           .WordRecord(SelfContainedEntry("ONE", kA))
+           .WordRecord(SelfContainedEntry("TWO", kB)),
+       {},
+       kLoadHeading + Copying("ONE") + kEoi + Copying("TWO") + kEoi,
+       {{"ONE", FileOf(kA)}, {"TWO", FileOf(kB)}}},
+      {"FirstControlWordAfterL0Words",
+       Labelled().WordRecord(entryOf20).WordRecord({ControlWord(3, 0)}),
+       {},
+       kLoadHeading + Copying("TWENTY") + kEoi,
+       {{"TWENTY", FileOf(Slice(entryOf20, 7, 20))}}},
+      // L0 = 19 in a record of 20 words: the first control word is word 0
+      // of the next record.
+      {"L0ReachingTheRecordEnd",
+       Labelled()
+           .WordRecord(EntryOfTwentyWords(19))
+           .WordRecord(Join(Join({ControlWord(0, 1)}, kC),
+                            {ControlWord(3, 0)})),
+       {},
+       kLoadHeading + Copying("TWENTY") + kEoi,
+       {{"TWENTY", FileOf(kC)}}},
+      // A block that ends with its record is written before the next record
+      // is read, whose word 0 is the next control word; an empty block is
+      // followed by the word after it.
+      {"BlocksEndingWithTheirRecord",
+       Labelled()
+           .WordRecord(CatalogEntry("ENDS", "86100"))
+           .WordRecord(Join({ControlWord(0, 3)}, kA))
+           .WordRecord(Join(Join({ControlWord(1, 0), ControlWord(2, 2)}, kB),
+                            {ControlWord(0, 1), kC[0], ControlWord(3, 0)})),
+       {},
+       kLoadHeading + Copying("ENDS") + kEoi,
+       {{"ENDS", FileOf(Join(Join(kA, kB), kC))}}},
+      // A block never reaches past its record: of L = 511 only the words the
+      // record holds are written, and the chain goes on at word 0 of the
+      // next record.
+      {"BlockLongerThanItsRecord",
+       Labelled()
+           .WordRecord(CatalogEntry("LONG", "86100"))
+           .WordRecord(Join({ControlWord(0, 511)}, kA))
+           .WordRecord(Join(Join({ControlWord(0, 2)}, kB),
+                            {ControlWord(3, 0)})),
+       {},
+       kLoadHeading + Copying("LONG") + kEoi,
+       {{"LONG", FileOf(Join(kA, kB))}}},
+      {"TapeEndsMidChain",
+       [] {
+         TapeWriter tape = Labelled();
+         return Unfinished(tape, "CUT", kA);
+       }(),
+       {},
+       kLoadHeading + Copying("CUT"),
+       {{"CUT", FileOf(kA)}}},
+      {"TapeEndsInsideARecordMidChain",
+       [] {
+         TapeWriter tape = Labelled();
+         return Unfinished(tape, "CUT", kA).Header(80).Raw(Bytes(10, 0));
+       }(),
+       {},
+       kLoadHeading + Copying("CUT"),
+       {{"CUT", FileOf(kA)}}},
+      // A damaged record ends the file being restored, and the restore goes
+      // on with the record after it.
+      {"TrailerMismatchMidChain",
+       [] {
+         TapeWriter tape = Labelled();
+         return Unfinished(tape, "CUT", kA)
+             .RecordWithTrailer(WordsToBytes({ControlWord(0, 1), 7,
+                                              ControlWord(3, 0)}),
+                                99)
+             .PermanentFile("NEXT", "86100", kB);
+       }(),
+       {},
+       kLoadHeading + Copying("CUT") +
+           "*** Error: header len=23; trailer byte len=99\n" +
+           Copying("NEXT") + kEoi,
+       {{"CUT", FileOf(kA)}, {"NEXT", FileOf(kB)}}},
+      // While looking for an entry a damaged record ends the restore.
+      {"TrailerMismatchBetweenFiles",
+       Labelled()
+           .PermanentFile("FIRST", "86100", kA)
+           .RecordWithTrailer(Bytes(16, 0), 99)
+           .PermanentFile("SECOND", "86100", kB),
+       {},
+       kLoadHeading + Copying("FIRST") + kEoi +
+           "*** Error: header len=16; trailer byte len=99\n",
+       {{"FIRST", FileOf(kA)}}},
+      {"SameNameTwiceKeepsTheSecond",
+       Labelled()
+           .PermanentFile("TWICE", "86100", kLong)
+           .PermanentFile("TWICE", "86100", kB),
+       {},
+       kLoadHeading + Copying("TWICE") + kEoi + Copying("TWICE") + kEoi,
+       {{"TWICE", FileOf(kB)}}},
+      {"BlankInsideTheName",
+       Labelled().PermanentFile("MY FILE", "86100", kA),
+       {},
+       kLoadHeading + Copying("MY FILE") + kEoi,
+       {{"MY FILE", FileOf(kA)}}},
+      // The files that do not match are passed over record by record.
+      {"MaskSelects",
+       Labelled()
+           .PermanentFile("ALPHA", "86100", kA)
+           .PermanentFile("BRAVO", "86100", kLong, 100)
+           .PermanentFile("GAMMA", "86100", kC),
+       {"-m", "*a"},
+       kLoadHeading + Copying("ALPHA") + kEoi + Copying("GAMMA") + kEoi,
+       {{"ALPHA", FileOf(kA)}, {"GAMMA", FileOf(kC)}}},
+      {"MaskMatchingNothing",
+       Labelled().PermanentFile("ALPHA", "86100", kA),
+       {"-m", "B*"},
+       kLoadHeading,
+       {}},
+      {"OnlyLabels", Labelled(), {}, kLoadHeading, {}},
+      {"EmptyImage", TapeWriter(), {}, "", {}},
+      // Without an EOI the chain runs into the next catalog entry and takes
+      // its word 0 (flag 0, L0 = 31) for a control word: that entry's words
+      // and blocks go into the open file, and it is not restored itself.
+      {"ChainRunsIntoTheNextEntry",
+       [] {
+         TapeWriter tape = Labelled();
+         return Unfinished(tape, "OPEN", kA).PermanentFile("SWALLOWED",
+                                                           "86100", kB);
+       }(),
+       {},
+       kLoadHeading + Copying("OPEN") + kEoi,
+       {{"OPEN",
+         FileOf(Join(Join(kA, Slice(CatalogEntry("SWALLOWED", "86100"), 1,
+                                    32)),
+                     kB))}}},
+      // The same with the EOI flag in that entry's word 0: the chain ends
+      // there, and the search goes on with the record after the entry.
+      {"ChainEndsAtAnEntryWithTheEoiFlag",
+       [] {
+         TapeWriter tape = Labelled();
+         Words entry = CatalogEntry("SKIPPED", "86100");
+         entry[0] |= ControlWord(3, 0, 0);
+         Unfinished(tape, "OPEN", kA).WordRecord(entry);
+         return tape.WordRecord(Join({ControlWord(0, 2)}, kB))
+             .WordRecord({ControlWord(3, 0)})
+             .PermanentFile("LAST", "86100", kC);
+       }(),
+       {},
+       kLoadHeading + Copying("OPEN") + kEoi + Copying("LAST") + kEoi,
+       {{"OPEN", FileOf(kA)}, {"LAST", FileOf(kC)}}},
+  };
+  for (const Wordless& wordless : kWordless) {
+    // Between files: the entry before is neither restored nor listed a
+    // second time.
+    TapeWriter between = Labelled();
+    between.WordRecord(SelfContainedEntry("ONCE", kA));
+    wordless.append(between);
+    wordless.append(between);
+    between.PermanentFile("AFTER", "86100", kB);
+    cases.push_back({std::string("WordlessRecordBetweenFiles") + wordless.label,
+                     between,
+                     {},
+                     kLoadHeading + Copying("ONCE") + kEoi + Copying("AFTER") +
+                         kEoi,
+                     {{"ONCE", FileOf(kA)}, {"AFTER", FileOf(kB)}}});
+    // Within a chain: it ends the file like a record that cannot be read,
+    // and the search for entries goes on after it.
+    TapeWriter within = Labelled();
+    Unfinished(within, "ENDED", kA);
+    wordless.append(within);
+    within.WordRecord(Join(Join({ControlWord(0, 1)}, kC), {ControlWord(3, 0)}))
+        .PermanentFile("AFTER", "86100", kB);
+    cases.push_back({std::string("WordlessRecordWithinAChain") + wordless.label,
+                     within,
+                     {},
+                     kLoadHeading + Copying("ENDED") + Copying("AFTER") + kEoi,
+                     {{"ENDED", FileOf(kA)}, {"AFTER", FileOf(kB)}}});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tapes, RestoreTest, testing::ValuesIn(RestoreCases()),
+                         CaseName);
+
+// ------------------------------------------------------ hostile names
+
+struct HostileCase {
+  std::string label;
+  std::string name;       // on the tape
+  std::string link;       // a symbolic link at the name, to root/link
+  std::string diskName;   // where the data go; empty: nowhere
+  std::string message;    // the error line, if any
+};
+
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.label; }
+
+class HostileNameTest : public DumpTapeTest,
+                        public testing::WithParamInterface<HostileCase> {};
+
+// The file after the hostile one is restored as usual, and nothing is
+// written outside work/ (DumpTapeTest checks that on tear-down).
+TEST_P(HostileNameTest, StaysInTheWorkingDirectory) {
+  const HostileCase& c = GetParam();
+  const std::string target = root_.File(c.link);
+  if (!c.link.empty()) {
+    ASSERT_EQ(symlink(target.c_str(), (work_ + "/" + c.name).c_str()), 0);
+  }
+  const RunResult run =
+      Run(Labelled()
+              .PermanentFile(c.name, "86100", kA)
+              .PermanentFile("NEXT", "86100", kB),
+          "pfload");
+  EXPECT_EQ(run.out, kLoadHeading + Copying(c.name) + c.message + kEoi +
+                         Copying("NEXT") + kEoi);
+  EXPECT_EQ(run.status, c.message.empty() ? 0 : 3);
+  EXPECT_EQ(run.err, "");
+
+  std::map<std::string, std::string> expected = {{"NEXT", FileOf(kB)}};
+  if (!c.diskName.empty()) expected[c.diskName] = FileOf(kA);
+  if (c.link.empty()) {
+    EXPECT_EQ(Restored(), expected);
+    return;
+  }
+  expected[c.name] = ReadFile(target);  // what the link leads to, if any
+  EXPECT_EQ(Restored(), expected);
+  struct stat st;
+  ASSERT_EQ(lstat((work_ + "/" + c.name).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, HostileNameTest,
+    testing::Values(
+        HostileCase{"SlashInside", "A/B", "", "A_B", ""},
+        HostileCase{"ParentDirectory", "../X", "", ".._X", ""},
+        HostileCase{"RootThenParent", "/../X", "", "_.._X", ""},
+        HostileCase{"SlashAlone", "/", "", "_", ""},
+        HostileCase{"Dot", ".", "", "",
+                    "*** Error: cannot create .: error 21\n"},
+        HostileCase{"DotDot", "..", "", "",
+                    "*** Error: cannot create ..: error 21\n"},
+        HostileCase{"Empty", "", "", "",
+                    "*** Error: cannot create : error 2\n"},
+        HostileCase{"LinkToAFileOutside", "LINK", "KEEP", "",
+                    "*** Error: cannot create LINK: error 40\n"},
+        // Followed, the link would create NEW beside work/.
+        HostileCase{"LinkToNothingOutside", "DANGLING", "NEW", "",
+                    "*** Error: cannot create DANGLING: error 40\n"}),
+    [](const testing::TestParamInfo<HostileCase>& info) {
+      return info.param.label;
+    });
+
+// ------------------------------------------------------ failed writes
+
+struct LimitCase {
+  const char* label;
+  size_t words;  // of the file that meets the limit
+  long limit;    // bytes
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.label; }
+
+class FileSizeLimitTest : public DumpTapeTest,
+                          public testing::WithParamInterface<LimitCase> {};
+
+// The file keeps the bytes up to the limit, the error is reported once
+// while the file is restored or closed, and the next file is restored.
+TEST_P(FileSizeLimitTest, ReportsTheFailedWriteOnceAndGoesOn) {
+  const LimitCase& c = GetParam();
+  const Words big = RandomWords(c.words, 11);
+  RunOptions options;
+  options.file_size_limit = c.limit;
+  const RunResult run = Run(Labelled()
+                                .PermanentFile("BIG", "86100", big)
+                                .PermanentFile("SMALL", "86100", kB),
+                            "pfload", {}, options);
+  const std::string error = "*** Error: cannot write BIG: error 27\n";
+  const size_t at = run.out.find(error);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find(error, at + 1), std::string::npos) << run.out;
+  EXPECT_GT(at, run.out.find(Copying("BIG")));
+  EXPECT_LT(at, run.out.find(Copying("SMALL")));
+  EXPECT_EQ(std::string(run.out).erase(at, error.size()),
+            kLoadHeading + Copying("BIG") + kEoi + Copying("SMALL") + kEoi);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(Restored(), (std::map<std::string, std::string>{
+                            {"BIG", FileOf(big).substr(0, c.limit)},
+                            {"SMALL", FileOf(kB)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, FileSizeLimitTest,
+    testing::Values(LimitCase{"FoundWhenClosed", 100, 500},
+                    // More than the write buffer holds: found while the
+                    // chain is walked, and not reported again on closing.
+                    LimitCase{"FoundWhileWriting", 40000, 4096}),
+    [](const testing::TestParamInfo<LimitCase>& info) {
+      return std::string(info.param.label);
+    });
+
+// ------------------------------------------------ unwritable output
+
+TEST_F(DumpTapeTest, ListingToAFullDeviceEndsWithStatus3) {
+  RunOptions options;
+  options.stdout_path = "/dev/full";
+  const RunResult run = Run(FiveFiles(), "pflist", {}, options);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "vormix: cannot write standard output: error 28\n");
+}
+
+TEST_F(DumpTapeTest, RestoreToAFullDeviceEndsWithStatus3AndRestoresAll) {
+  RunOptions options;
+  options.stdout_path = "/dev/full";
+  const RunResult run =
+      Run(Labelled().PermanentFile("HELLO", "86100", kA), "pfload", {},
+          options);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "vormix: cannot write standard output: error 28\n");
+  EXPECT_EQ(Restored(),
+            (std::map<std::string, std::string>{{"HELLO", FileOf(kA)}}));
+}
+
+}  // namespace
+}  // namespace vormix
