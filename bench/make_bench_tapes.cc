@@ -68,7 +68,8 @@ bool WriteDumpTape(uint64_t targetBytes, std::FILE* file) {
   if (!Spill(tape, file)) return false;
   vormix::Words data(kBlocksPerFile * kWordsPerBlock);
   for (int number = 1; written < targetBytes; ++number) {
-    for (vormix::Word60& word : data) word = random.Next() & vormix::kWord60Mask;
+    for (vormix::Word60& word : data)
+      word = random.Next() & vormix::kWord60Mask;
     char name[16];
     std::snprintf(name, sizeof name, "PF%06d", number);
     tape.PermanentFile(name, "86120", data);

@@ -42,7 +42,9 @@ template <typename Dump>
 void BenchDump(benchmark::State& state, Dump dump) {
   Output out(::open("/dev/null", O_WRONLY | O_CLOEXEC));
   int64_t recordNumber = 1;
-  for (auto _ : state) dump(recordNumber++, kRecord.bytes, kRecordBytes, out);
+  while (state.KeepRunning()) {
+    dump(recordNumber++, kRecord.bytes, kRecordBytes, out);
+  }
   out.Close();
   SetBytesProcessed(state);
 }
@@ -59,8 +61,9 @@ BENCHMARK(BM_DumpAsciiFancyRecord);
 
 void BM_PackRecordWords(benchmark::State& state) {
   WordBuffer buffer;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(PackRecordWords(kRecord.bytes, kRecordBytes, buffer));
+  while (state.KeepRunning()) {
+    benchmark::DoNotOptimize(
+        PackRecordWords(kRecord.bytes, kRecordBytes, buffer));
     benchmark::ClobberMemory();
   }
   SetBytesProcessed(state);
