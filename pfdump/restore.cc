@@ -61,7 +61,7 @@ int32_t RestorePermanentFiles(TapeImage& tape, const char* mask, int dirFd,
     GetTrimmedCatalogName(buffer, name);
     if (!MatchMask(mask, name)) continue;
     out.Printf("Copying %s\n", name);
-    RestoredFile file(dirFd, name, out);
+    RestoredFile file(dirFd, name, tape, out);
     WalkChain(tape, buffer, BlockLength(buffer.word(0)), file, out);
     if (!file.Close()) ++*failedFiles;
   }

@@ -1,6 +1,7 @@
 #include "pfdump/restored_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,21 +9,33 @@
 namespace vormix {
 namespace {
 
+int CloseKeepingErrno(int fd, int error) {
+  ::close(fd);
+  errno = error;
+  return -1;
+}
+
 // Opens name in dirFd for writing, created or emptied, never through a
 // symbolic link. O_NONBLOCK serves the open alone: a FIFO at the name with
 // no reader then fails with ENXIO instead of waiting for one for ever; the
-// writes after it block as usual. Returns -1, with errno set, on failure.
-int CreateDiskFile(int dirFd, const char* name) {
-  const int fd = ::openat(
-      dirFd, name,
-      O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+// writes after it block as usual. The file is emptied only once it is
+// known not to be the tape image itself (a name equal to the image's in
+// the same directory, or a hard link to it). Returns -1, with errno set,
+// on failure.
+int CreateDiskFile(int dirFd, const char* name, const TapeImage& tape) {
+  const int fd =
+      ::openat(dirFd, name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+               0666);
   if (fd < 0) return -1;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) return CloseKeepingErrno(fd, errno);
+  if (tape.IsImageFile(st)) return CloseKeepingErrno(fd, EBUSY);
+  if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    return CloseKeepingErrno(fd, errno);
+  }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return -1;
+    return CloseKeepingErrno(fd, errno);
   }
   return fd;
 }
@@ -40,9 +53,10 @@ std::string DiskFileName(const char* name) {
   return disk_name;
 }
 
-RestoredFile::RestoredFile(int dirFd, const char* name, Output& messages)
+RestoredFile::RestoredFile(int dirFd, const char* name, const TapeImage& tape,
+                           Output& messages)
     : disk_name_(DiskFileName(name)), messages_(messages) {
-  const int fd = CreateDiskFile(dirFd, disk_name_.c_str());
+  const int fd = CreateDiskFile(dirFd, disk_name_.c_str(), tape);
   if (fd < 0) {
     messages_.Printf("*** Error: cannot create %s: error %d\n",
                      disk_name_.c_str(), errno);

@@ -2,7 +2,8 @@
 //
 // The file is created under a name made safe for the directory: every "/"
 // becomes "_", a symbolic link at that name is never followed, and a FIFO
-// there with no reader is refused rather than waited on. A file
+// there with no reader is refused rather than waited on. The tape image
+// being read is never replaced: its name gives EBUSY. A file
 // that cannot be created, or whose writes fail, is reported once on the
 // message output; what could not be written is dropped.
 #ifndef VORMIX_PFDUMP_RESTORED_FILE_H_
@@ -14,6 +15,7 @@
 
 #include "tape/output.h"
 #include "tape/six_bit.h"
+#include "tape/tape_image.h"
 
 namespace vormix {
 
@@ -23,9 +25,11 @@ std::string DiskFileName(const char* name);
 
 class RestoredFile {
  public:
-  // Creates (or empties) DiskFileName(name) in dirFd. On failure prints
-  // "*** Error: cannot create %s: error %d\n" on messages.
-  RestoredFile(int dirFd, const char* name, Output& messages);
+  // Creates (or empties) DiskFileName(name) in dirFd, unless that is the
+  // file of tape. On failure prints "*** Error: cannot create %s: error
+  // %d\n" on messages.
+  RestoredFile(int dirFd, const char* name, const TapeImage& tape,
+               Output& messages);
   RestoredFile(const RestoredFile&) = delete;
   RestoredFile& operator=(const RestoredFile&) = delete;
 

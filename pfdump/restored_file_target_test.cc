@@ -66,7 +66,8 @@ TEST_P(RestoredFileTargetTest, IsReportedAndLeftAlone) {
   ASSERT_GE(messagesFd, 0);
   Output messages(messagesFd);
 
-  RestoredFile file(dirFd, "PF", messages);
+  TapeImage tape(messages);  // no image open: nothing else is protected
+  RestoredFile file(dirFd, "PF", tape, messages);
   const Word60 words[2] = {1, 2};
   file.WriteWords(words, 2);
   EXPECT_FALSE(file.Close());

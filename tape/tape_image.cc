@@ -42,6 +42,8 @@ int TapeImage::Open(const char* path) {
     return EISDIR;
   }
   fd_ = fd;
+  image_dev_ = st.st_dev;
+  image_ino_ = st.st_ino;
   stream_ = PageArray<uint8_t>(kStreamBufferSize);
   return 0;
 }

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "tape/output.h"
 #include "tape/page_buffer.h"
 
@@ -51,12 +53,20 @@ class TapeImage {
   // record left there.
   uint8_t* record_buffer() { return record_; }
 
+  // True when st describes the open image itself, so that no file restored
+  // from the tape ever replaces the tape.
+  bool IsImageFile(const struct stat& st) const {
+    return fd_ >= 0 && st.st_dev == image_dev_ && st.st_ino == image_ino_;
+  }
+
  private:
   size_t Read(uint8_t* out, size_t n);
   bool Refill();
 
   Output& messages_;
   int fd_ = -1;
+  dev_t image_dev_ = 0;
+  ino_t image_ino_ = 0;
   PageArray<uint8_t> stream_;
   size_t stream_pos_ = 0;
   size_t stream_end_ = 0;
