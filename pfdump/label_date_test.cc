@@ -1,5 +1,6 @@
 #include "pfdump/label_date.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -20,7 +21,7 @@ struct DateCase {
 };
 
 void PrintTo(const DateCase& c, std::ostream* os) {
-  *os << "\"" << std::string(c.chars, 5) << "\"";
+  *os << testing::PrintToString(std::string(c.chars, 5));
 }
 
 class FormatLabelDateTest : public testing::TestWithParam<DateCase> {};

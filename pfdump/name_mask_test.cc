@@ -15,9 +15,11 @@ struct MaskCase {
   int result;
 };
 
+// Bytes above 127 are shown escaped, so that test names stay ASCII.
 void PrintTo(const MaskCase& c, std::ostream* os) {
-  *os << "mask " << (c.mask ? "\"" + std::string(c.mask) + "\"" : "absent")
-      << ", name \"" << c.name << "\"";
+  *os << "mask "
+      << (c.mask ? testing::PrintToString(std::string(c.mask)) : "absent")
+      << ", name " << testing::PrintToString(std::string(c.name));
 }
 
 class MatchMaskTest : public testing::TestWithParam<MaskCase> {};
@@ -159,7 +161,7 @@ struct TrimCase {
 };
 
 void PrintTo(const TrimCase& c, std::ostream* os) {
-  *os << "\"" << c.text << "\"";
+  *os << testing::PrintToString(std::string(c.text));
 }
 
 class TrimTrailingBlanksTest : public testing::TestWithParam<TrimCase> {};
