@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EntryCase{"AllZero", 0, 1}, EntryCase{"Bit47", Bit(47), 0},
         EntryCase{"Bit30", Bit(30), 0}, EntryCase{"Bit40", Bit(40), 0},
-        EntryCase{"AllBitsBut47To30", kWord60Mask & ~(((Bit(18) - 1)) << 30), 1},
+        EntryCase{"AllBitsBut47To30", kWord60Mask & ~(((Bit(18) - 1)) << 30),
+                  1},
         EntryCase{"Bit48", Bit(48), 1}, EntryCase{"Bit29", Bit(29), 1},
         EntryCase{"ControlWord", ControlWord(0, 5), 0},
         EntryCase{"ControlWordWithoutMark", ControlWord(3, 5, 0), 1}));
@@ -78,7 +79,7 @@ TEST(CatalogEntryTest, NameIsFortyCharactersOfWords10To13) {
 TEST(CatalogEntryTest, NameEndsInTheBlanksOfCodes00And55) {
   Words entry(32, 0);
   entry[10] = DisplayWord("HELLO     ");  // five blanks of code 55
-  entry[11] = DisplayWord("");           // ten of code 00
+  entry[11] = DisplayWord("");            // ten of code 00
   entry[12] = DisplayWord("     ");
   WordBuffer buffer;
   Pack(entry, buffer);
@@ -103,8 +104,7 @@ void PrintTo(const ShortEntryCase& c, std::ostream* os) {
   *os << c.words << " words";
 }
 
-class ShortCatalogEntryTest : public testing::TestWithParam<ShortEntryCase> {
-};
+class ShortCatalogEntryTest : public testing::TestWithParam<ShortEntryCase> {};
 
 // Words the entry does not hold are zero words, blanks through the table,
 // never the words of the record before.
@@ -128,14 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
         ShortEntryCase{10, std::string(40, ' '), "     "},
         ShortEntryCase{12, "ABCDEFGHIJKLMNOPQRST" + std::string(20, ' '),
                        "     "},
-        ShortEntryCase{14, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345" +
-                               std::string(8, ' '),
+        ShortEntryCase{14,
+                       "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345" + std::string(8, ' '),
                        "     "},
-        ShortEntryCase{31, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345" +
-                               std::string(8, ' '),
+        ShortEntryCase{31,
+                       "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345" + std::string(8, ' '),
                        "     "},
-        ShortEntryCase{32, "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345" +
-                               std::string(8, ' '),
+        ShortEntryCase{32,
+                       "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345" + std::string(8, ' '),
                        "86100"}));
 
 TEST(ControlWordTest, FieldsAreBits8To0And10To9) {
@@ -175,9 +175,8 @@ Labels ReadLabels(const TapeWriter& image) {
   labels.result = ReadDumpLabels(tape, vrn, date);
   labels.vrn = vrn;
   labels.date = date;
-  labels.next_result =
-      tape.ReadRecord(tape.record_buffer(), kRecordCapacity,
-                      &labels.next_length);
+  labels.next_result = tape.ReadRecord(tape.record_buffer(), kRecordCapacity,
+                                       &labels.next_length);
   return labels;
 }
 
@@ -215,18 +214,16 @@ TEST(ReadDumpLabelsTest, DamagedFirstRecordGivesZeroAndReadsNoFurther) {
 }
 
 TEST(ReadDumpLabelsTest, RecordOneAloneGivesTheDateToo) {
-  const Labels labels =
-      ReadLabels(TapeWriter().Record(Label(47, 4, "ALONE1")));
+  const Labels labels = ReadLabels(TapeWriter().Record(Label(47, 4, "ALONE1")));
   EXPECT_EQ(labels.result, 1);
   EXPECT_EQ(labels.vrn, "ALONE1");
   EXPECT_EQ(labels.date, "     ");
-  const Labels dated = ReadLabels(TapeWriter().Record(
-      [] {
-        Bytes record = Label(47, 4, "ALONE2");
-        const std::string date = "99060";
-        std::copy(date.begin(), date.end(), record.begin() + 42);
-        return record;
-      }()));
+  const Labels dated = ReadLabels(TapeWriter().Record([] {
+    Bytes record = Label(47, 4, "ALONE2");
+    const std::string date = "99060";
+    std::copy(date.begin(), date.end(), record.begin() + 42);
+    return record;
+  }()));
   EXPECT_EQ(dated.vrn, "ALONE2");
   EXPECT_EQ(dated.date, "99060");
   EXPECT_EQ(dated.next_result, kEndOfImage);
@@ -249,9 +246,9 @@ TEST(ReadDumpLabelsTest, TapeMarkFirstIsARecord) {
 // Records 2 to 4 are read without a look at the result: the date is taken
 // from whatever the third read left in the buffer.
 TEST(ReadDumpLabelsTest, DateComesFromWhatTheThirdReadLeft) {
-  const Labels stale = ReadLabels(
-      TapeWriter().Record(Label(80, 4, "STALE1")).Record(
-          Label(80, 42, "00060")));
+  const Labels stale = ReadLabels(TapeWriter()
+                                      .Record(Label(80, 4, "STALE1"))
+                                      .Record(Label(80, 42, "00060")));
   EXPECT_EQ(stale.result, 1);
   EXPECT_EQ(stale.vrn, "STALE1");
   EXPECT_EQ(stale.date, "00060");

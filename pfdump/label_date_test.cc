@@ -32,26 +32,20 @@ TEST_P(FormatLabelDateTest, WritesYearMonthDay) {
 
 INSTANTIATE_TEST_SUITE_P(
     WithinTheYear, FormatLabelDateTest,
-    testing::Values(DateCase{"04140", "2004-05-19"},
-                    DateCase{"03140", "2003-05-20"},
-                    DateCase{"00060", "2000-02-29"},
-                    DateCase{"99060", "1999-03-01"},
-                    DateCase{"60001", "1960-01-01"},
-                    DateCase{"59365", "2059-12-31"},
-                    DateCase{"84366", "1984-12-31"},
-                    DateCase{"70000", "1970-01-00"},
-                    DateCase{"9A001", "2007-01-01"},
-                    DateCase{"     ", "1824-01--1776"},
-                    // The century turns between 59 and 60.
-                    DateCase{"59001", "2059-01-01"},
-                    DateCase{"00001", "2000-01-01"},
-                    DateCase{"99365", "1999-12-31"},
-                    // Every fourth year is a leap year, 2000 included.
-                    DateCase{"00366", "2000-12-31"},
-                    DateCase{"99059", "1999-02-28"},
-                    DateCase{"86123", "1986-05-03"},
-                    // The lowest values: every character code 128.
-                    DateCase{"\x80\x80\x80\x80\x80", "0064-01--19536"}));
+    testing::Values(
+        DateCase{"04140", "2004-05-19"}, DateCase{"03140", "2003-05-20"},
+        DateCase{"00060", "2000-02-29"}, DateCase{"99060", "1999-03-01"},
+        DateCase{"60001", "1960-01-01"}, DateCase{"59365", "2059-12-31"},
+        DateCase{"84366", "1984-12-31"}, DateCase{"70000", "1970-01-00"},
+        DateCase{"9A001", "2007-01-01"}, DateCase{"     ", "1824-01--1776"},
+        // The century turns between 59 and 60.
+        DateCase{"59001", "2059-01-01"}, DateCase{"00001", "2000-01-01"},
+        DateCase{"99365", "1999-12-31"},
+        // Every fourth year is a leap year, 2000 included.
+        DateCase{"00366", "2000-12-31"}, DateCase{"99059", "1999-02-28"},
+        DateCase{"86123", "1986-05-03"},
+        // The lowest values: every character code 128.
+        DateCase{"\x80\x80\x80\x80\x80", "0064-01--19536"}));
 
 // A day past the end of its year has no month and no day: both are
 // written as 00.
@@ -91,8 +85,7 @@ TEST(SplitJulianDateTest, FillsMonthAndDayOnlyWithinTheYear) {
 // Whatever the five characters, the text fits the caller's 16 bytes with
 // room to spare: the longest, a day of -19536, takes 14 characters.
 TEST(FormatLabelDateTest, TextNeverLongerThanFourteenCharacters) {
-  const char kExtremes[] = {'\x80', '\xff', '\x01', ' ', '0',
-                            '9',    'z',    '\x7f'};
+  const char kExtremes[] = {'\x80', '\xff', '\x01', ' ', '0', '9', 'z', '\x7f'};
   const size_t n = sizeof kExtremes;
   char chars[5];
   size_t longest = 0;

@@ -31,37 +31,23 @@ TEST_P(MatchMaskTest, MatchesTheWholeName) {
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedExamples, MatchMaskTest,
-    testing::Values(MaskCase{nullptr, "ANY NAME", 1},
-                    MaskCase{nullptr, "", 1},
-                    MaskCase{"A*", "ABC", 1},
-                    MaskCase{"A*", "A", 1},
-                    MaskCase{"A*", "BA", 0},
-                    MaskCase{"a*", "ABC", 1},
+    testing::Values(MaskCase{nullptr, "ANY NAME", 1}, MaskCase{nullptr, "", 1},
+                    MaskCase{"A*", "ABC", 1}, MaskCase{"A*", "A", 1},
+                    MaskCase{"A*", "BA", 0}, MaskCase{"a*", "ABC", 1},
                     MaskCase{"*.TXT", "READ.TXT", 1},
                     MaskCase{"*.TXT", ".TXT", 1},
                     MaskCase{"*.TXT", "READ.TXT.OLD", 0},
-                    MaskCase{"*.*", "README", 0},
-                    MaskCase{"?B", "AB", 1},
-                    MaskCase{"?B", "B", 0},
-                    MaskCase{"?B", "ABB", 0},
-                    MaskCase{"A?C", "AC", 0},
-                    MaskCase{"A\\*", "A*", 1},
-                    MaskCase{"A\\*", "AB", 0},
-                    MaskCase{"\\?", "?", 1},
-                    MaskCase{"\\?", "X", 0},
-                    MaskCase{"A\\", "A\\", 0},
-                    MaskCase{"A\\\\", "A\\", 1},
-                    MaskCase{"*\\", "AB", 0},
-                    MaskCase{"*", "", 1},
-                    MaskCase{"", "", 1},
-                    MaskCase{"", "A", 0},
-                    MaskCase{"*?", "", 0},
-                    MaskCase{"*?", "X", 1},
-                    MaskCase{"A*B*C", "AXBYC", 1},
-                    MaskCase{"A*B*C", "AXBYCZ", 0},
-                    MaskCase{"*AB", "AAB", 1},
-                    MaskCase{"*?B", "AAB", 1},
-                    MaskCase{"A*B?", "AXB", 0}));
+                    MaskCase{"*.*", "README", 0}, MaskCase{"?B", "AB", 1},
+                    MaskCase{"?B", "B", 0}, MaskCase{"?B", "ABB", 0},
+                    MaskCase{"A?C", "AC", 0}, MaskCase{"A\\*", "A*", 1},
+                    MaskCase{"A\\*", "AB", 0}, MaskCase{"\\?", "?", 1},
+                    MaskCase{"\\?", "X", 0}, MaskCase{"A\\", "A\\", 0},
+                    MaskCase{"A\\\\", "A\\", 1}, MaskCase{"*\\", "AB", 0},
+                    MaskCase{"*", "", 1}, MaskCase{"", "", 1},
+                    MaskCase{"", "A", 0}, MaskCase{"*?", "", 0},
+                    MaskCase{"*?", "X", 1}, MaskCase{"A*B*C", "AXBYC", 1},
+                    MaskCase{"A*B*C", "AXBYCZ", 0}, MaskCase{"*AB", "AAB", 1},
+                    MaskCase{"*?B", "AAB", 1}, MaskCase{"A*B?", "AXB", 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     EdgeCases, MatchMaskTest,
@@ -75,8 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The character after a backslash folds as well.
         MaskCase{"\\A", "a", 1}, MaskCase{"\\a", "A", 1},
         // "?" and "*" take the characters ? and * like any other.
-        MaskCase{"?", "*", 1}, MaskCase{"\\*", "*", 1},
-        MaskCase{"\\*", "X", 0}, MaskCase{"A*", "A?*", 1},
+        MaskCase{"?", "*", 1}, MaskCase{"\\*", "*", 1}, MaskCase{"\\*", "X", 0},
+        MaskCase{"A*", "A?*", 1},
         // A lone backslash at the end matches nothing, even after "*";
         // an escaped one is an ordinary character.
         MaskCase{"*\\", "\\", 0}, MaskCase{"*\\", "", 0},

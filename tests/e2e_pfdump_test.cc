@@ -17,7 +17,8 @@ namespace vormix {
 namespace {
 
 const std::string kListHeading = "Dump of VRN VOL001, created 1986-05-03\n";
-const std::string kLoadHeading = "Loading from VRN VOL001, created 1986-05-03\n";
+const std::string kLoadHeading =
+    "Loading from VRN VOL001, created 1986-05-03\n";
 const std::string kEoi = "EOI flag encountered.\n";
 
 std::string Copying(const std::string& name) {
@@ -127,8 +128,8 @@ std::string CaseName(const testing::TestParamInfo<DumpTapeCase>& info) {
 // control word is word 1 (L0 = 0), a block of the data, then the EOI.
 Words SelfContainedEntry(const std::string& name, const Words& data) {
   Words entry = CatalogEntry(name, "86100", 0);
-  Words chain = Join({ControlWord(0, static_cast<uint32_t>(data.size()))},
-                     data);
+  Words chain =
+      Join({ControlWord(0, static_cast<uint32_t>(data.size()))}, data);
   chain.push_back(ControlWord(3, 0));
   std::copy(chain.begin(), chain.end(), entry.begin() + 1);
   return entry;
@@ -138,8 +139,8 @@ Words SelfContainedEntry(const std::string& name, const Words& data) {
 TapeWriter& Unfinished(TapeWriter& tape, const std::string& name,
                        const Words& data) {
   return tape.WordRecord(CatalogEntry(name, "86100"))
-      .WordRecord(Join({ControlWord(0, static_cast<uint32_t>(data.size()))},
-                       data));
+      .WordRecord(
+          Join({ControlWord(0, static_cast<uint32_t>(data.size()))}, data));
 }
 
 // Records that give no word: a tape mark, and records of 1 and 7 bytes.
@@ -186,12 +187,21 @@ const std::string kFiveFilesListed =
 std::vector<DumpTapeCase> ListCases() {
   std::vector<DumpTapeCase> cases = {
       {"EveryEntryInTapeOrder", FiveFiles(), {}, kFiveFilesListed, {}},
-      {"MaskFoldsCase", FiveFiles(), {"-m", "t*"},
-       kListHeading + Listed("TABLES", "2000-02-29"), {}},
-      {"MaskWithBlankInside", FiveFiles(), {"-m", "* *"},
-       kListHeading + Listed("MY FILE", "1999-00-00"), {}},
-      {"EmptyMaskSelectsTheEmptyName", FiveFiles(), {"-m", ""},
-       kListHeading + std::string(40, ' ') + " 1984-12-31\n", {}},
+      {"MaskFoldsCase",
+       FiveFiles(),
+       {"-m", "t*"},
+       kListHeading + Listed("TABLES", "2000-02-29"),
+       {}},
+      {"MaskWithBlankInside",
+       FiveFiles(),
+       {"-m", "* *"},
+       kListHeading + Listed("MY FILE", "1999-00-00"),
+       {}},
+      {"EmptyMaskSelectsTheEmptyName",
+       FiveFiles(),
+       {"-m", ""},
+       kListHeading + std::string(40, ' ') + " 1984-12-31\n",
+       {}},
       {"MaskMatchingNothing", FiveFiles(), {"-m", "NONE"}, kListHeading, {}},
       {"MaskEndingInBackslash", FiveFiles(), {"-m", "*\\"}, kListHeading, {}},
       {"SameNameTwice",
@@ -204,8 +214,11 @@ std::vector<DumpTapeCase> ListCases() {
        {}},
       {"OnlyLabels", Labelled(), {}, kListHeading, {}},
       {"EmptyImage", TapeWriter(), {}, "", {}},
-      {"DamagedFirstRecord", TapeWriter().Header(5000).Raw(Bytes(20, 0)), {},
-       "", {}},
+      {"DamagedFirstRecord",
+       TapeWriter().Header(5000).Raw(Bytes(20, 0)),
+       {},
+       "",
+       {}},
       // The listing ends at the damaged record: the entry after it is not
       // read.
       {"TrailerMismatchEndsTheListing",
@@ -231,8 +244,11 @@ std::vector<DumpTapeCase> ListCases() {
        {}},
       // A record after the labels that gives no word is no catalog entry,
       // not even when no record has filled the word buffer yet.
-      {"TapeMarkFirstAfterTheLabels", Labelled().TapeMark().TapeMark(), {},
-       kListHeading, {}},
+      {"TapeMarkFirstAfterTheLabels",
+       Labelled().TapeMark().TapeMark(),
+       {},
+       kListHeading,
+       {}},
   };
   for (const Wordless& wordless : kWordless) {
     TapeWriter tape = Labelled();
@@ -487,12 +503,12 @@ std::vector<DumpTapeCase> RestoreCases() {
     wordless.append(between);
     wordless.append(between);
     between.PermanentFile("AFTER", "86100", kB);
-    cases.push_back({std::string("WordlessRecordBetweenFiles") + wordless.label,
-                     between,
-                     {},
-                     kLoadHeading + Copying("ONCE") + kEoi + Copying("AFTER") +
-                         kEoi,
-                     {{"ONCE", FileOf(kA)}, {"AFTER", FileOf(kB)}}});
+    cases.push_back(
+        {std::string("WordlessRecordBetweenFiles") + wordless.label,
+         between,
+         {},
+         kLoadHeading + Copying("ONCE") + kEoi + Copying("AFTER") + kEoi,
+         {{"ONCE", FileOf(kA)}, {"AFTER", FileOf(kB)}}});
     // Within a chain: it ends the file like a record that cannot be read,
     // and the search for entries goes on after it.
     TapeWriter within = Labelled();
@@ -516,10 +532,10 @@ INSTANTIATE_TEST_SUITE_P(Tapes, RestoreTest, testing::ValuesIn(RestoreCases()),
 
 struct HostileCase {
   std::string label;
-  std::string name;       // on the tape
-  std::string link;       // a symbolic link at the name, to root/link
-  std::string diskName;   // where the data go; empty: nowhere
-  std::string message;    // the error line, if any
+  std::string name;      // on the tape
+  std::string link;      // a symbolic link at the name, to root/link
+  std::string diskName;  // where the data go; empty: nowhere
+  std::string message;   // the error line, if any
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.label; }
@@ -535,11 +551,10 @@ TEST_P(HostileNameTest, StaysInTheWorkingDirectory) {
   if (!c.link.empty()) {
     ASSERT_EQ(symlink(target.c_str(), (work_ + "/" + c.name).c_str()), 0);
   }
-  const RunResult run =
-      Run(Labelled()
-              .PermanentFile(c.name, "86100", kA)
-              .PermanentFile("NEXT", "86100", kB),
-          "pfload");
+  const RunResult run = Run(Labelled()
+                                .PermanentFile(c.name, "86100", kA)
+                                .PermanentFile("NEXT", "86100", kB),
+                            "pfload");
   EXPECT_EQ(run.out, kLoadHeading + Copying(c.name) + c.message + kEoi +
                          Copying("NEXT") + kEoi);
   EXPECT_EQ(run.status, c.message.empty() ? 0 : 3);
@@ -560,22 +575,22 @@ TEST_P(HostileNameTest, StaysInTheWorkingDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, HostileNameTest,
-    testing::Values(
-        HostileCase{"SlashInside", "A/B", "", "A_B", ""},
-        HostileCase{"ParentDirectory", "../X", "", ".._X", ""},
-        HostileCase{"RootThenParent", "/../X", "", "_.._X", ""},
-        HostileCase{"SlashAlone", "/", "", "_", ""},
-        HostileCase{"Dot", ".", "", "",
-                    "*** Error: cannot create .: error 21\n"},
-        HostileCase{"DotDot", "..", "", "",
-                    "*** Error: cannot create ..: error 21\n"},
-        HostileCase{"Empty", "", "", "",
-                    "*** Error: cannot create : error 2\n"},
-        HostileCase{"LinkToAFileOutside", "LINK", "KEEP", "",
-                    "*** Error: cannot create LINK: error 40\n"},
-        // Followed, the link would create NEW beside work/.
-        HostileCase{"LinkToNothingOutside", "DANGLING", "NEW", "",
-                    "*** Error: cannot create DANGLING: error 40\n"}),
+    testing::Values(HostileCase{"SlashInside", "A/B", "", "A_B", ""},
+                    HostileCase{"ParentDirectory", "../X", "", ".._X", ""},
+                    HostileCase{"RootThenParent", "/../X", "", "_.._X", ""},
+                    HostileCase{"SlashAlone", "/", "", "_", ""},
+                    HostileCase{"Dot", ".", "", "",
+                                "*** Error: cannot create .: error 21\n"},
+                    HostileCase{"DotDot", "..", "", "",
+                                "*** Error: cannot create ..: error 21\n"},
+                    HostileCase{"Empty", "", "", "",
+                                "*** Error: cannot create : error 2\n"},
+                    HostileCase{"LinkToAFileOutside", "LINK", "KEEP", "",
+                                "*** Error: cannot create LINK: error 40\n"},
+                    // Followed, the link would create NEW beside work/.
+                    HostileCase{
+                        "LinkToNothingOutside", "DANGLING", "NEW", "",
+                        "*** Error: cannot create DANGLING: error 40\n"}),
     [](const testing::TestParamInfo<HostileCase>& info) {
       return info.param.label;
     });
@@ -642,9 +657,8 @@ TEST_F(DumpTapeTest, ListingToAFullDeviceEndsWithStatus3) {
 TEST_F(DumpTapeTest, RestoreToAFullDeviceEndsWithStatus3AndRestoresAll) {
   RunOptions options;
   options.stdout_path = "/dev/full";
-  const RunResult run =
-      Run(Labelled().PermanentFile("HELLO", "86100", kA), "pfload", {},
-          options);
+  const RunResult run = Run(Labelled().PermanentFile("HELLO", "86100", kA),
+                            "pfload", {}, options);
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err, "vormix: cannot write standard output: error 28\n");
   EXPECT_EQ(Restored(),

@@ -31,9 +31,9 @@ TEST_P(WordsToBytesTest, RoundTripsThroughPackRecordWords) {
     EXPECT_EQ(bytes.back() & 0x0F, 0);  // the half byte after the last word
   }
   WordBuffer buffer;
-  ASSERT_EQ(PackRecordWords(bytes.data(), static_cast<int32_t>(bytes.size()),
-                            buffer),
-            static_cast<int32_t>(count));
+  ASSERT_EQ(
+      PackRecordWords(bytes.data(), static_cast<int32_t>(bytes.size()), buffer),
+      static_cast<int32_t>(count));
   for (size_t w = 0; w < count; ++w) {
     ASSERT_EQ(buffer.word(static_cast<int32_t>(w)), words[w]) << "word " << w;
   }
