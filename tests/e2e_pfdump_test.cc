@@ -495,6 +495,10 @@ std::vector<DumpTapeCase> RestoreCases() {
        kLoadHeading + Copying("OPEN") + kEoi + Copying("LAST") + kEoi,
        {{"OPEN", FileOf(kA)}, {"LAST", FileOf(kC)}}},
   };
+  const std::string onceThenAfter =
+      kLoadHeading + Copying("ONCE") + kEoi + Copying("AFTER") + kEoi;
+  const std::string endedThenAfter =
+      kLoadHeading + Copying("ENDED") + Copying("AFTER") + kEoi;
   for (const Wordless& wordless : kWordless) {
     // Between files: the entry before is neither restored nor listed a
     // second time.
@@ -503,12 +507,11 @@ std::vector<DumpTapeCase> RestoreCases() {
     wordless.append(between);
     wordless.append(between);
     between.PermanentFile("AFTER", "86100", kB);
-    cases.push_back(
-        {std::string("WordlessRecordBetweenFiles") + wordless.label,
-         between,
-         {},
-         kLoadHeading + Copying("ONCE") + kEoi + Copying("AFTER") + kEoi,
-         {{"ONCE", FileOf(kA)}, {"AFTER", FileOf(kB)}}});
+    cases.push_back({std::string("WordlessRecordBetweenFiles") + wordless.label,
+                     between,
+                     {},
+                     onceThenAfter,
+                     {{"ONCE", FileOf(kA)}, {"AFTER", FileOf(kB)}}});
     // Within a chain: it ends the file like a record that cannot be read,
     // and the search for entries goes on after it.
     TapeWriter within = Labelled();
@@ -519,7 +522,7 @@ std::vector<DumpTapeCase> RestoreCases() {
     cases.push_back({std::string("WordlessRecordWithinAChain") + wordless.label,
                      within,
                      {},
-                     kLoadHeading + Copying("ENDED") + Copying("AFTER") + kEoi,
+                     endedThenAfter,
                      {{"ENDED", FileOf(kA)}, {"AFTER", FileOf(kB)}}});
   }
   return cases;
