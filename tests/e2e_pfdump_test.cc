@@ -600,6 +600,33 @@ INSTANTIATE_TEST_SUITE_P(
       return info.param.label;
     });
 
+// The tape image read is never emptied by a file restored from it: not
+// when a name on the tape is the image's own name in the working
+// directory, nor through a hard link to the image.
+TEST_F(DumpTapeTest, TapeImageIsNeverReplaced) {
+  TapeWriter tape = Labelled()
+                        .PermanentFile("TAPE", "86100", kA)
+                        .PermanentFile("LINK", "86100", kC)
+                        .PermanentFile("NEXT", "86100", kB);
+  ASSERT_TRUE(tape.WriteTo(root_.File("tape.tap")));
+  ASSERT_TRUE(tape.WriteTo(work_ + "/TAPE"));
+  ASSERT_EQ(link((work_ + "/TAPE").c_str(), (work_ + "/LINK").c_str()), 0);
+  RunOptions options;
+  options.cwd = work_;
+  const RunResult run = RunVormix({"-a", "pfload", "TAPE"}, options);
+  EXPECT_EQ(run.out, kLoadHeading + Copying("TAPE") +
+                         "*** Error: cannot create TAPE: error 16\n" + kEoi +
+                         Copying("LINK") +
+                         "*** Error: cannot create LINK: error 16\n" + kEoi +
+                         Copying("NEXT") + kEoi);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "");
+  const std::string image(tape.bytes().begin(), tape.bytes().end());
+  EXPECT_EQ(Restored(),
+            (std::map<std::string, std::string>{
+                {"LINK", image}, {"NEXT", FileOf(kB)}, {"TAPE", image}}));
+}
+
 // ------------------------------------------------------ failed writes
 
 struct LimitCase {
