@@ -3,6 +3,21 @@
 #include "tape/six_bit.h"
 
 namespace vormix {
+namespace {
+
+// Writes the text of one word: each nonzero character's low 8 bits, and a
+// line feed for a zero last character. Returns the end of what it wrote.
+inline char* WriteWordText(Word60 word, char* text) {
+  for (int shift = 48; shift > 0; shift -= 12) {
+    const uint32_t c = (word >> shift) & 07777;
+    if (c != 0) *text++ = static_cast<char>(c);
+  }
+  const uint32_t last = word & 07777;
+  *text++ = last != 0 ? static_cast<char>(last) : '\n';
+  return text;
+}
+
+}  // namespace
 
 void DumpAsciiFancyRecord(int64_t /*recordNumber*/, const uint8_t* bytes,
                           int32_t length, Output& out) {
@@ -11,15 +26,14 @@ void DumpAsciiFancyRecord(int64_t /*recordNumber*/, const uint8_t* bytes,
   // Every character gives at most one byte.
   char* const start = out.Reserve(static_cast<size_t>(chars));
   char* text = start;
-  for (int32_t w = 0; w < words; ++w) {
-    const Word60 word = LoadWord60(bytes, w);
-    for (int shift = 48; shift > 0; shift -= 12) {
-      const uint32_t c = (word >> shift) & 07777;
-      if (c != 0) *text++ = static_cast<char>(c);
-    }
-    const uint32_t last = word & 07777;
-    *text++ = last != 0 ? static_cast<char>(last) : '\n';
+  // Two words fill 15 bytes; taken in pairs, each word's start (on a byte
+  // boundary or half-way into one) is known without a test.
+  int32_t w = 0;
+  for (; w + 1 < words; w += 2) {
+    text = WriteWordText(LoadWord60(bytes, w), text);
+    text = WriteWordText(LoadWord60(bytes, w + 1), text);
   }
+  if (w < words) text = WriteWordText(LoadWord60(bytes, w), text);
   // A last incomplete word has no fifth character, so it ends no line.
   for (int32_t i = 5 * words; i < chars; ++i) {
     const int32_t c = GetTwelveBitChar(bytes, i);
