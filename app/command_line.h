@@ -7,8 +7,13 @@
 
 namespace vormix {
 
-enum class Action { kNone = 0, kDumpRaw = 1, kDumpAsciiFancy = 2,
-                    kListFiles = 3, kLoadFiles = 4 };
+enum class Action {
+  kNone = 0,
+  kDumpRaw = 1,
+  kDumpAsciiFancy = 2,
+  kListFiles = 3,
+  kLoadFiles = 4
+};
 
 struct Settings {
   Action action = Action::kNone;

@@ -23,7 +23,8 @@ constexpr int32_t kDefaultDump = 999999999;
 
 void PrintTo(const ParseCase& c, std::ostream* os) {
   *os << "vormix";
-  for (const char* arg : c.args) *os << ' ' << testing::PrintToString(std::string(arg));
+  for (const char* arg : c.args)
+    *os << ' ' << testing::PrintToString(std::string(arg));
 }
 
 std::string Text(const char* value) { return value ? value : "<none>"; }
@@ -56,6 +57,7 @@ TEST_P(ParseCommandLineTest, FillsTheSettings) {
 const Action kRaw = Action::kDumpRaw;
 const Action kNone = Action::kNone;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ParseCommandLineTest,
     testing::Values(
@@ -111,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"-a"}, false, kNone, 0, kDefaultDump, nullptr, nullptr},
         ParseCase{{"-s", "99999999999", "-n", "-99999999999", "-a", "dumpraw", "x"},
                   true, kRaw, INT32_MAX, INT32_MIN, nullptr, "x"}));
+// clang-format on
 
 struct CountCase {
   const char* text;
@@ -129,11 +132,10 @@ TEST_P(ParseCountTest, ConvertsLikeAtoiAndSaturates) {
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, ParseCountTest,
-    testing::Values(CountCase{"0", 0}, CountCase{"12", 12},
-                    CountCase{"-3", -3}, CountCase{"  +12abc", 12},
-                    CountCase{"\t\n\v\f\r 7", 7}, CountCase{"abc", 0},
-                    CountCase{"", 0}, CountCase{"+", 0}, CountCase{"-", 0},
-                    CountCase{"+-3", 0}, CountCase{"- 3", 0},
+    testing::Values(CountCase{"0", 0}, CountCase{"12", 12}, CountCase{"-3", -3},
+                    CountCase{"  +12abc", 12}, CountCase{"\t\n\v\f\r 7", 7},
+                    CountCase{"abc", 0}, CountCase{"", 0}, CountCase{"+", 0},
+                    CountCase{"-", 0}, CountCase{"+-3", 0}, CountCase{"- 3", 0},
                     CountCase{"12 34", 12}, CountCase{"0x1F", 0},
                     CountCase{"000000000000000000042", 42},
                     CountCase{"2147483647", INT32_MAX},

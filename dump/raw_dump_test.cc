@@ -41,12 +41,14 @@ std::string Heading(int64_t recordNumber, size_t length, size_t words) {
 // The dump of a record built from codes: ten codes to a line, a shorter last
 // line, then the empty line. The record is as long as its codes need: fewer
 // than six bits are left over.
-std::string ExpectedDump(int64_t recordNumber, const std::vector<uint8_t>& codes) {
+std::string ExpectedDump(int64_t recordNumber,
+                         const std::vector<uint8_t>& codes) {
   const size_t length = (6 * codes.size() + 7) / 8;
   std::string text = Heading(recordNumber, length, 8 * length / 60);
   for (size_t at = 0; at < codes.size(); at += 10) {
     const size_t end = std::min(at + 10, codes.size());
-    text += GroupLine(std::vector<uint8_t>(codes.begin() + at, codes.begin() + end));
+    text += GroupLine(
+        std::vector<uint8_t>(codes.begin() + at, codes.begin() + end));
   }
   return text + '\n';
 }
@@ -65,7 +67,8 @@ TEST(FormatRawWordTest, EqualsTheGroupLineOfItsTenCodes) {
   for (int i = 0; i < 20000; ++i) {
     const Word60 word = random() & kWord60Mask;
     uint8_t codes[10];
-    for (int32_t k = 0; k < 10; ++k) codes[k] = static_cast<uint8_t>(GetWordChar(word, k));
+    for (int32_t k = 0; k < 10; ++k)
+      codes[k] = static_cast<uint8_t>(GetWordChar(word, k));
     DumpRawGroup(codes, 10, groups.out());
     char line[42];
     FormatRawWord(word, line);
@@ -80,7 +83,8 @@ TEST(FormatRawWordTest, EqualsTheGroupLineOfItsTenCodes) {
 
 TEST(DumpRawGroupTest, ShortGroupsGiveShorterLines) {
   for (int32_t count = 1; count <= 10; ++count) {
-    const std::vector<uint8_t> codes = RandomCodes(static_cast<size_t>(count), count);
+    const std::vector<uint8_t> codes =
+        RandomCodes(static_cast<size_t>(count), count);
     CapturedOutput captured;
     DumpRawGroup(codes.data(), count, captured.out());
     EXPECT_EQ(captured.Text(), GroupLine(codes)) << count << " codes";
@@ -103,6 +107,7 @@ TEST_P(DumpRawRecordTest, WritesTheWorkedExample) {
   EXPECT_EQ(RawDump(c.recordNumber, c.bytes), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Examples, DumpRawRecordTest,
     testing::Values(
@@ -128,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "Record 4 contains 8 8-bit bytes (1 60-bit words):\n"
                 "74 01 74 55 55 55 55 55 55 55  \rA\r       \n"
                 "\n"}));
+// clang-format on
 
 struct LengthCase {
   size_t codes;      // the record is CodesToBytes of this many codes
@@ -137,13 +143,16 @@ struct LengthCase {
   size_t words;      // the heading's count of 60-bit words
 };
 
-void PrintTo(const LengthCase& c, std::ostream* os) { *os << c.length << " bytes"; }
+void PrintTo(const LengthCase& c, std::ostream* os) {
+  *os << c.length << " bytes";
+}
 
 class RawDumpLengthTest : public testing::TestWithParam<LengthCase> {};
 
 TEST_P(RawDumpLengthTest, GivesFullLinesAShorterLastLineAndAnEmptyLine) {
   const LengthCase& c = GetParam();
-  const std::vector<uint8_t> codes = RandomCodes(c.codes, static_cast<unsigned>(c.codes));
+  const std::vector<uint8_t> codes =
+      RandomCodes(c.codes, static_cast<unsigned>(c.codes));
   const Bytes bytes = CodesToBytes(codes);
   ASSERT_EQ(bytes.size(), c.length);
   const std::string text = RawDump(9, bytes);

@@ -24,8 +24,8 @@ int CloseKeepingErrno(int fd, int error) {
 // on failure.
 int CreateDiskFile(int dirFd, const char* name, const TapeImage& tape) {
   const int fd =
-      ::openat(dirFd, name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-               0666);
+      ::openat(dirFd, name,
+               O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0) return CloseKeepingErrno(fd, errno);
@@ -91,8 +91,8 @@ bool RestoredFile::Close() {
 void RestoredFile::ReportWriteError() {
   if (write_error_reported_) return;
   write_error_reported_ = true;
-  messages_.Printf("*** Error: cannot write %s: error %d\n",
-                   disk_name_.c_str(), file_->error());
+  messages_.Printf("*** Error: cannot write %s: error %d\n", disk_name_.c_str(),
+                   file_->error());
 }
 
 }  // namespace vormix

@@ -36,8 +36,7 @@ char GetWordDisplayChar(Word60 word, int32_t k);
 
 // Characters start to start + count - 1 of the word through the display
 // code, then a NUL; out has room for count + 1 bytes and at least one.
-void GetWordDisplayString(Word60 word, int32_t start, int32_t count,
-                          char* out);
+void GetWordDisplayString(Word60 word, int32_t start, int32_t count, char* out);
 
 // The number of whole units of unitBits bits in a stream of length bytes.
 inline int32_t WholeUnits(int32_t length, int32_t unitBits) {

@@ -194,13 +194,12 @@ TEST_P(DisplayStringTest, FillsCountCharactersAndANul) {
   EXPECT_EQ(out[written], '#') << "a byte past the NUL was written";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HelloWord, DisplayStringTest,
-    testing::Values(DisplayStringCase{0, 10, "HELLO 012 "},
-                    DisplayStringCase{1, 5, "ELLO "},
-                    DisplayStringCase{9, 1, " "},
-                    DisplayStringCase{3, 0, ""},
-                    DisplayStringCase{3, -2, ""}));
+INSTANTIATE_TEST_SUITE_P(HelloWord, DisplayStringTest,
+                         testing::Values(DisplayStringCase{0, 10, "HELLO 012 "},
+                                         DisplayStringCase{1, 5, "ELLO "},
+                                         DisplayStringCase{9, 1, " "},
+                                         DisplayStringCase{3, 0, ""},
+                                         DisplayStringCase{3, -2, ""}));
 
 TEST(DisplayStringTest, ZeroWordIsTenBlanks) {
   char out[11];
@@ -220,7 +219,8 @@ TEST(DisplayCodeTableTest, NotableEntries) {
         << "code " << std::oct << entry.code;
   }
   for (int code = 0; code < 64; ++code) {
-    const unsigned char byte = static_cast<unsigned char>(DisplayCodeTable[code]);
+    const unsigned char byte =
+        static_cast<unsigned char>(DisplayCodeTable[code]);
     EXPECT_LT(byte, 0x80u) << "code " << std::oct << code;
   }
 }

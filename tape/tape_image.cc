@@ -72,8 +72,7 @@ size_t TapeImage::Read(uint8_t* out, size_t n) {
   return done;
 }
 
-int TapeImage::ReadRecord(uint8_t* buffer, int32_t capacity,
-                          int32_t* length) {
+int TapeImage::ReadRecord(uint8_t* buffer, int32_t capacity, int32_t* length) {
   *length = 0;
   uint8_t frame[4];
   if (Read(frame, 4) < 4) return kEndOfImage;  // a short header ends the image

@@ -7,11 +7,11 @@
 #ifndef VORMIX_TAPE_TAPE_IMAGE_H_
 #define VORMIX_TAPE_TAPE_IMAGE_H_
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-#include <sys/stat.h>
 
 #include "tape/output.h"
 #include "tape/page_buffer.h"
@@ -23,12 +23,12 @@ constexpr int32_t kRecordCapacity = 4096;
 
 // Results of ReadRecord. Callers tell only zero from nonzero.
 enum : int {
-  kRecordRead = 0,          // a record, or a tape mark (length 0)
-  kEndOfImage = -1,         // no header, or a header cut short
-  kNoData = 2,              // a header of n > 0, then no data byte
-  kNoTrailer = 3,           // data, all or part, then a missing or short trailer
-  kTrailerMismatch = 4,     // the trailer differs from the header
-  kRecordTooLong = 5,       // the header is above the capacity
+  kRecordRead = 0,       // a record, or a tape mark (length 0)
+  kEndOfImage = -1,      // no header, or a header cut short
+  kNoData = 2,           // a header of n > 0, then no data byte
+  kNoTrailer = 3,        // data, all or part, then a missing or short trailer
+  kTrailerMismatch = 4,  // the trailer differs from the header
+  kRecordTooLong = 5,    // the header is above the capacity
 };
 
 class TapeImage {

@@ -70,49 +70,96 @@ std::vector<ReadCase> ReadCases() {
   return {
       {"EmptyImage", {}, {{-1, 0}, {-1, 0}}, "", {}},
       {"TapeMark", TapeWriter().TapeMark().bytes(), {{0, 0}, {-1, 0}}, "", {}},
-      {"LargestRecord", TapeWriter().Record(kData4096).bytes(),
-       {{0, 4096}, {-1, 0}}, "", kData4096},
+      {"LargestRecord",
+       TapeWriter().Record(kData4096).bytes(),
+       {{0, 4096}, {-1, 0}},
+       "",
+       kData4096},
       // The stream stays just past the header: the tape mark behind it is
       // the next entry read, and no data byte reached the buffer.
-      {"HeaderAboveCapacity", TapeWriter().Header(4097).TapeMark().bytes(),
-       {{5, 0}, {0, 0}, {-1, 0}}, "", Bytes(8, 0)},
-      {"HeaderOfTopBitOnly", TapeWriter().Header(0x80000000u).TapeMark().bytes(),
-       {{5, 0}, {0, 0}}, "", Bytes(8, 0)},
-      {"HeaderAllOnes", TapeWriter().Header(0xFFFFFFFFu).TapeMark().bytes(),
-       {{5, 0}, {0, 0}}, "", Bytes(8, 0)},
+      {"HeaderAboveCapacity",
+       TapeWriter().Header(4097).TapeMark().bytes(),
+       {{5, 0}, {0, 0}, {-1, 0}},
+       "",
+       Bytes(8, 0)},
+      {"HeaderOfTopBitOnly",
+       TapeWriter().Header(0x80000000u).TapeMark().bytes(),
+       {{5, 0}, {0, 0}},
+       "",
+       Bytes(8, 0)},
+      {"HeaderAllOnes",
+       TapeWriter().Header(0xFFFFFFFFu).TapeMark().bytes(),
+       {{5, 0}, {0, 0}},
+       "",
+       Bytes(8, 0)},
       {"TrailerAllOnes",
-       TapeWriter().RecordWithTrailer(kEight, 0xFFFFFFFFu).Record({9, 9}).bytes(),
+       TapeWriter()
+           .RecordWithTrailer(kEight, 0xFFFFFFFFu)
+           .Record({9, 9})
+           .bytes(),
        {{4, 8}, {0, 2}, {-1, 0}},
-       "*** Error: header len=8; trailer byte len=-1\n", kEight},
+       "*** Error: header len=8; trailer byte len=-1\n",
+       kEight},
       {"OddRecordsFollowEachOther",
        TapeWriter().Record(kData15).Record({7, 7, 7}).TapeMark().bytes(),
-       {{0, 15}, {0, 3}, {0, 0}, {-1, 0}}, "", kData15},
+       {{0, 15}, {0, 3}, {0, 0}, {-1, 0}},
+       "",
+       kData15},
       // A writer that pads odd records: the pad byte and three bytes of the
       // trailer are taken for the trailer, 15 << 8.
       {"PadByteAfterOddRecord",
        TapeWriter().Header(15).Raw(kData15).Raw({0}).Header(15).bytes(),
        {{4, 15}, {-1, 0}},
-       "*** Error: header len=15; trailer byte len=3840\n", kData15},
-      {"EndsAfterHeader", TapeWriter().Header(10).bytes(), {{2, 0}, {-1, 0}}, "",
+       "*** Error: header len=15; trailer byte len=3840\n",
+       kData15},
+      {"EndsAfterHeader",
+       TapeWriter().Header(10).bytes(),
+       {{2, 0}, {-1, 0}},
+       "",
        Bytes(10, 0)},
       {"EndsInsideData",
-       TapeWriter().Header(10).Raw(Bytes(kData10.begin(), kData10.begin() + 6)).bytes(),
-       {{3, 6}, {-1, 0}}, "", Bytes(kData10.begin(), kData10.begin() + 6)},
-      {"EndsAfterData", TapeWriter().Header(10).Raw(kData10).bytes(),
-       {{3, 10}, {-1, 0}}, "", kData10},
-      {"HeaderCutToOneByte", TapeWriter().Record(kEight).Raw({1}).bytes(),
-       {{0, 8}, {-1, 0}}, "", kEight},
-      {"HeaderCutToTwoBytes", TapeWriter().Record(kEight).Raw({1, 0}).bytes(),
-       {{0, 8}, {-1, 0}}, "", kEight},
-      {"HeaderCutToThreeBytes", TapeWriter().Record(kEight).Raw({1, 0, 0}).bytes(),
-       {{0, 8}, {-1, 0}}, "", kEight},
-      {"TrailerCutToOneByte", TapeWriter().Header(8).Raw(kEight).Raw({8}).bytes(),
-       {{3, 8}, {-1, 0}}, "", kEight},
-      {"TrailerCutToTwoBytes", TapeWriter().Header(8).Raw(kEight).Raw({8, 0}).bytes(),
-       {{3, 8}, {-1, 0}}, "", kEight},
+       TapeWriter()
+           .Header(10)
+           .Raw(Bytes(kData10.begin(), kData10.begin() + 6))
+           .bytes(),
+       {{3, 6}, {-1, 0}},
+       "",
+       Bytes(kData10.begin(), kData10.begin() + 6)},
+      {"EndsAfterData",
+       TapeWriter().Header(10).Raw(kData10).bytes(),
+       {{3, 10}, {-1, 0}},
+       "",
+       kData10},
+      {"HeaderCutToOneByte",
+       TapeWriter().Record(kEight).Raw({1}).bytes(),
+       {{0, 8}, {-1, 0}},
+       "",
+       kEight},
+      {"HeaderCutToTwoBytes",
+       TapeWriter().Record(kEight).Raw({1, 0}).bytes(),
+       {{0, 8}, {-1, 0}},
+       "",
+       kEight},
+      {"HeaderCutToThreeBytes",
+       TapeWriter().Record(kEight).Raw({1, 0, 0}).bytes(),
+       {{0, 8}, {-1, 0}},
+       "",
+       kEight},
+      {"TrailerCutToOneByte",
+       TapeWriter().Header(8).Raw(kEight).Raw({8}).bytes(),
+       {{3, 8}, {-1, 0}},
+       "",
+       kEight},
+      {"TrailerCutToTwoBytes",
+       TapeWriter().Header(8).Raw(kEight).Raw({8, 0}).bytes(),
+       {{3, 8}, {-1, 0}},
+       "",
+       kEight},
       {"TrailerCutToThreeBytes",
        TapeWriter().Header(8).Raw(kEight).Raw({8, 0, 0}).bytes(),
-       {{3, 8}, {-1, 0}}, "", kEight},
+       {{3, 8}, {-1, 0}},
+       "",
+       kEight},
   };
 }
 
@@ -137,7 +184,9 @@ TEST_P(ReadRecordTest, GivesResultsLengthsAndMessage) {
   EXPECT_EQ(image.Messages(), c.messages);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Framing, ReadRecordTest, testing::ValuesIn(ReadCases()));
+// clang-format on
 
 // Records of many lengths, so that the ends of the reader's own buffer fall
 // in headers, data and trailers alike.
@@ -154,7 +203,8 @@ TEST(ReadRecordTest, ReadsEveryRecordOfALongImage) {
   for (unsigned i = 0; i < records.size(); ++i) {
     int32_t length = 0;
     ASSERT_EQ(image.Read(&length), 0) << "record " << i;
-    ASSERT_EQ(length, static_cast<int32_t>(records[i].size())) << "record " << i;
+    ASSERT_EQ(length, static_cast<int32_t>(records[i].size()))
+        << "record " << i;
     const uint8_t* buffer = image.tape().record_buffer();
     ASSERT_EQ(Bytes(buffer, buffer + length), records[i]) << "record " << i;
     if (i % 97 == 0) {

@@ -46,7 +46,9 @@ std::string Dumped(int first, int last) {
 }
 std::string Dumped(int n) { return Dumped(n, n); }
 
-std::string Empty(int n) { return "Record " + std::to_string(n) + " is empty\n"; }
+std::string Empty(int n) {
+  return "Record " + std::to_string(n) + " is empty\n";
+}
 
 // count entries made by Letter, with tape marks in place of the records
 // numbered in marks, and a trailer of all ones after record damaged.
@@ -112,7 +114,8 @@ TEST_P(VormixRunTest, PrintsExactlyTheExpectedOutput) {
   ScratchDir dir;
   ASSERT_TRUE(TapeWriter().Raw(c.image).WriteTo(dir.File("tape.tap")));
   std::vector<std::string> args;
-  for (const std::string& arg : c.args) args.push_back(Substitute(arg, dir.path()));
+  for (const std::string& arg : c.args)
+    args.push_back(Substitute(arg, dir.path()));
   const RunResult run = RunVormix(args);
   EXPECT_EQ(run.out, Substitute(c.out, dir.path()));
   EXPECT_EQ(run.status, c.status);
@@ -121,6 +124,7 @@ TEST_P(VormixRunTest, PrintsExactlyTheExpectedOutput) {
 
 // With any of these the command line is incomplete; the image, which would
 // dump, is not opened.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Usage, VormixRunTest,
     testing::Values(
@@ -137,7 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"CountWithoutValue", {"-a", "dumpaf", "TAPE", "-n"}, Tape(3),
                 kUsage, 1},
         RunCase{"UsageEvenForAMissingImage", {"DIR/missing.tap"}, {}, kUsage, 1}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     CannotOpen, VormixRunTest,
     testing::Values(
@@ -150,7 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"EmptyPath", {"", "-a", "dumpraw"}, {}, "Cannot open : error 2\n", 2},
         RunCase{"LastPathWins", {"TAPE", "DIR/missing.tap", "-a", "dumpraw"},
                 Tape(3), "Cannot open DIR/missing.tap: error 2\n", 2}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     RecordLoop, VormixRunTest,
     testing::Values(
@@ -190,7 +198,9 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"EmptyImageAsciiFancy", {"-a", "dumpaf", "TAPE"}, {}, "", 0},
         RunCase{"FirstEntryTooLong", {"-a", "dumpraw", "TAPE"},
                 Concat(TapeWriter().Header(4097).bytes(), Tape(3)), "", 0}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DamagedFraming, VormixRunTest,
     testing::Values(
@@ -214,7 +224,9 @@ INSTANTIATE_TEST_SUITE_P(
                 Concat(TapeWriter().Record(kHiOkRecord).bytes(),
                        TapeWriter().Header(15).Raw(kHiOkRecord).bytes()),
                 "Hi!\nOK\n", 0}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Dumps, VormixRunTest,
     testing::Values(
@@ -266,6 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                     .Record({0x41})
                     .bytes(),
                 "AB\n", 0}));
+// clang-format on
 
 // Standard output that cannot be written: exit status 3 and one line on
 // standard error, whatever the run would have printed.
@@ -275,10 +288,12 @@ class UnwritableOutputTest
 TEST_P(UnwritableOutputTest, EndsWithStatus3AndOneLineOnStandardError) {
   ScratchDir dir;
   TapeWriter tape;
-  for (int i = 0; i < 100; ++i) tape.Record(Bytes(4096, static_cast<uint8_t>(i)));
+  for (int i = 0; i < 100; ++i)
+    tape.Record(Bytes(4096, static_cast<uint8_t>(i)));
   ASSERT_TRUE(tape.WriteTo(dir.File("tape.tap")));
   std::vector<std::string> args;
-  for (const std::string& arg : GetParam()) args.push_back(Substitute(arg, dir.path()));
+  for (const std::string& arg : GetParam())
+    args.push_back(Substitute(arg, dir.path()));
   RunOptions options;
   options.stdout_path = "/dev/full";
   const RunResult run = RunVormix(args, options);
@@ -286,12 +301,14 @@ TEST_P(UnwritableOutputTest, EndsWithStatus3AndOneLineOnStandardError) {
   EXPECT_EQ(run.err, "vormix: cannot write standard output: error 28\n");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DevFull, UnwritableOutputTest,
     testing::Values(std::vector<std::string>{},
                     std::vector<std::string>{"-a", "dumpraw", "DIR/missing.tap"},
                     std::vector<std::string>{"-a", "dumpraw", "TAPE"},
                     std::vector<std::string>{"-a", "dumpaf", "TAPE"}));
+// clang-format on
 
 }  // namespace
 }  // namespace vormix

@@ -39,7 +39,8 @@ void RemoveTree(const std::string& path) {
 
 ScratchDir::ScratchDir() {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vormix-test-XXXXXX";
+  std::string pattern =
+      std::string(tmp && *tmp ? tmp : "/tmp") + "/vormix-test-XXXXXX";
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
   if (mkdtemp(buffer.data()) == nullptr) std::abort();
@@ -51,8 +52,9 @@ ScratchDir::~ScratchDir() { RemoveTree(path_); }
 RunResult RunVormix(const std::vector<std::string>& args,
                     const RunOptions& options) {
   ScratchDir capture;
-  const std::string out_path =
-      options.stdout_path.empty() ? capture.File("stdout") : options.stdout_path;
+  const std::string out_path = options.stdout_path.empty()
+                                   ? capture.File("stdout")
+                                   : options.stdout_path;
   const std::string err_path = capture.File("stderr");
 
   // VORMIX_TEST_WRAPPER, when set, is a command (words split at blanks)
@@ -84,7 +86,8 @@ RunResult RunVormix(const std::vector<std::string>& args,
     if (options.file_size_limit >= 0) {
       signal(SIGXFSZ, SIG_IGN);
       struct rlimit limit;
-      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(options.file_size_limit);
+      limit.rlim_cur = limit.rlim_max =
+          static_cast<rlim_t>(options.file_size_limit);
       setrlimit(RLIMIT_FSIZE, &limit);
     }
     execvp(argv[0], argv.data());
@@ -93,7 +96,8 @@ RunResult RunVormix(const std::vector<std::string>& args,
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.status =
+      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (options.stdout_path.empty()) result.out = ReadFile(out_path);
   result.err = ReadFile(err_path);
   return result;

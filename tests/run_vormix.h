@@ -26,9 +26,9 @@ class ScratchDir {
 };
 
 struct RunOptions {
-  std::string cwd;           // empty: the test's own working directory
-  std::string stdout_path;   // empty: captured; otherwise opened for writing
-  long file_size_limit = -1; // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  std::string cwd;            // empty: the test's own working directory
+  std::string stdout_path;    // empty: captured; otherwise opened for writing
+  long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
 };
 
 struct RunResult {

@@ -14,7 +14,8 @@ class BitSink {
   void Put(uint64_t value, int bits) {
     for (int i = bits - 1; i >= 0; --i) {
       if (used_ % 8 == 0) out_->push_back(0);
-      if ((value >> i) & 1) out_->back() |= static_cast<uint8_t>(0x80 >> (used_ % 8));
+      if ((value >> i) & 1)
+        out_->back() |= static_cast<uint8_t>(0x80 >> (used_ % 8));
       ++used_;
     }
   }
@@ -67,7 +68,8 @@ Words CatalogEntry(const std::string& name, const std::string& yyddd,
   Words entry(32, 0);
   entry[0] = blockLength & 0777;
   for (size_t w = 0; w < 4; ++w) {
-    entry[10 + w] = DisplayWord(w * 10 < name.size() ? name.substr(w * 10, 10) : "");
+    entry[10 + w] =
+        DisplayWord(w * 10 < name.size() ? name.substr(w * 10, 10) : "");
   }
   // Character 0 of word 31 is not part of the date.
   entry[31] = DisplayWord(" " + yyddd) & ~(Word60{077} << 54);
@@ -103,10 +105,15 @@ TapeWriter& TapeWriter::Header(uint32_t length) {
 TapeWriter& TapeWriter::DumpLabels(const std::string& vrn,
                                    const std::string& yyddd) {
   Bytes volume(80, ' ');
-  for (size_t i = 0; i < 6 && i < vrn.size(); ++i) volume[4 + i] = static_cast<uint8_t>(vrn[i]);
+  for (size_t i = 0; i < 6 && i < vrn.size(); ++i)
+    volume[4 + i] = static_cast<uint8_t>(vrn[i]);
   Bytes header(80, ' ');
-  for (size_t i = 0; i < 5 && i < yyddd.size(); ++i) header[42 + i] = static_cast<uint8_t>(yyddd[i]);
-  return Record(volume).Record(Bytes(80, ' ')).Record(header).Record(Bytes(80, ' '));
+  for (size_t i = 0; i < 5 && i < yyddd.size(); ++i)
+    header[42 + i] = static_cast<uint8_t>(yyddd[i]);
+  return Record(volume)
+      .Record(Bytes(80, ' '))
+      .Record(header)
+      .Record(Bytes(80, ' '));
 }
 
 TapeWriter& TapeWriter::PermanentFile(const std::string& name,
@@ -115,10 +122,13 @@ TapeWriter& TapeWriter::PermanentFile(const std::string& name,
                                       uint32_t wordsPerBlock) {
   WordRecord(CatalogEntry(name, yyddd));
   for (size_t start = 0; start < data.size(); start += wordsPerBlock) {
-    const size_t end = start + wordsPerBlock < data.size() ? start + wordsPerBlock : data.size();
+    const size_t end = start + wordsPerBlock < data.size()
+                           ? start + wordsPerBlock
+                           : data.size();
     Words block;
     block.push_back(ControlWord(0, static_cast<uint32_t>(end - start)));
-    block.insert(block.end(), data.begin() + static_cast<long>(start), data.begin() + static_cast<long>(end));
+    block.insert(block.end(), data.begin() + static_cast<long>(start),
+                 data.begin() + static_cast<long>(end));
     WordRecord(block);
   }
   return WordRecord({ControlWord(3, 0)});
@@ -127,12 +137,14 @@ TapeWriter& TapeWriter::PermanentFile(const std::string& name,
 bool TapeWriter::WriteTo(const std::string& path) const {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes_.data(), 1, bytes_.size(), file) == bytes_.size();
+  const bool written =
+      std::fwrite(bytes_.data(), 1, bytes_.size(), file) == bytes_.size();
   return std::fclose(file) == 0 && written;
 }
 
 void TapeWriter::Append32(uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes_.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  for (int i = 0; i < 4; ++i)
+    bytes_.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
 }  // namespace vormix
