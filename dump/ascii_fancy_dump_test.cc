@@ -18,16 +18,6 @@ std::string AsciiFancyDump(const Bytes& bytes) {
   return captured.Text();
 }
 
-// The bytes of 12-bit characters laid end to end.
-Bytes TwelveBitChars(const std::vector<uint16_t>& chars) {
-  std::vector<uint8_t> codes;
-  for (uint16_t c : chars) {
-    codes.push_back(static_cast<uint8_t>(c >> 6 & 077));
-    codes.push_back(static_cast<uint8_t>(c & 077));
-  }
-  return CodesToBytes(codes);
-}
-
 struct FancyCase {
   const char* name;
   Bytes bytes;
@@ -43,6 +33,7 @@ TEST_P(AsciiFancyDumpTest, WritesTheWorkedExample) {
   EXPECT_EQ(AsciiFancyDump(c.bytes), c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Examples, AsciiFancyDumpTest,
     testing::Values(
@@ -55,18 +46,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "AB\n"},
         FancyCase{"OneByteHoldsNoCharacter", {0x41}, ""},
         FancyCase{"FiveNonzeroCharactersEndNoLine",
-                  TwelveBitChars({'A', 'B', 'C', 'D', 'E'}), "ABCDE"},
+                  TwelveBitCharsToBytes({'A', 'B', 'C', 'D', 'E'}), "ABCDE"},
         FancyCase{"ZeroWordsAreEmptyLines", Bytes(15, 0x00), "\n\n"},
-        FancyCase{"FourBytesEndNoLine", TwelveBitChars({0x041, 0x000}), "A"},
+        FancyCase{"FourBytesEndNoLine", TwelveBitCharsToBytes({0x041, 0x000}), "A"},
         FancyCase{"FourZeroBytesWriteNothing", Bytes(4, 0x00), ""},
         FancyCase{"HighBitsAreDropped",
-                  TwelveBitChars({0x100, 0x141, 0xF0A, 0x000, 0x000}),
+                  TwelveBitCharsToBytes({0x100, 0x141, 0xF0A, 0x000, 0x000}),
                   std::string("\0A\n\n", 4)},
         FancyCase{"LineFeedCharacterInLastPlace",
-                  TwelveBitChars({0x000, 0x000, 0x000, 0x000, 0x00A}), "\n"},
+                  TwelveBitCharsToBytes({0x000, 0x000, 0x000, 0x000, 0x00A}), "\n"},
         // Seven characters, the last two of an incomplete word.
         FancyCase{"IncompleteLastWord",
-                  TwelveBitChars({'a', 0, 0, 0, 0, 'b', 0}), "a\nb"}));
+                  TwelveBitCharsToBytes({'a', 0, 0, 0, 0, 'b', 0}), "a\nb"}));
+// clang-format on
 
 // The same text, character by character with GetTwelveBitChar.
 std::string ExpectedText(const Bytes& bytes) {

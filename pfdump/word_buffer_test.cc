@@ -9,13 +9,6 @@
 namespace vormix {
 namespace {
 
-Bytes RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 random(seed);
-  Bytes bytes(n);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
-
 // Word w of the record made of its ten six-bit characters, one by one.
 Word60 WordOfCharacters(const Bytes& bytes, int32_t w) {
   Word60 word = 0;

@@ -42,13 +42,6 @@ class GuardedStream {
   uint8_t* data_;
 };
 
-Bytes RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 random(seed);
-  Bytes bytes(n);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
-
 // The word whose ten characters are the given codes, character 0 first.
 Word60 WordOfCodes(const std::vector<uint8_t>& codes) {
   Word60 word = 0;

@@ -17,13 +17,6 @@
 namespace vormix {
 namespace {
 
-Bytes RandomBytes(size_t n, unsigned seed) {
-  std::mt19937 random(seed);
-  Bytes bytes(n);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
-  return bytes;
-}
-
 // An image written to a scratch file and opened, its messages captured.
 class OpenImage {
  public:

@@ -75,16 +75,6 @@ const Bytes kHelloRecord = {0x20, 0x53, 0x0C, 0x3E, 0xD6, 0xDC, 0x74, 0x00};
 const Bytes kHiOkRecord = {0x04, 0x80, 0x69, 0x02, 0x10, 0x00, 0x00, 0x00,
                            0x4F, 0x04, 0xB0, 0x00, 0x00, 0x00, 0x00};
 
-// The bytes of 12-bit characters laid end to end.
-Bytes TwelveBitChars(const std::vector<uint16_t>& chars) {
-  std::vector<uint8_t> codes;
-  for (uint16_t c : chars) {
-    codes.push_back(static_cast<uint8_t>(c >> 6 & 077));
-    codes.push_back(static_cast<uint8_t>(c & 077));
-  }
-  return CodesToBytes(codes);
-}
-
 // In args and in the expected output, DIR stands for a scratch directory
 // and TAPE for the image written in it.
 struct RunCase {
@@ -125,6 +115,7 @@ TEST_P(VormixRunTest, PrintsExactlyTheExpectedOutput) {
 // With any of these the command line is incomplete; the image, which would
 // dump, is not opened.
 // clang-format off
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Usage, VormixRunTest,
     testing::Values(
@@ -142,7 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                 kUsage, 1},
         RunCase{"UsageEvenForAMissingImage", {"DIR/missing.tap"}, {}, kUsage, 1}));
 // clang-format on
+// clang-format on
 
+// clang-format off
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     CannotOpen, VormixRunTest,
@@ -157,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"LastPathWins", {"TAPE", "DIR/missing.tap", "-a", "dumpraw"},
                 Tape(3), "Cannot open DIR/missing.tap: error 2\n", 2}));
 // clang-format on
+// clang-format on
 
+// clang-format off
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     RecordLoop, VormixRunTest,
@@ -199,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"FirstEntryTooLong", {"-a", "dumpraw", "TAPE"},
                 Concat(TapeWriter().Header(4097).bytes(), Tape(3)), "", 0}));
 // clang-format on
+// clang-format on
 
+// clang-format off
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DamagedFraming, VormixRunTest,
@@ -225,7 +222,9 @@ INSTANTIATE_TEST_SUITE_P(
                        TapeWriter().Header(15).Raw(kHiOkRecord).bytes()),
                 "Hi!\nOK\n", 0}));
 // clang-format on
+// clang-format on
 
+// clang-format off
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Dumps, VormixRunTest,
@@ -265,19 +264,20 @@ INSTANTIATE_TEST_SUITE_P(
                 TapeWriter().Record(kHiOkRecord).bytes(), "Hi!\nOK\n", 0},
         RunCase{"AsciiFancyLineRunsOnIntoTheNextRecord", {"-a", "dumpaf", "TAPE"},
                 TapeWriter()
-                    .Record(TwelveBitChars({'A', 'B', 'C', 'D', 'E'}))
-                    .Record(TwelveBitChars({'F', 0, 0, 0, 0}))
+                    .Record(TwelveBitCharsToBytes({'A', 'B', 'C', 'D', 'E'}))
+                    .Record(TwelveBitCharsToBytes({'F', 0, 0, 0, 0}))
                     .TapeMark()
-                    .Record(TwelveBitChars({0x100, 0x141, 0, 0, 0x00A}))
+                    .Record(TwelveBitCharsToBytes({0x100, 0x141, 0, 0, 0x00A}))
                     .bytes(),
                 std::string("ABCDEF\nRecord 3 is empty\n\0A\n", 28), 0},
         RunCase{"AsciiFancySkipsRecords", {"-a", "dumpaf", "-s", "1", "TAPE"},
                 TapeWriter()
                     .Record(kHiOkRecord)
-                    .Record(TwelveBitChars({'A', 'B', 0, 0, 0}))
+                    .Record(TwelveBitCharsToBytes({'A', 'B', 0, 0, 0}))
                     .Record({0x41})
                     .bytes(),
                 "AB\n", 0}));
+// clang-format on
 // clang-format on
 
 // Standard output that cannot be written: exit status 3 and one line on
@@ -302,12 +302,14 @@ TEST_P(UnwritableOutputTest, EndsWithStatus3AndOneLineOnStandardError) {
 }
 
 // clang-format off
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DevFull, UnwritableOutputTest,
     testing::Values(std::vector<std::string>{},
                     std::vector<std::string>{"-a", "dumpraw", "DIR/missing.tap"},
                     std::vector<std::string>{"-a", "dumpraw", "TAPE"},
                     std::vector<std::string>{"-a", "dumpaf", "TAPE"}));
+// clang-format on
 // clang-format on
 
 }  // namespace

@@ -32,13 +32,6 @@ std::string Listed(const std::string& name, const std::string& date) {
   return name + std::string(40 - name.size(), ' ') + " " + date + "\n";
 }
 
-Words RandomWords(size_t n, unsigned seed) {
-  std::mt19937_64 random(seed);
-  Words words(n);
-  for (Word60& w : words) w = random() & kWord60Mask;
-  return words;
-}
-
 // A restored file: each word as 8 bytes, least significant byte first.
 std::string FileOf(const Words& words) {
   std::string bytes;

@@ -1,6 +1,7 @@
 #include "tools/tape_writer.h"
 
 #include <cstdio>
+#include <random>
 
 #include "tape/display_code.h"
 
@@ -39,6 +40,27 @@ Bytes CodesToBytes(const std::vector<uint8_t>& codes) {
   BitSink sink(&out);
   for (uint8_t c : codes) sink.Put(c, 6);
   return out;
+}
+
+Bytes TwelveBitCharsToBytes(const std::vector<uint16_t>& chars) {
+  Bytes out;
+  BitSink sink(&out);
+  for (uint16_t c : chars) sink.Put(c, 12);
+  return out;
+}
+
+Bytes RandomBytes(size_t n, unsigned seed) {
+  std::mt19937 random(seed);
+  Bytes bytes(n);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+  return bytes;
+}
+
+Words RandomWords(size_t n, unsigned seed) {
+  std::mt19937_64 random(seed);
+  Words words(n);
+  for (Word60& w : words) w = random() & kWord60Mask;
+  return words;
 }
 
 uint8_t DisplayCodeOf(char c) {

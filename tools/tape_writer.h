@@ -27,6 +27,13 @@ Bytes WordsToBytes(const Words& words);
 // bytes.
 Bytes CodesToBytes(const std::vector<uint8_t>& codes);
 
+// 12-bit characters laid end to end the same way: 1.5 bytes each.
+Bytes TwelveBitCharsToBytes(const std::vector<uint16_t>& chars);
+
+// n pseudo-random bytes, or 60-bit words, the same for the same seed.
+Bytes RandomBytes(size_t n, unsigned seed);
+Words RandomWords(size_t n, unsigned seed);
+
 // The display code of an ASCII character: a letter of either case, a
 // digit, or one of the table's punctuation; a blank is code 55. Other
 // characters give code 00.

@@ -13,13 +13,6 @@
 namespace vormix {
 namespace {
 
-Words RandomWords(size_t n, unsigned seed) {
-  std::mt19937_64 random(seed);
-  Words words(n);
-  for (Word60& w : words) w = random() & kWord60Mask;
-  return words;
-}
-
 class WordsToBytesTest : public testing::TestWithParam<size_t> {};
 
 TEST_P(WordsToBytesTest, RoundTripsThroughPackRecordWords) {
