@@ -115,7 +115,6 @@ TEST_P(VormixRunTest, PrintsExactlyTheExpectedOutput) {
 // With any of these the command line is incomplete; the image, which would
 // dump, is not opened.
 // clang-format off
-// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Usage, VormixRunTest,
     testing::Values(
@@ -133,9 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kUsage, 1},
         RunCase{"UsageEvenForAMissingImage", {"DIR/missing.tap"}, {}, kUsage, 1}));
 // clang-format on
-// clang-format on
 
-// clang-format off
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     CannotOpen, VormixRunTest,
@@ -150,9 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"LastPathWins", {"TAPE", "DIR/missing.tap", "-a", "dumpraw"},
                 Tape(3), "Cannot open DIR/missing.tap: error 2\n", 2}));
 // clang-format on
-// clang-format on
 
-// clang-format off
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     RecordLoop, VormixRunTest,
@@ -194,9 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"FirstEntryTooLong", {"-a", "dumpraw", "TAPE"},
                 Concat(TapeWriter().Header(4097).bytes(), Tape(3)), "", 0}));
 // clang-format on
-// clang-format on
 
-// clang-format off
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DamagedFraming, VormixRunTest,
@@ -222,9 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                        TapeWriter().Header(15).Raw(kHiOkRecord).bytes()),
                 "Hi!\nOK\n", 0}));
 // clang-format on
-// clang-format on
 
-// clang-format off
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Dumps, VormixRunTest,
@@ -278,7 +269,6 @@ INSTANTIATE_TEST_SUITE_P(
                     .bytes(),
                 "AB\n", 0}));
 // clang-format on
-// clang-format on
 
 // Standard output that cannot be written: exit status 3 and one line on
 // standard error, whatever the run would have printed.
@@ -302,14 +292,12 @@ TEST_P(UnwritableOutputTest, EndsWithStatus3AndOneLineOnStandardError) {
 }
 
 // clang-format off
-// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DevFull, UnwritableOutputTest,
     testing::Values(std::vector<std::string>{},
                     std::vector<std::string>{"-a", "dumpraw", "DIR/missing.tap"},
                     std::vector<std::string>{"-a", "dumpraw", "TAPE"},
                     std::vector<std::string>{"-a", "dumpaf", "TAPE"}));
-// clang-format on
 // clang-format on
 
 }  // namespace
