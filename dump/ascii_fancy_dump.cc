@@ -26,14 +26,9 @@ void DumpAsciiFancyRecord(int64_t /*recordNumber*/, const uint8_t* bytes,
   // Every character gives at most one byte.
   char* const start = out.Reserve(static_cast<size_t>(chars));
   char* text = start;
-  // Two words fill 15 bytes; taken in pairs, each word's start (on a byte
-  // boundary or half-way into one) is known without a test.
-  int32_t w = 0;
-  for (; w + 1 < words; w += 2) {
-    text = WriteWordText(LoadWord60(bytes, w), text);
-    text = WriteWordText(LoadWord60(bytes, w + 1), text);
-  }
-  if (w < words) text = WriteWordText(LoadWord60(bytes, w), text);
+  ForEachWord60(bytes, words, [&text](int32_t, Word60 word) {
+    text = WriteWordText(word, text);
+  });
   // A last incomplete word has no fifth character, so it ends no line.
   for (int32_t i = 5 * words; i < chars; ++i) {
     const int32_t c = GetTwelveBitChar(bytes, i);

@@ -69,16 +69,15 @@ void DumpRawRecord(int64_t recordNumber, const uint8_t* bytes, int32_t length,
   out.Printf("Record %lld contains %d 8-bit bytes (%d 60-bit words):\n",
              static_cast<long long>(recordNumber), length, words);
 
-  // Whole words in batches, so that each batch is one reservation.
-  constexpr int32_t kBatch = 256;
-  for (int32_t w = 0; w < words; w += kBatch) {
-    const int32_t end = w + kBatch < words ? w + kBatch : words;
-    char* line = out.Reserve(static_cast<size_t>(kWordLineLength) * kBatch);
-    for (int32_t v = w; v < end; ++v, line += kWordLineLength) {
-      FormatRawWord(LoadWord60(bytes, v), line);
-    }
-    out.Commit(static_cast<size_t>(kWordLineLength) * (end - w));
-  }
+  // The lines of all whole words in one reservation: at most 546 lines of
+  // 42 bytes, well within the output buffer.
+  const size_t wordLines = static_cast<size_t>(kWordLineLength) * words;
+  char* line = out.Reserve(wordLines);
+  ForEachWord60(bytes, words, [&line](int32_t, Word60 word) {
+    FormatRawWord(word, line);
+    line += kWordLineLength;
+  });
+  out.Commit(wordLines);
 
   // The characters of a last incomplete word make a shorter line.
   const int32_t chars = WholeUnits(length, 6);

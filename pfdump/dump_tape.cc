@@ -22,6 +22,11 @@ int ReadDumpLabels(TapeImage& tape, char* vrn, char* dateChars) {
   return 1;
 }
 
+// No record of the record buffer gives more words than the word buffer
+// holds, so every record read is packed whole.
+static_assert(8 * kRecordCapacity / 60 <= WordBuffer::kCapacity,
+              "a record's words fit the word buffer");
+
 int ReadPackedRecord(TapeImage& tape, WordBuffer& buffer) {
   int32_t length = 0;
   const int result =
@@ -29,6 +34,17 @@ int ReadPackedRecord(TapeImage& tape, WordBuffer& buffer) {
   PackRecordWords(tape.record_buffer(), result == kRecordRead ? length : 0,
                   buffer);
   return result;
+}
+
+int ReadMatchingEntry(TapeImage& tape, WordBuffer& buffer, const char* mask,
+                      char* name) {
+  for (;;) {
+    const int result = ReadPackedRecord(tape, buffer);
+    if (result != kRecordRead) return result;
+    if (buffer.count() == 0 || !IsCatalogEntry(buffer.word(0))) continue;
+    GetTrimmedCatalogName(buffer, name);
+    if (MatchMask(mask, name)) return kRecordRead;
+  }
 }
 
 int IsCatalogEntry(Word60 word) { return GetWordField(word, 47, 18) == 0; }

@@ -31,6 +31,15 @@ int ReadDumpLabels(TapeImage& tape, char* vrn, char* dateChars);
 // buffer. Returns the ReadRecord result; the word count is buffer.count().
 int ReadPackedRecord(TapeImage& tape, WordBuffer& buffer);
 
+// Reads on to the next catalog entry whose trimmed name matches mask (null:
+// every name): the entry packed in buffer, its name in name (41 bytes). A
+// record without words (a tape mark, 1 to 7 bytes) is passed over, never
+// tested, so no entry is ever taken twice. Returns kRecordRead at such an
+// entry, or the nonzero ReadRecord result of the record that could not be
+// read.
+int ReadMatchingEntry(TapeImage& tape, WordBuffer& buffer, const char* mask,
+                      char* name);
+
 // 1 when word (slot 0 of a record) opens a catalog entry, otherwise 0.
 int IsCatalogEntry(Word60 word);
 

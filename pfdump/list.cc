@@ -2,7 +2,6 @@
 
 #include "pfdump/dump_tape.h"
 #include "pfdump/label_date.h"
-#include "pfdump/name_mask.h"
 
 namespace vormix {
 
@@ -16,14 +15,9 @@ int32_t ListPermanentFiles(TapeImage& tape, const char* mask, Output& out) {
   out.Printf("Dump of VRN %s, created %s\n", vrn, dateText);
 
   for (;;) {
-    const int result = ReadPackedRecord(tape, buffer);
-    if (result != kRecordRead) return result;
-    if (buffer.count() > WordBuffer::kCapacity) return 0;
-    // A record without words (a tape mark, 1 to 7 bytes) is no entry.
-    if (buffer.count() == 0 || !IsCatalogEntry(buffer.word(0))) continue;
     char name[41];
-    GetTrimmedCatalogName(buffer, name);
-    if (!MatchMask(mask, name)) continue;
+    const int result = ReadMatchingEntry(tape, buffer, mask, name);
+    if (result != kRecordRead) return result;
     GetCatalogDate(buffer, dateChars);
     FormatLabelDate(dateChars, dateText);
     out.Printf("%-40s %s\n", name, dateText);

@@ -2,7 +2,6 @@
 
 #include "pfdump/dump_tape.h"
 #include "pfdump/label_date.h"
-#include "pfdump/name_mask.h"
 #include "pfdump/restored_file.h"
 
 namespace vormix {
@@ -18,10 +17,9 @@ void WalkChain(TapeImage& tape, WordBuffer& buffer, int32_t blockLength,
   for (;;) {
     e += blockLength + 1;
     if (e >= buffer.count()) {
+      // A record that cannot be read or gives no words ends the file.
       if (ReadPackedRecord(tape, buffer) != kRecordRead) return;
-      if (buffer.count() == 0 || buffer.count() > WordBuffer::kCapacity) {
-        return;
-      }
+      if (buffer.count() == 0) return;
       e = 0;
     }
     const Word60 control = buffer.word(e);
@@ -52,14 +50,9 @@ int32_t RestorePermanentFiles(TapeImage& tape, const char* mask, int dirFd,
   out.Printf("Loading from VRN %s, created %s\n", vrn, dateText);
 
   for (;;) {
-    const int result = ReadPackedRecord(tape, buffer);
-    if (result != kRecordRead) return result;
-    if (buffer.count() > WordBuffer::kCapacity) return 0;
-    // A record without words (a tape mark, 1 to 7 bytes) is no entry.
-    if (buffer.count() == 0 || !IsCatalogEntry(buffer.word(0))) continue;
     char name[41];
-    GetTrimmedCatalogName(buffer, name);
-    if (!MatchMask(mask, name)) continue;
+    const int result = ReadMatchingEntry(tape, buffer, mask, name);
+    if (result != kRecordRead) return result;
     out.Printf("Copying %s\n", name);
     RestoredFile file(dirFd, name, tape, out);
     WalkChain(tape, buffer, BlockLength(buffer.word(0)), file, out);

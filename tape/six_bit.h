@@ -57,6 +57,19 @@ inline Word60 LoadWord60(const uint8_t* bytes, int32_t w) {
   return (w & 1) ? (raw & kWord60Mask) : (raw >> 4);
 }
 
+// Calls visit(w, word) for words 0 to count - 1 of the byte stream, in
+// order. Two words fill 15 bytes: taken in pairs, each word's start (on a
+// byte boundary or half-way into one) is fixed at its call.
+template <typename Visit>
+inline void ForEachWord60(const uint8_t* bytes, int32_t count, Visit visit) {
+  int32_t w = 0;
+  for (; w + 1 < count; w += 2) {
+    visit(w, LoadWord60(bytes, w));
+    visit(w + 1, LoadWord60(bytes, w + 1));
+  }
+  if (w < count) visit(w, LoadWord60(bytes, w));
+}
+
 }  // namespace vormix
 
 #endif  // VORMIX_TAPE_SIX_BIT_H_
