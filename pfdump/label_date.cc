@@ -33,9 +33,10 @@ bool SplitJulianDate(const char* chars, int32_t* year, int32_t* month,
 
 void FormatLabelDate(const char* chars, char* text) {
   int32_t year = 0;
+  // A day past the end of its year leaves month and day at 00.
   int32_t month = 0;
   int32_t day = 0;
-  if (!SplitJulianDate(chars, &year, &month, &day)) month = day = 0;
+  SplitJulianDate(chars, &year, &month, &day);
   std::snprintf(text, 16, "%-4.4d-%-2.2d-%-2.2d", year, month, day);
 }
 

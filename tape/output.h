@@ -21,7 +21,8 @@ class Output {
   // The most that one Reserve may ask for.
   static constexpr size_t kCapacity = 256 * 1024;
 
-  // Writes to fd, which the Output does not own until Close is called.
+  // Writes to fd. Only Flush and Close write out what is buffered, and only
+  // Close closes fd: the destructor does neither.
   explicit Output(int fd);
   ~Output();
   Output(const Output&) = delete;
