@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "tools/tape_writer.h"
@@ -17,20 +16,6 @@ namespace {
 constexpr size_t kRawRecordBytes = 3840;
 constexpr size_t kBlocksPerFile = 100;
 constexpr size_t kWordsPerBlock = 511;  // a control word makes 512
-
-// A fixed sequence, so that every run builds the same images.
-class PseudoRandom {
- public:
-  uint64_t Next() {  // splitmix64
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    return z ^ (z >> 31);
-  }
-
- private:
-  uint64_t state_ = 0;
-};
 
 // Appends the tape built so far to file and empties it.
 bool Spill(vormix::TapeWriter& tape, std::FILE* file) {
@@ -42,18 +27,12 @@ bool Spill(vormix::TapeWriter& tape, std::FILE* file) {
 }
 
 bool WriteRawTape(uint64_t targetBytes, std::FILE* file) {
-  PseudoRandom random;
-  vormix::Bytes record(kRawRecordBytes);
   uint64_t written = 0;
-  while (written < targetBytes) {
+  for (unsigned seed = 1; written < targetBytes;) {
     vormix::TapeWriter tape;
     for (int i = 0; i < 256 && written < targetBytes; ++i) {
-      for (size_t b = 0; b < record.size(); b += 8) {
-        const uint64_t r = random.Next();
-        std::memcpy(&record[b], &r, 8);
-      }
-      tape.Record(record);
-      written += record.size() + 8;
+      tape.Record(vormix::RandomBytes(kRawRecordBytes, seed++));
+      written += kRawRecordBytes + 8;
     }
     if (!Spill(tape, file)) return false;
   }
@@ -61,15 +40,13 @@ bool WriteRawTape(uint64_t targetBytes, std::FILE* file) {
 }
 
 bool WriteDumpTape(uint64_t targetBytes, std::FILE* file) {
-  PseudoRandom random;
   vormix::TapeWriter tape;
   tape.DumpLabels("BENCH1", "86123");
   uint64_t written = tape.bytes().size();
   if (!Spill(tape, file)) return false;
-  vormix::Words data(kBlocksPerFile * kWordsPerBlock);
   for (int number = 1; written < targetBytes; ++number) {
-    for (vormix::Word60& word : data)
-      word = random.Next() & vormix::kWord60Mask;
+    const vormix::Words data = vormix::RandomWords(
+        kBlocksPerFile * kWordsPerBlock, static_cast<unsigned>(number));
     char name[16];
     std::snprintf(name, sizeof name, "PF%06d", number);
     tape.PermanentFile(name, "86120", data);

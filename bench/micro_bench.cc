@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "dump/ascii_fancy_dump.h"
@@ -12,6 +13,7 @@
 #include "pfdump/word_buffer.h"
 #include "tape/output.h"
 #include "tape/tape_image.h"
+#include "tools/tape_writer.h"
 
 namespace vormix {
 namespace {
@@ -21,11 +23,8 @@ constexpr int32_t kRecordBytes = 3840;
 struct Record {
   uint8_t bytes[kRecordCapacity];
   Record() {
-    uint64_t state = 12345;
-    for (uint8_t& b : bytes) {
-      state = state * 6364136223846793005u + 1442695040888963407u;
-      b = static_cast<uint8_t>(state >> 56);
-    }
+    const Bytes random = RandomBytes(kRecordCapacity, 12345);
+    std::copy(random.begin(), random.end(), bytes);
   }
 };
 
