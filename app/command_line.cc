@@ -39,29 +39,50 @@ int32_t ParseCount(const char* text) {
   return static_cast<int32_t>(value);
 }
 
-bool ParseCommandLine(int argc, const char* const* argv, Settings* settings) {
+Request ParseCommandLine(int argc, const char* const* argv,
+                         Settings* settings) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const bool has_value = i + 1 < argc;
     if (std::strcmp(arg, "-a") == 0) {
-      if (!has_value) return false;
+      if (!has_value) return Request::kUsage;
       const Action named = ActionNamed(argv[++i]);
       if (named != Action::kNone) settings->action = named;
     } else if (std::strcmp(arg, "-s") == 0) {
-      if (!has_value) return false;
+      if (!has_value) return Request::kUsage;
       settings->nrecs_to_skip = ParseCount(argv[++i]);
     } else if (std::strcmp(arg, "-n") == 0) {
-      if (!has_value) return false;
+      if (!has_value) return Request::kUsage;
       settings->nrecs_to_dump = ParseCount(argv[++i]);
     } else if (std::strcmp(arg, "-m") == 0) {
       // A trailing "-m" drops any earlier mask: every file is taken.
       settings->mask = has_value ? argv[++i] : nullptr;
+    } else if (std::strcmp(arg, "-t") == 0) {
+      settings->charset = has_value ? CharsetNamed(argv[++i]) : Charset::kNone;
+      if (settings->charset == Charset::kNone) return Request::kBadCharset;
+    } else if (std::strcmp(arg, "-C") == 0) {
+      if (!has_value) return Request::kUsage;
+      settings->directory = argv[++i];
+    } else if (std::strcmp(arg, "-p") == 0) {
+      settings->padded = true;
+    } else if (std::strcmp(arg, "-r") == 0) {
+      settings->recover = true;
+    } else if (std::strcmp(arg, "-v") == 0) {
+      settings->verify = true;
+    } else if (std::strcmp(arg, "-k") == 0) {
+      settings->keep = true;
+    } else if (std::strcmp(arg, "--help") == 0) {
+      return Request::kHelp;
+    } else if (std::strcmp(arg, "--version") == 0) {
+      return Request::kVersion;
     } else if (arg[0] != '-') {
       settings->tapfile = arg;
     }
     // Any other argument that begins with "-" is ignored.
   }
-  return settings->tapfile != nullptr && settings->action != Action::kNone;
+  const bool complete =
+      settings->tapfile != nullptr && settings->action != Action::kNone;
+  return complete ? Request::kRun : Request::kUsage;
 }
 
 }  // namespace vormix

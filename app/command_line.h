@@ -1,9 +1,13 @@
 // The command line: "-a action", "-s nrecs_to_skip", "-n nrecs_to_dump",
-// "-m mask" and the tape path, in any order.
+// "-m mask" and the tape path, in any order, and the options that Vormix
+// adds to them: "-p", "-r", "-t charset", "-v", "-C dir", "-k", "--help"
+// and "--version".
 #ifndef VORMIX_APP_COMMAND_LINE_H_
 #define VORMIX_APP_COMMAND_LINE_H_
 
 #include <cstdint>
+
+#include "pfdump/charset.h"
 
 namespace vormix {
 
@@ -19,14 +23,30 @@ struct Settings {
   Action action = Action::kNone;
   int32_t nrecs_to_skip = 0;
   int32_t nrecs_to_dump = 999999999;
-  const char* mask = nullptr;     // points into the argument vector
-  const char* tapfile = nullptr;  // points into the argument vector
+  const char* mask = nullptr;        // points into the argument vector
+  const char* tapfile = nullptr;     // points into the argument vector
+  bool padded = false;               // -p: padded records and emulator markers
+  bool recover = false;              // -r: read on past damaged entries
+  Charset charset = Charset::kNone;  // -t: permanent files as text
+  bool verify = false;               // -v: pflist walks each file's chain
+  const char* directory = nullptr;   // -C: where pfload restores; null: "."
+  bool keep = false;                 // -k: pfload replaces no existing name
 };
 
-// Reads argv[1] to argv[argc - 1] into *settings. Returns false when the
-// command line calls for the usage text: no tape path, no valid action, or
-// "-a", "-s" or "-n" with no value after it.
-bool ParseCommandLine(int argc, const char* const* argv, Settings* settings);
+// What the command line asks for.
+enum class Request {
+  kRun,         // run the action on the tape image
+  kUsage,       // print the usage text, exit status 1
+  kBadCharset,  // "-t" without one of the choices: a line on standard error
+  kHelp,        // "--help"
+  kVersion,     // "--version"
+};
+
+// Reads argv[1] to argv[argc - 1] into *settings. Gives kUsage when there
+// is no tape path or no valid action, or when "-a", "-s", "-n" or "-C" has
+// no value after it. "--help" and "--version" count only where an option
+// may stand, not as the value of one, and end the reading there.
+Request ParseCommandLine(int argc, const char* const* argv, Settings* settings);
 
 // The decimal value of text as the C library's atoi reads it (blanks, a
 // sign, digits up to the first non-digit, 0 without digits), saturated to

@@ -38,7 +38,7 @@ TEST_P(ParseCommandLineTest, FillsTheSettings) {
   argv.push_back(nullptr);
   Settings settings;
   EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()) - 1, argv.data(),
-                             &settings),
+                             &settings) == Request::kRun,
             c.complete);
   EXPECT_EQ(settings.action, c.action);
   EXPECT_EQ(settings.nrecs_to_skip, c.skip);
@@ -113,6 +113,78 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{{"-a"}, false, kNone, 0, kDefaultDump, nullptr, nullptr},
         ParseCase{{"-s", "99999999999", "-n", "-99999999999", "-a", "dumpraw", "x"},
                   true, kRaw, INT32_MAX, INT32_MIN, nullptr, "x"}));
+// clang-format on
+
+// The options that Vormix adds: each sets its own setting, may stand
+// anywhere, and leaves the settings of the original command line alone.
+struct AddedOptionCase {
+  std::vector<const char*> args;  // after argument 0
+  Request request;
+  bool padded;
+  bool recover;
+  Charset charset;
+  bool verify;
+  const char* directory;  // nullptr: none
+  bool keep;
+  const char* tapfile;  // nullptr: none
+};
+
+void PrintTo(const AddedOptionCase& c, std::ostream* os) {
+  *os << "vormix";
+  for (const char* arg : c.args)
+    *os << ' ' << testing::PrintToString(std::string(arg));
+}
+
+class AddedOptionTest : public testing::TestWithParam<AddedOptionCase> {};
+
+TEST_P(AddedOptionTest, FillsItsSetting) {
+  const AddedOptionCase& c = GetParam();
+  std::vector<const char*> argv = {"vormix"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  argv.push_back(nullptr);
+  Settings settings;
+  EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()) - 1, argv.data(),
+                             &settings),
+            c.request);
+  EXPECT_EQ(settings.padded, c.padded);
+  EXPECT_EQ(settings.recover, c.recover);
+  EXPECT_EQ(settings.charset, c.charset);
+  EXPECT_EQ(settings.verify, c.verify);
+  EXPECT_EQ(Text(settings.directory), Text(c.directory));
+  EXPECT_EQ(settings.keep, c.keep);
+  EXPECT_EQ(Text(settings.tapfile), Text(c.tapfile));
+}
+
+const Request kRun = Request::kRun;
+const Charset kNoText = Charset::kNone;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, AddedOptionTest,
+    testing::Values(
+        AddedOptionCase{{"-p", "x", "-a", "dumpraw"}, kRun, true, false, kNoText, false, nullptr, false, "x"},
+        AddedOptionCase{{"x", "-r", "-a", "dumpraw", "-p"}, kRun, true, true, kNoText, false, nullptr, false, "x"},
+        AddedOptionCase{{"-t", "display", "-a", "pfload", "x"}, kRun, false, false, Charset::kDisplay, false, nullptr, false, "x"},
+        AddedOptionCase{{"-t", "display63", "-a", "pfload", "x"}, kRun, false, false, Charset::kDisplay63, false, nullptr, false, "x"},
+        AddedOptionCase{{"-a", "pfload", "x", "-t", "6/12"}, kRun, false, false, Charset::kSixTwelve, false, nullptr, false, "x"},
+        AddedOptionCase{{"-t", "display", "-t", "8/12", "-a", "pfload", "x"}, kRun, false, false, Charset::kEightTwelve, false, nullptr, false, "x"},
+        // A value that names no character set, or none at all.
+        AddedOptionCase{{"-t", "DISPLAY", "-a", "pfload", "x"}, Request::kBadCharset, false, false, kNoText, false, nullptr, false, nullptr},
+        AddedOptionCase{{"-t", "", "-a", "pfload", "x"}, Request::kBadCharset, false, false, kNoText, false, nullptr, false, nullptr},
+        AddedOptionCase{{"-a", "pfload", "x", "-t"}, Request::kBadCharset, false, false, kNoText, false, nullptr, false, "x"},
+        AddedOptionCase{{"-v", "-a", "pflist", "x"}, kRun, false, false, kNoText, true, nullptr, false, "x"},
+        AddedOptionCase{{"-C", "out", "-k", "-a", "pfload", "x"}, kRun, false, false, kNoText, false, "out", true, "x"},
+        // The value of -C is the next argument whatever it looks like.
+        AddedOptionCase{{"-C", "-p", "-a", "pfload", "x"}, kRun, false, false, kNoText, false, "-p", false, "x"},
+        AddedOptionCase{{"-a", "pfload", "x", "-C"}, Request::kUsage, false, false, kNoText, false, nullptr, false, "x"},
+        // --help and --version only as whole arguments where an option may
+        // stand; anywhere there they win over a complete or broken line.
+        AddedOptionCase{{"--help"}, Request::kHelp, false, false, kNoText, false, nullptr, false, nullptr},
+        AddedOptionCase{{"-a", "dumpraw", "x", "--version"}, Request::kVersion, false, false, kNoText, false, nullptr, false, "x"},
+        AddedOptionCase{{"--help", "-a"}, Request::kHelp, false, false, kNoText, false, nullptr, false, nullptr},
+        AddedOptionCase{{"-m", "--help", "-a", "pflist", "x"}, kRun, false, false, kNoText, false, nullptr, false, "x"},
+        AddedOptionCase{{"--helpme", "-a", "pflist", "x"}, kRun, false, false, kNoText, false, nullptr, false, "x"},
+        AddedOptionCase{{"-P", "-R", "-V", "-K", "-a", "pflist", "x"}, kRun, false, false, kNoText, false, nullptr, false, "x"}));
 // clang-format on
 
 struct CountCase {

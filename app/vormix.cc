@@ -31,13 +31,47 @@ const char kUsage[] =
     "           treating the tape as an OZR PFDUMP tape.\n"
     "mask   is a DOS-style filename wildcard.\n";
 
+// What "--help" adds after the usage text: every option and action word
+// beyond it.
+const char kHelpAdditions[] =
+    "\n"
+    "More actions:\n"
+    "  scan     to show the structure of the tape: its files, tape marks,\n"
+    "           markers and damaged entries.\n"
+    "  pfcat    to write the PFs matching pfmask to stdout, one after\n"
+    "           another; messages go to stderr.\n"
+    "More options:\n"
+    "  -p          read records padded to an even length and the markers of\n"
+    "              tape emulators.\n"
+    "  -r          read on past damaged entries to the next good record.\n"
+    "  -t charset  pfload, pfcat: write the PFs as text; charset is display,\n"
+    "              display63, 6/12 or 8/12.\n"
+    "  -v          pflist: walk each PF as pfload does and show its size.\n"
+    "  -C dir      pfload: restore into dir instead of the current directory.\n"
+    "  -k          pfload: keep existing files; never replace one.\n"
+    "  --help      print this text.\n"
+    "  --version   print the version.\n";
+
 }  // namespace
 
 int RunVormix(int argc, const char* const* argv, Output& out) {
   Settings settings;
-  if (!ParseCommandLine(argc, argv, &settings)) {
-    out.Write(kUsage, sizeof kUsage - 1);
-    return kExitUsage;
+  switch (ParseCommandLine(argc, argv, &settings)) {
+    case Request::kRun:
+      break;
+    case Request::kUsage:
+      out.Write(kUsage, sizeof kUsage - 1);
+      return kExitUsage;
+    case Request::kBadCharset:
+      std::fprintf(stderr, "vormix: -t takes one of: %s\n", kCharsetChoices);
+      return kExitUsage;
+    case Request::kHelp:
+      out.Write(kUsage, sizeof kUsage - 1);
+      out.Write(kHelpAdditions, sizeof kHelpAdditions - 1);
+      return kExitActionRan;
+    case Request::kVersion:
+      out.Printf("vormix %s\n", VORMIX_VERSION);
+      return kExitActionRan;
   }
   TapeImage tape(out);
   if (int error = tape.Open(settings.tapfile)) {

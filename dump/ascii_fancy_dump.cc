@@ -3,11 +3,8 @@
 #include "tape/six_bit.h"
 
 namespace vormix {
-namespace {
 
-// Writes the text of one word: each nonzero character's low 8 bits, and a
-// line feed for a zero last character. Returns the end of what it wrote.
-inline char* WriteWordText(Word60 word, char* text) {
+char* WriteAsciiFancyWord(Word60 word, char* text) {
   for (int shift = 48; shift > 0; shift -= 12) {
     const uint32_t c = (word >> shift) & 07777;
     if (c != 0) *text++ = static_cast<char>(c);
@@ -17,8 +14,6 @@ inline char* WriteWordText(Word60 word, char* text) {
   return text;
 }
 
-}  // namespace
-
 void DumpAsciiFancyRecord(int64_t /*recordNumber*/, const uint8_t* bytes,
                           int32_t length, Output& out) {
   const int32_t chars = WholeUnits(length, 12);
@@ -27,7 +22,7 @@ void DumpAsciiFancyRecord(int64_t /*recordNumber*/, const uint8_t* bytes,
   char* const start = out.Reserve(static_cast<size_t>(chars));
   char* text = start;
   ForEachWord60(bytes, words, [&text](int32_t, Word60 word) {
-    text = WriteWordText(word, text);
+    text = WriteAsciiFancyWord(word, text);
   });
   // A last incomplete word has no fifth character, so it ends no line.
   for (int32_t i = 5 * words; i < chars; ++i) {

@@ -7,8 +7,14 @@
 #include <cstdint>
 
 #include "tape/output.h"
+#include "tape/six_bit.h"
 
 namespace vormix {
+
+// The text of one word at text: each nonzero character's low 8 bits, and a
+// line feed for a zero last character; at most 5 bytes. Returns the end of
+// what it wrote. The one rule of this text, for records and files alike.
+char* WriteAsciiFancyWord(Word60 word, char* text);
 
 // Writes the text of one record, with nothing before or after it: a line
 // left open at its end runs on into the next record shown. recordNumber is

@@ -110,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<const char*> argv = command.Argv("pfload", image.path());
     Settings settings;
     Require(ParseCommandLine(static_cast<int>(argv.size()) - 1, argv.data(),
-                             &settings),
+                             &settings) == Request::kRun,
             "the command line is refused");
     Output out(NullFd());
     TapeImage tape(out);
