@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 #include "dump/ascii_fancy_dump.h"
 
@@ -16,54 +17,94 @@ constexpr char kDisplayTable[65] =
 constexpr char kDisplay63Table[65] =
     " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]:\"_!&'?<>@\\^;";
 
+// Whether the machine stores the low byte of a value first.
+constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
+// The two bytes of each 12-bit pair of codes as a value whose bytes, as
+// stored, are the two characters in order: a word takes five lookups.
+using CodePairBytes = std::array<uint16_t, 4096>;
+
+constexpr CodePairBytes MakeCodePairBytes(const char* table) {
+  CodePairBytes bytes{};
+  for (int codes = 0; codes < 4096; ++codes) {
+    const auto first = static_cast<uint8_t>(table[codes >> 6]);
+    const auto second = static_cast<uint8_t>(table[codes & 077]);
+    bytes[codes] = static_cast<uint16_t>(kLittleEndian ? second << 8 | first
+                                                       : first << 8 | second);
+  }
+  return bytes;
+}
+
+constexpr CodePairBytes kDisplayPairBytes = MakeCodePairBytes(kDisplayTable);
+constexpr CodePairBytes kDisplay63PairBytes =
+    MakeCodePairBytes(kDisplay63Table);
+
+// The ten characters of word at text, with two stores.
+inline void WriteTenChars(Word60 word, const CodePairBytes& pairBytes,
+                          char* text) {
+  uint64_t first = 0;
+  for (int i = 0; i < 4; ++i) {
+    const uint64_t pair = pairBytes[(word >> (48 - 12 * i)) & 07777];
+    first |= kLittleEndian ? pair << (16 * i) : pair << (48 - 16 * i);
+  }
+  const uint16_t last = pairBytes[word & 07777];
+  std::memcpy(text, &first, sizeof first);
+  std::memcpy(text + 8, &last, sizeof last);
+}
+
 constexpr int kEscape74 = 074;
 constexpr int kEscape76 = 076;
 
-// The byte of each pair that escape opens, indexed by its second code; -1
-// where the pair is none (the byte 00 is a pair of 76).
-using PairTable = std::array<int16_t, 64>;
+// The byte of each pair that an escape opens, indexed by its second code;
+// -1 where the two codes are no pair (the byte 00 is a pair of 76).
+using EscapePairs = std::array<int16_t, 64>;
 
-constexpr PairTable MakePairTable(int escape) {
-  PairTable table{};
-  for (int code = 0; code < 64; ++code) table[code] = -1;
+constexpr EscapePairs MakeEscapePairs(int escape) {
+  EscapePairs pairs{};
+  for (int code = 0; code < 64; ++code) pairs[code] = -1;
   if (escape == kEscape76) {
-    for (int code = 001; code <= 037; ++code) table[code] = 0x60 + code;
-    for (int code = 040; code <= 077; ++code) table[code] = code - 040;
+    for (int code = 001; code <= 037; ++code) pairs[code] = 0x60 + code;
+    for (int code = 040; code <= 077; ++code) pairs[code] = code - 040;
   } else {
-    table[001] = '@';
-    table[002] = '^';
-    table[004] = ':';
-    table[007] = '`';
+    pairs[001] = '@';
+    pairs[002] = '^';
+    pairs[004] = ':';
+    pairs[007] = '`';
   }
-  return table;
+  return pairs;
 }
 
-constexpr PairTable kPairs74 = MakePairTable(kEscape74);
-constexpr PairTable kPairs76 = MakePairTable(kEscape76);
+constexpr EscapePairs kPairsOf74 = MakeEscapePairs(kEscape74);
+constexpr EscapePairs kPairsOf76 = MakeEscapePairs(kEscape76);
 
-// Code 01 in each of a word's ten six-bit places.
-constexpr Word60 kLanes01 = kWord60Mask / 077;
+// Code 01, code 40 and code 37 in each of a word's ten places.
+constexpr Word60 kPlaces01 = kWord60Mask / 077;
+constexpr Word60 kPlaces40 = kPlaces01 << 5;
+constexpr Word60 kPlaces37 = kPlaces01 * 037;
 
-// Whether any of the word's ten characters is 00. The subtraction borrows
-// through the top bit of the lowest 00 place; places above it may be
-// flagged falsely, which leaves the answer right.
-constexpr bool HasZeroChar(Word60 word) {
-  return ((word - kLanes01) & ~word & (kLanes01 << 5)) != 0;
+// Bit 5 of each place of the word that holds a nonzero character. Adding
+// 37 to the low five bits carries into bit 5 unless they are zero, and
+// never out of the place.
+constexpr Word60 NonzeroChars(Word60 word) {
+  return (((word & kPlaces37) + kPlaces37) | word) & kPlaces40;
 }
 
-// Whether any character is 74 or 76: those, and only those, become 76 when
-// bit 1 is set.
+// Whether any character is 74 or 76: those, and only those, are 76 with
+// bit 1 set.
 constexpr bool HasEscapeChar(Word60 word) {
-  return HasZeroChar((word | kLanes01 << 1) ^ (kLanes01 * kEscape76));
+  return NonzeroChars((word | kPlaces01 << 1) ^ (kPlaces01 * kEscape76)) !=
+         kPlaces40;
 }
 
 // The line end: characters 8 and 9 both 00.
 constexpr bool EndsLine(Word60 word) { return (word & 07777) == 0; }
 
+int WordChar(Word60 word, int k) {
+  return static_cast<int>((word >> (54 - 6 * k)) & 077);
+}
+
 // The most bytes one word gives: each character gives at most one byte,
-// and a line end one more. Before the word at most one character is held
-// back: a word that ends no line has a nonzero character 8 or 9, so at most
-// its character 9 is a pending 00 or escape.
+// the one character held back before it one more, a line end one more.
 constexpr int32_t kMaxSixBitBytes = 1 + 10 + 1;
 
 // Writes each word's text with writeWord(word, text), which returns the
@@ -88,19 +129,113 @@ void WriteWords(const Word60* words, int32_t count, int32_t maxBytes,
 }  // namespace
 
 TextDecoder::TextDecoder(Charset charset, Output& out)
-    : charset_(charset),
-      out_(out),
-      table_(charset == Charset::kDisplay63 ? kDisplay63Table : kDisplayTable),
-      pairs_(charset == Charset::kSixTwelve) {}
+    : charset_(charset), out_(out) {}
+
+// The steps of a six-bit word, on a copy of the line state that the text
+// written cannot alias. kPairs: 74 and 76 open pairs (6/12).
+template <bool kPairs>
+class TextDecoder::SixBitWords {
+ public:
+  SixBitWords(const char* table, const CodePairBytes& pairBytes,
+              LineState& line)
+      : table_(table), pairBytes_(pairBytes), line_(line) {}
+
+  char* Decode(Word60 word, char* text) {
+    const bool escaped =
+        kPairs && (line_.pendingEscape != 0 || HasEscapeChar(word));
+    // Most words of text: nothing held back before them, nothing to hold
+    // back after them.
+    if (line_.pendingZeros == 0 && (word & 077) != 0 && !escaped) {
+      WriteTenChars(word, pairBytes_, text);
+      line_.open = true;
+      return text + 10;
+    }
+    if (escaped) {
+      for (int k = 0; k < 10; ++k) text = DecodeChar(WordChar(word, k), text);
+    } else {
+      text = DecodePlainWord(word, text);
+    }
+    if (!EndsLine(word)) return text;
+    // The trailing 00 run is no part of the line; a 00 last character has
+    // already written any escape before it alone.
+    line_.pendingZeros = 0;
+    line_.open = false;
+    *text++ = '\n';
+    return text;
+  }
+
+ private:
+  // A word without escapes: its characters up to its last nonzero one,
+  // after any 00s held back before it.
+  char* DecodePlainWord(Word60 word, char* text) {
+    if (word == 0) return text;  // ten 00s: a line end
+    text = WritePendingZeros(text);
+    WriteTenChars(word, pairBytes_, text);
+    line_.open = true;
+    // Bit 5 of the place of character k is bit 59 - 6k.
+    const int trailingZeros = __builtin_ctzll(NonzeroChars(word)) / 6;
+    line_.pendingZeros = trailingZeros;
+    return text + 10 - trailingZeros;
+  }
+
+  char* DecodeChar(int code, char* text) {
+    if (line_.pendingEscape != 0) {
+      const int escape = line_.pendingEscape;
+      line_.pendingEscape = 0;
+      const int16_t paired =
+          (escape == kEscape76 ? kPairsOf76 : kPairsOf74)[code];
+      if (paired >= 0) {
+        *text++ = static_cast<char>(paired);
+        return text;
+      }
+      // Alone, and code is read afresh: it may open a pair itself.
+      *text++ = kDisplayTable[escape];
+    }
+    if (code == 0) {
+      ++line_.pendingZeros;
+      return text;
+    }
+    text = WritePendingZeros(text);
+    line_.open = true;
+    if (code == kEscape74 || code == kEscape76) {
+      line_.pendingEscape = code;
+      return text;
+    }
+    *text++ = table_[code];
+    return text;
+  }
+
+  // The 00s held back are inside the line: another character follows.
+  char* WritePendingZeros(char* text) {
+    for (; line_.pendingZeros > 0; --line_.pendingZeros) *text++ = table_[0];
+    return text;
+  }
+
+  const char* const table_;
+  const CodePairBytes& pairBytes_;
+  LineState& line_;
+};
 
 void TextDecoder::Decode(const Word60* words, int32_t count) {
   if (charset_ == Charset::kEightTwelve) {
     WriteWords(words, count, 5, out_, WriteAsciiFancyWord);
     return;
   }
-  WriteWords(
-      words, count, kMaxSixBitBytes, out_,
-      [this](Word60 word, char* text) { return DecodeSixBitWord(word, text); });
+  LineState line = line_;
+  const auto decode = [words, count, this](auto sixBit) {
+    WriteWords(words, count, kMaxSixBitBytes, out_,
+               [&sixBit](Word60 word, char* text) {
+                 return sixBit.Decode(word, text);
+               });
+  };
+  if (charset_ == Charset::kSixTwelve) {
+    decode(SixBitWords<true>(kDisplayTable, kDisplayPairBytes, line));
+  } else if (charset_ == Charset::kDisplay63) {
+    decode(SixBitWords<false>(kDisplay63Table, kDisplay63PairBytes, line));
+  } else {
+    decode(SixBitWords<false>(kDisplayTable, kDisplayPairBytes, line));
+  }
+  line_ = line;
 }
 
 void TextDecoder::Finish() {
@@ -108,63 +243,10 @@ void TextDecoder::Finish() {
   char* const start = out_.Reserve(2);
   char* text = start;
   // An escape as the last character of the line opens no pair.
-  if (pendingEscape_ != 0) *text++ = kDisplayTable[pendingEscape_];
-  if (lineOpen_) *text++ = '\n';
+  if (line_.pendingEscape != 0) *text++ = kDisplayTable[line_.pendingEscape];
+  if (line_.open) *text++ = '\n';
   out_.Commit(static_cast<size_t>(text - start));
-  pendingEscape_ = 0;
-  pendingZeros_ = 0;
-  lineOpen_ = false;
-}
-
-char* TextDecoder::DecodeSixBitWord(Word60 word, char* text) {
-  // Most words of text hold nothing that is held back or paired.
-  if (pendingZeros_ == 0 && pendingEscape_ == 0 && !HasZeroChar(word) &&
-      !(pairs_ && HasEscapeChar(word))) {
-    for (int k = 0; k < 10; ++k) {
-      text[k] = table_[(word >> (54 - 6 * k)) & 077];
-    }
-    lineOpen_ = true;
-    return text + 10;
-  }
-  for (int k = 0; k < 10; ++k) {
-    text =
-        DecodeSixBitChar(static_cast<int>((word >> (54 - 6 * k)) & 077), text);
-  }
-  if (EndsLine(word)) {
-    // The trailing 00 run is no part of the line; a 00 last character has
-    // already written any escape before it alone.
-    pendingZeros_ = 0;
-    lineOpen_ = false;
-    *text++ = '\n';
-  }
-  return text;
-}
-
-char* TextDecoder::DecodeSixBitChar(int code, char* text) {
-  if (pendingEscape_ != 0) {
-    const PairTable& pairs = pendingEscape_ == kEscape76 ? kPairs76 : kPairs74;
-    const int16_t paired = pairs[code];
-    const int escape = pendingEscape_;
-    pendingEscape_ = 0;
-    if (paired >= 0) {
-      *text++ = static_cast<char>(paired);
-      return text;
-    }
-    // Alone, and code is read afresh: it may open a pair itself.
-    *text++ = kDisplayTable[escape];
-  }
-  if (code == 0) {
-    ++pendingZeros_;
-    return text;
-  }
-  for (; pendingZeros_ > 0; --pendingZeros_) *text++ = table_[0];
-  lineOpen_ = true;
-  if (pairs_ && (code == kEscape74 || code == kEscape76)) {
-    pendingEscape_ = code;
-    return text;
-  }
-  *text++ = table_[code];
-  return text;
+  line_ = LineState();
 }
 
 }  // namespace vormix

@@ -40,23 +40,26 @@ class TextDecoder {
   void Finish();
 
  private:
-  char* DecodeSixBitWord(Word60 word, char* text);
-  char* DecodeSixBitChar(int code, char* text);
+  // What the end of the line may still drop, and what a pair may still
+  // join. Never both a pending 00 and a pending escape.
+  struct LineState {
+    // The 00 characters since the line's last other character: written
+    // when another character follows, dropped when the line ends. At most
+    // one when a word begins, since a word that ends no line has a nonzero
+    // character 8 or 9.
+    int32_t pendingZeros = 0;
+    // A 74 or 76 of 6/12 waiting for the code that may complete its pair;
+    // 0 when there is none.
+    int pendingEscape = 0;
+    // Whether the line has a character that its end will not drop.
+    bool open = false;
+  };
+  template <bool kPairs>
+  class SixBitWords;
 
   const Charset charset_;
   Output& out_;
-  // The byte of each six-bit code: the display or the display63 table.
-  const char* const table_;
-  // Whether 74 and 76 open pairs (6/12).
-  const bool pairs_;
-  // The 00 characters since the last other character of the line: written
-  // when another character follows, dropped when the line ends.
-  int32_t pendingZeros_ = 0;
-  // A 74 or 76 waiting for the character that may complete its pair; 0 when
-  // there is none. Never set while pendingZeros_ is nonzero.
-  int pendingEscape_ = 0;
-  // Whether the line has a character that its end will not drop.
-  bool lineOpen_ = false;
+  LineState line_;
 };
 
 }  // namespace vormix
