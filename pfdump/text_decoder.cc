@@ -109,17 +109,20 @@ constexpr int32_t kMaxSixBitBytes = 1 + 10 + 1;
 
 // Writes each word's text with writeWord(word, text), which returns the
 // end of what it wrote and writes at most maxBytes, in runs that fill the
-// output buffer in place.
+// output buffer in place. Each run works on a copy of writeWord, which the
+// text written cannot alias, so that any state it keeps stays in registers.
 template <typename WriteWord>
 void WriteWords(const Word60* words, int32_t count, int32_t maxBytes,
-                Output& out, WriteWord writeWord) {
+                Output& out, WriteWord& writeWord) {
   const int32_t wordsPerRun =
       static_cast<int32_t>(Output::kCapacity) / maxBytes;
   while (count > 0) {
     const int32_t run = std::min(count, wordsPerRun);
     char* const start = out.Reserve(static_cast<size_t>(run) * maxBytes);
     char* text = start;
-    for (int32_t i = 0; i < run; ++i) text = writeWord(words[i], text);
+    WriteWord step = writeWord;
+    for (int32_t i = 0; i < run; ++i) text = step(words[i], text);
+    writeWord = step;
     out.Commit(static_cast<size_t>(text - start));
     words += run;
     count -= run;
@@ -131,22 +134,24 @@ void WriteWords(const Word60* words, int32_t count, int32_t maxBytes,
 TextDecoder::TextDecoder(Charset charset, Output& out)
     : charset_(charset), out_(out) {}
 
-// The steps of a six-bit word, on a copy of the line state that the text
-// written cannot alias. kPairs: 74 and 76 open pairs (6/12).
+// The text of six-bit words, one at a time, and the state of the line.
+// kPairs: 74 and 76 open pairs (6/12).
 template <bool kPairs>
 class TextDecoder::SixBitWords {
  public:
   SixBitWords(const char* table, const CodePairBytes& pairBytes,
-              LineState& line)
-      : table_(table), pairBytes_(pairBytes), line_(line) {}
+              const LineState& line)
+      : table_(table), pairBytes_(&pairBytes), line_(line) {}
 
-  char* Decode(Word60 word, char* text) {
+  const LineState& line() const { return line_; }
+
+  char* operator()(Word60 word, char* text) {
     const bool escaped =
         kPairs && (line_.pendingEscape != 0 || HasEscapeChar(word));
     // Most words of text: nothing held back before them, nothing to hold
     // back after them.
     if (line_.pendingZeros == 0 && (word & 077) != 0 && !escaped) {
-      WriteTenChars(word, pairBytes_, text);
+      WriteTenChars(word, *pairBytes_, text);
       line_.open = true;
       return text + 10;
     }
@@ -170,7 +175,7 @@ class TextDecoder::SixBitWords {
   char* DecodePlainWord(Word60 word, char* text) {
     if (word == 0) return text;  // ten 00s: a line end
     text = WritePendingZeros(text);
-    WriteTenChars(word, pairBytes_, text);
+    WriteTenChars(word, *pairBytes_, text);
     line_.open = true;
     // Bit 5 of the place of character k is bit 59 - 6k.
     const int trailingZeros = __builtin_ctzll(NonzeroChars(word)) / 6;
@@ -211,31 +216,26 @@ class TextDecoder::SixBitWords {
     return text;
   }
 
-  const char* const table_;
-  const CodePairBytes& pairBytes_;
-  LineState& line_;
+  const char* table_;
+  const CodePairBytes* pairBytes_;
+  LineState line_;
 };
 
 void TextDecoder::Decode(const Word60* words, int32_t count) {
-  if (charset_ == Charset::kEightTwelve) {
-    WriteWords(words, count, 5, out_, WriteAsciiFancyWord);
-    return;
-  }
-  LineState line = line_;
   const auto decode = [words, count, this](auto sixBit) {
-    WriteWords(words, count, kMaxSixBitBytes, out_,
-               [&sixBit](Word60 word, char* text) {
-                 return sixBit.Decode(word, text);
-               });
+    WriteWords(words, count, kMaxSixBitBytes, out_, sixBit);
+    line_ = sixBit.line();
   };
   if (charset_ == Charset::kSixTwelve) {
-    decode(SixBitWords<true>(kDisplayTable, kDisplayPairBytes, line));
+    decode(SixBitWords<true>(kDisplayTable, kDisplayPairBytes, line_));
   } else if (charset_ == Charset::kDisplay63) {
-    decode(SixBitWords<false>(kDisplay63Table, kDisplay63PairBytes, line));
+    decode(SixBitWords<false>(kDisplay63Table, kDisplay63PairBytes, line_));
+  } else if (charset_ == Charset::kDisplay) {
+    decode(SixBitWords<false>(kDisplayTable, kDisplayPairBytes, line_));
   } else {
-    decode(SixBitWords<false>(kDisplayTable, kDisplayPairBytes, line));
+    char* (*writeWord)(Word60, char*) = WriteAsciiFancyWord;
+    WriteWords(words, count, 5, out_, writeWord);
   }
-  line_ = line;
 }
 
 void TextDecoder::Finish() {
