@@ -63,8 +63,12 @@ constexpr EscapePairs MakeEscapePairs(int escape) {
   EscapePairs pairs{};
   for (int code = 0; code < 64; ++code) pairs[code] = -1;
   if (escape == kEscape76) {
-    for (int code = 001; code <= 037; ++code) pairs[code] = 0x60 + code;
-    for (int code = 040; code <= 077; ++code) pairs[code] = code - 040;
+    for (int code = 001; code <= 037; ++code) {
+      pairs[code] = static_cast<int16_t>(0x60 + code);
+    }
+    for (int code = 040; code <= 077; ++code) {
+      pairs[code] = static_cast<int16_t>(code - 040);
+    }
   } else {
     pairs[001] = '@';
     pairs[002] = '^';

@@ -56,8 +56,7 @@ std::string DecodeInPieces(Charset charset, const Words& words,
 }
 
 std::string DecodeWordByWord(Charset charset, const Words& words) {
-  return DecodeInPieces(charset, words,
-                        std::vector<int32_t>(words.size(), 1));
+  return DecodeInPieces(charset, words, std::vector<int32_t>(words.size(), 1));
 }
 
 struct TextCase {
@@ -126,6 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {Codes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0})}, "A\n"},
         TextCase{"TrailingColonsReachBack", kDisplay,
                  {Codes({1, 2, 3, 4, 5, 6, 7, 8, 0, 0})}, "ABCDEFGH\n"},
+        TextCase{"Codes63AtLineEndAreKept", kDisplay,
+                 {Codes({1, 063, 063})}, "A%%\n"},
         TextCase{"DisplayHasNoPairs", kDisplay,
                  {Codes({076, 001, 074, 001})}, "^A@A\n"},
         TextCase{"Display63ZeroIsBlank", kDisplay63,
@@ -219,14 +220,13 @@ INSTANTIATE_TEST_SUITE_P(
                  ":ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]%\"_!&'?<>@\\\x1f\n"}));
 // clang-format on
 
-TEST(TextDecoderTest, SixTwelvePairsCoverEveryByteOfTheirRanges) {
+TEST(TextDecoderTest, SixTwelvePairsOf76CoverTheirBytesInOrder) {
   Words words;
+  for (int code = 001; code <= 077; ++code) words.push_back(Codes({076, code}));
+  std::string bytes = "abcdefghijklmnopqrstuvwxyz{|}~\x7f";
+  for (char control = 0x00; control <= 0x1F; ++control) bytes += control;
   std::string expected;
-  for (int code = 001; code <= 077; ++code) {
-    words.push_back(Codes({076, code}));
-    expected += static_cast<char>(code <= 037 ? 0x60 + code : code - 040);
-    expected += '\n';
-  }
+  for (const char byte : bytes) expected += std::string{byte, '\n'};
   EXPECT_EQ(DecodeAll(kSixTwelve, words), expected);
 }
 
@@ -280,8 +280,8 @@ TEST(TextDecoderTest, EightTwelveOfManyWordsInOneDecode) {
   const Words words = RandomTwelveBitWords(200000, random);
   std::string expected;
   for (size_t at = 0; at < words.size(); at += 500) {
-    expected += AsciiFancyDumpOf(Words(words.begin() + at,
-                                       words.begin() + at + 500));
+    expected +=
+        AsciiFancyDumpOf(Words(words.begin() + at, words.begin() + at + 500));
   }
   EXPECT_EQ(DecodeAll(Charset::kEightTwelve, words), expected);
 }
@@ -296,11 +296,16 @@ int PairByte(int escape, int code) {
   if (escape == 076 && code >= 040) return code - 040;
   if (escape == 074) {
     switch (code) {
-      case 001: return '@';
-      case 002: return '^';
-      case 004: return ':';
-      case 007: return '`';
-      default: return -1;
+      case 001:
+        return '@';
+      case 002:
+        return '^';
+      case 004:
+        return ':';
+      case 007:
+        return '`';
+      default:
+        return -1;
     }
   }
   return -1;
@@ -312,7 +317,8 @@ void AppendLine(Charset charset, std::vector<int> line, std::string& text) {
   const std::string table =
       charset == kDisplay63
           ? " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]:\"_!&'?<>@\\^;"
-          : ":ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]%\"_!&'?<>@\\^;";
+          : ":ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= "
+            ",.#[]%\"_!&'?<>@\\^;";
   for (size_t i = 0; i < line.size(); ++i) {
     const int pair = charset == kSixTwelve && i + 1 < line.size()
                          ? PairByte(line[i], line[i + 1])
@@ -350,8 +356,8 @@ std::string WholeLineText(Charset charset, const Words& words) {
 // Words whose codes are chosen so that line ends, 00 runs, escapes and
 // their pairs all happen often.
 Words RandomSixBitWords(size_t n, std::mt19937& random) {
-  static constexpr int kCommon[] = {0, 0, 0, 0, 074, 076, 001, 002,
-                                    004, 007, 033, 040, 063, 077};
+  static constexpr int kCommon[] = {0,   0,   0,   0,   074, 076, 001,
+                                    002, 004, 007, 033, 040, 063, 077};
   Words words(n);
   for (Word60& word : words) {
     for (int k = 0; k < 10; ++k) {
@@ -394,8 +400,7 @@ TEST_P(TextDecoderCharsetTest, PiecesGiveTheSameTextAsOneDecode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Charsets, TextDecoderCharsetTest,
-                         testing::Values(Charset::kDisplay,
-                                         Charset::kDisplay63,
+                         testing::Values(Charset::kDisplay, Charset::kDisplay63,
                                          Charset::kSixTwelve,
                                          Charset::kEightTwelve));
 
@@ -412,8 +417,7 @@ TEST_P(SixBitTextTest, StreamingTextIsTheWholeLineText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Charsets, SixBitTextTest,
-                         testing::Values(Charset::kDisplay,
-                                         Charset::kDisplay63,
+                         testing::Values(Charset::kDisplay, Charset::kDisplay63,
                                          Charset::kSixTwelve));
 
 }  // namespace
