@@ -36,7 +36,8 @@ class TextDecoder {
   // Decodes the file's next count data words, in order.
   void Decode(const Word60* words, int32_t count);
 
-  // Ends the file: writes the last line, if characters are left.
+  // Ends the file: writes the last line, if characters are left. The
+  // decoder then starts afresh, as for another file.
   void Finish();
 
  private:

@@ -230,6 +230,20 @@ TEST(TextDecoderTest, SixTwelvePairsOf76CoverTheirBytesInOrder) {
   EXPECT_EQ(DecodeAll(kSixTwelve, words), expected);
 }
 
+TEST(TextDecoderTest, NothingHeldBackRunsOnIntoTheNextFile) {
+  CapturedOutput captured;
+  TextDecoder decoder(kSixTwelve, captured.out());
+  const Words files[] = {{Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 076})},
+                         {Codes({001})},
+                         {Text("ABCDEFGHI")},
+                         {Text("B")}};
+  for (const Words& file : files) {
+    decoder.Decode(file.data(), static_cast<int32_t>(file.size()));
+    decoder.Finish();
+  }
+  EXPECT_EQ(captured.Text(), "ABCDEFGHI^\nA\nABCDEFGHI\nB\n");
+}
+
 TEST(TextDecoderTest, LinesLongerThanTheOutputBufferComeOutWhole) {
   // Characters 8 and 9 never both 00, so this is a single line.
   const Words words(300000, Text("ABCDE FGH"));
