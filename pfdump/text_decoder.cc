@@ -17,20 +17,15 @@ constexpr char kDisplayTable[65] =
 constexpr char kDisplay63Table[65] =
     " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]:\"_!&'?<>@\\^;";
 
-// Whether the machine stores the low byte of a value first.
-constexpr bool kLittleEndian = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-
-// The two bytes of each 12-bit pair of codes as a value whose bytes, as
-// stored, are the two characters in order: a word takes five lookups.
-using CodePairBytes = std::array<uint16_t, 4096>;
+// The two characters of each 12-bit pair of codes: a word takes five
+// lookups.
+using CodePairBytes = std::array<std::array<char, 2>, 4096>;
 
 constexpr CodePairBytes MakeCodePairBytes(const char* table) {
   CodePairBytes bytes{};
   for (int codes = 0; codes < 4096; ++codes) {
-    const auto first = static_cast<uint8_t>(table[codes >> 6]);
-    const auto second = static_cast<uint8_t>(table[codes & 077]);
-    bytes[codes] = static_cast<uint16_t>(kLittleEndian ? second << 8 | first
-                                                       : first << 8 | second);
+    bytes[codes][0] = table[codes >> 6];
+    bytes[codes][1] = table[codes & 077];
   }
   return bytes;
 }
@@ -39,17 +34,13 @@ constexpr CodePairBytes kDisplayPairBytes = MakeCodePairBytes(kDisplayTable);
 constexpr CodePairBytes kDisplay63PairBytes =
     MakeCodePairBytes(kDisplay63Table);
 
-// The ten characters of word at text, with two stores.
+// The ten characters of word at text.
 inline void WriteTenChars(Word60 word, const CodePairBytes& pairBytes,
                           char* text) {
-  uint64_t first = 0;
-  for (int i = 0; i < 4; ++i) {
-    const uint64_t pair = pairBytes[(word >> (48 - 12 * i)) & 07777];
-    first |= kLittleEndian ? pair << (16 * i) : pair << (48 - 16 * i);
+  for (int i = 0; i < 5; ++i) {
+    std::memcpy(text + 2 * i, pairBytes[(word >> (48 - 12 * i)) & 07777].data(),
+                2);
   }
-  const uint16_t last = pairBytes[word & 07777];
-  std::memcpy(text, &first, sizeof first);
-  std::memcpy(text + 8, &last, sizeof last);
 }
 
 constexpr int kEscape74 = 074;
