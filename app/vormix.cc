@@ -102,6 +102,8 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
 
 int Main(int argc, const char* const* argv) {
   Output out(STDOUT_FILENO);
+  // Bytes from a tape may hold escape sequences; a terminal gets them shown.
+  out.ShowControlBytes(isatty(STDOUT_FILENO) == 1);
   int status = RunVormix(argc, argv, out);
   if (int error = out.Flush()) {
     std::fprintf(stderr, "vormix: cannot write standard output: error %d\n",

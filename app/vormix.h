@@ -21,6 +21,8 @@ int RunVormix(int argc, const char* const* argv, Output& out);
 
 // RunVormix on standard output, then the final flush: a failed write to
 // standard output gives kExitIncomplete and one line on standard error.
+// When standard output is a terminal, its control bytes are shown in the
+// notation of "cat -v" (Output::ShowControlBytes).
 int Main(int argc, const char* const* argv);
 
 }  // namespace vormix

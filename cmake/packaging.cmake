@@ -1,5 +1,6 @@
 # The Debian package: "cpack -G DEB" in the build folder. It carries the
-# program and its man page, compressed when gzip was found.
+# program (stripped), its man page and change log, compressed when gzip
+# was found, the bash completion and the copyright file.
 set(CPACK_PACKAGE_NAME vormix)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Vormix maintainers <maintainers@vormix.invalid>")
@@ -20,7 +21,9 @@ else()
 endif()
 set(CPACK_INSTALL_CMAKE_PROJECTS
     "${CMAKE_BINARY_DIR};vormix;program;/"
-    "${CMAKE_BINARY_DIR};vormix;${vormix_packaged_manual};/")
+    "${CMAKE_BINARY_DIR};vormix;${vormix_packaged_manual};/"
+    "${CMAKE_BINARY_DIR};vormix;completion;/"
+    "${CMAKE_BINARY_DIR};vormix;packaged_docs;/")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -7,6 +7,31 @@
 #include <cstdio>
 
 namespace vormix {
+namespace {
+
+// Writes byte c as "cat -v" shows a control byte, or as itself; gives the
+// number of bytes written to shown, 1 to 4.
+size_t ShowByte(unsigned char c, char* shown) {
+  constexpr unsigned char kControlEnd = 0x20;
+  constexpr unsigned char kDelete = 0x7f;
+  constexpr unsigned char kHighControl = 0x80;  // 80-9F: M-^@ to M-^_
+  if (c >= kHighControl && c < kHighControl + kControlEnd) {
+    shown[0] = 'M';
+    shown[1] = '-';
+    shown[2] = '^';
+    shown[3] = static_cast<char>(c - kHighControl + '@');
+    return 4;
+  }
+  if (c == kDelete || (c < kControlEnd && c != '\n' && c != '\t')) {
+    shown[0] = '^';
+    shown[1] = c == kDelete ? '?' : static_cast<char>(c + '@');
+    return 2;
+  }
+  shown[0] = static_cast<char>(c);
+  return 1;
+}
+
+}  // namespace
 
 Output::Output(int fd) : fd_(fd), buffer_(kCapacity) {}
 
@@ -46,13 +71,36 @@ int Output::Close() {
 }
 
 void Output::Drain() {
-  WriteAll(buffer_.get(), used_);
+  WriteOut(buffer_.get(), used_);
   used_ = 0;
 }
 
 void Output::WriteSlow(const void* data, size_t n) {
   Drain();
-  WriteAll(static_cast<const char*>(data), n);
+  WriteOut(static_cast<const char*>(data), n);
+}
+
+void Output::WriteOut(const char* data, size_t n) {
+  if (show_control_bytes_) {
+    WriteShown(data, n);
+  } else {
+    WriteAll(data, n);
+  }
+}
+
+void Output::WriteShown(const char* data, size_t n) {
+  constexpr size_t kPiece = 4096;
+  char shown[4 * kPiece];  // a byte is shown as 4 bytes at most
+  while (n > 0 && error_ == 0) {
+    const size_t take = n < kPiece ? n : kPiece;
+    size_t used = 0;
+    for (size_t i = 0; i < take; ++i) {
+      used += ShowByte(static_cast<unsigned char>(data[i]), shown + used);
+    }
+    WriteAll(shown, used);
+    data += take;
+    n -= take;
+  }
 }
 
 void Output::WriteAll(const char* data, size_t n) {

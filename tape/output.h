@@ -63,13 +63,23 @@ class Output {
 
   int error() const { return error_; }
 
+  // When on, every control byte (00-1F hex but line feed and tab, 7F and
+  // 80-9F) goes out in the notation of "cat -v": ^@ to ^_, ^?, M-^@ to
+  // M-^_. For a terminal, which bytes from a tape must not drive; off by
+  // default, so that every byte goes out unchanged. The bytes are changed
+  // only as the buffer is written out: the writes above stay as fast.
+  void ShowControlBytes(bool on) { show_control_bytes_ = on; }
+
  private:
   void Drain();
   void WriteSlow(const void* data, size_t n);
+  void WriteOut(const char* data, size_t n);
+  void WriteShown(const char* data, size_t n);
   void WriteAll(const char* data, size_t n);
 
   int fd_;
   int error_ = 0;
+  bool show_control_bytes_ = false;
   size_t used_ = 0;
   PageArray<char> buffer_;
 };

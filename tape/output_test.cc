@@ -99,5 +99,46 @@ TEST(OutputTest, RemembersTheFirstErrorAndDropsLaterBytes) {
   EXPECT_EQ(ReadFile(path), "");
 }
 
+// The bytes 00 to FF, each followed by a dot.
+std::string EveryByte() {
+  std::string text;
+  for (int c = 0; c < 256; ++c) {
+    text += static_cast<char>(c);
+    text += '.';
+  }
+  return text;
+}
+
+TEST(OutputTest, ShowsControlBytesOnlyWhenAsked) {
+  for (bool show : {false, true}) {
+    CapturedOutput captured;
+    captured.out().ShowControlBytes(show);
+    const std::string bytes = EveryByte();
+    captured.out().Write(bytes.data(), bytes.size());
+    EXPECT_EQ(captured.Text(), show ? ShownOnTerminal(bytes) : bytes) << show;
+  }
+}
+
+TEST(OutputTest, ShowsControlBytesOnEveryWayOut) {
+  CapturedOutput captured;
+  Output& out = captured.out();
+  out.ShowControlBytes(true);
+  std::string expected;
+  // Single bytes across a refill, and one write larger than the buffer.
+  for (size_t i = 0; i < Output::kCapacity + 3; ++i) {
+    out.Put(i % 2 == 0 ? '\r' : '\x9b');
+    expected += i % 2 == 0 ? "^M" : "M-^[";
+  }
+  const std::string huge(Output::kCapacity + 5, '\x1b');
+  out.Write(huge.data(), huge.size());
+  for (size_t i = 0; i < huge.size(); ++i) expected += "^[";
+  out.Printf("%s\n", "\x7f\t\xe9");
+  expected += "^?\t\xe9\n";
+
+  const std::string text = captured.Text();
+  ASSERT_EQ(text.size(), expected.size());
+  EXPECT_TRUE(text == expected) << "the bytes differ";
+}
+
 }  // namespace
 }  // namespace vormix

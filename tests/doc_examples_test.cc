@@ -83,39 +83,50 @@ TEST(DocExamples, ManPageExamplesPrintWhatTheyShow) {
   RunEveryExampleTwice(ReadManPageExamples(ReadFile(document)), document);
 }
 
-TEST(DocExamples, ReadsCommandsAndOutputOfTextBlocksOnly) {
-  const std::vector<Example> examples = ReadMarkdownExamples(
-      "Prose\n"
-      "```sh\n$ not run\n```\n"
-      "```text\nvormix -a action tapfile\n```\n"
-      "```text\n"
-      "$ printf 'a  \\nb\\n'\na\nb\n"
-      "$ true\n"
-      "```\n");
-  ASSERT_EQ(examples.size(), 1u);
-  EXPECT_EQ(examples[0].line, 8);
-  ASSERT_EQ(examples[0].commands.size(), 2u);
-  EXPECT_EQ(examples[0].commands[0].command, "printf 'a  \\nb\\n'");
-  EXPECT_EQ(examples[0].commands[0].expected,
-            (std::vector<std::string>{"a", "b"}));
-  EXPECT_TRUE(examples[0].commands[1].expected.empty());
-}
-
-TEST(DocExamples, UndoesRoffEscapesAndSkipsBlocksMarkedNotChecked) {
-  const std::vector<Example> examples = ReadManPageExamples(
-      ".EX\nvormix \\-a pflist x.tap\n.EE\n"
-      ".\\\" Example not checked: no command makes odd.tap\n"
-      ".EX\n$ vormix \\-a pfload odd.tap\n.EE\n"
-      ".RS\n.EX\n"
-      "$ echo \\(aq\\e\\fIa\\fP\\&.\\(aq \\-n\n"
-      "\\ea.\n"
-      ".EE\n");
-  ASSERT_EQ(examples.size(), 1u);
-  EXPECT_EQ(examples[0].line, 9);
-  ASSERT_EQ(examples[0].commands.size(), 1u);
-  EXPECT_EQ(examples[0].commands[0].command, "echo '\\a.' -n");
-  EXPECT_EQ(examples[0].commands[0].expected,
-            (std::vector<std::string>{"\\a."}));
+// Only blocks with commands are read: a ```text block of the README, an
+// .EX block of the man page with its escapes undone, unless marked.
+TEST(DocExamples, ReadsTheBlocksThatHoldCommands) {
+  struct Case {
+    const char* name;
+    std::vector<Example> (*read)(const std::string&);
+    std::string text;
+    int line;
+    std::vector<ExampleCommand> commands;
+  };
+  const Case cases[] = {
+      {"README",
+       ReadMarkdownExamples,
+       "Prose\n"
+       "```sh\n$ not run\n```\n"
+       "```text\nvormix -a action tapfile\n```\n"
+       "```text\n"
+       "$ printf 'a  \\nb\\n'\na\nb\n"
+       "$ true\n"
+       "```\n",
+       8,
+       {{"printf 'a  \\nb\\n'", {"a", "b"}}, {"true", {}}}},
+      {"man page",
+       ReadManPageExamples,
+       ".EX\nvormix \\-a pflist x.tap\n.EE\n"
+       ".\\\" Example not checked: no command makes odd.tap\n"
+       ".EX\n$ vormix \\-a pfload odd.tap\n.EE\n"
+       ".RS\n.EX\n"
+       "$ echo \\(aq\\e\\fIa\\fP\\&.\\(aq \\-n\n"
+       "\\ea.\n"
+       ".EE\n",
+       9,
+       {{"echo '\\a.' -n", {"\\a."}}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Example> examples = c.read(c.text);
+    ASSERT_EQ(examples.size(), 1u) << c.name;
+    EXPECT_EQ(examples[0].line, c.line) << c.name;
+    ASSERT_EQ(examples[0].commands.size(), c.commands.size()) << c.name;
+    for (size_t i = 0; i < c.commands.size(); ++i) {
+      EXPECT_EQ(examples[0].commands[i].command, c.commands[i].command);
+      EXPECT_EQ(examples[0].commands[i].expected, c.commands[i].expected);
+    }
+  }
 }
 
 TEST(DocExamples, PassesOnlyWhatTheCommandsPrint) {

@@ -57,20 +57,9 @@ RunResult RunVormix(const std::vector<std::string>& args,
                                    : options.stdout_path;
   const std::string err_path = capture.File("stderr");
 
-  // VORMIX_TEST_WRAPPER, when set, is a command (words split at blanks)
-  // that runs the binary: .ci/valgrind runs every end-to-end test under
-  // valgrind this way.
-  std::vector<std::string> wrapper;
-  if (const char* words = std::getenv("VORMIX_TEST_WRAPPER")) {
-    std::istringstream split(words);
-    for (std::string word; split >> word;) wrapper.push_back(word);
-  }
+  std::vector<std::string> command = VormixCommand(args);
   std::vector<char*> argv;
-  for (std::string& word : wrapper) argv.push_back(word.data());
-  std::string program = VORMIX_BINARY;
-  argv.push_back(program.data());
-  std::vector<std::string> copies(args);
-  for (std::string& arg : copies) argv.push_back(arg.data());
+  for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
 
   RunResult result;
@@ -101,6 +90,39 @@ RunResult RunVormix(const std::vector<std::string>& args,
   if (options.stdout_path.empty()) result.out = ReadFile(out_path);
   result.err = ReadFile(err_path);
   return result;
+}
+
+std::vector<std::string> VormixCommand(const std::vector<std::string>& args) {
+  // VORMIX_TEST_WRAPPER, when set, is a command (words split at blanks)
+  // that runs the binary: .ci/valgrind runs every end-to-end test under
+  // valgrind this way.
+  std::vector<std::string> command;
+  if (const char* words = std::getenv("VORMIX_TEST_WRAPPER")) {
+    std::istringstream split(words);
+    for (std::string word; split >> word;) command.push_back(word);
+  }
+  command.push_back(VORMIX_BINARY);
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
+}
+
+std::string ShownOnTerminal(const std::string& bytes) {
+  std::string shown;
+  for (char byte : bytes) {
+    const int c = static_cast<unsigned char>(byte);
+    if (c >= 0x80 && c < 0xa0) {
+      shown += "M-^";
+      shown += static_cast<char>(c - 0x80 + 0x40);
+    } else if (c == 0x7f) {
+      shown += "^?";
+    } else if (c < 0x20 && c != '\n' && c != '\t') {
+      shown += '^';
+      shown += static_cast<char>(c + 0x40);
+    } else {
+      shown += byte;
+    }
+  }
+  return shown;
 }
 
 std::string ReadFile(const std::string& path) {

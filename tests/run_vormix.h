@@ -42,6 +42,14 @@ struct RunResult {
 RunResult RunVormix(const std::vector<std::string>& args,
                     const RunOptions& options = {});
 
+// The words that start the vormix binary with args: the words of
+// VORMIX_TEST_WRAPPER when it is set, the binary's path, then args.
+std::vector<std::string> VormixCommand(const std::vector<std::string>& args);
+
+// bytes as a terminal gets them from vormix: each control byte (00-1F but
+// line feed and tab, 7F, 80-9F) in the notation of "cat -v", ^[ or M-^[.
+std::string ShownOnTerminal(const std::string& bytes);
+
 // The whole content of a file, or "<missing>" when it cannot be read.
 std::string ReadFile(const std::string& path);
 

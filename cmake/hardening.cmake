@@ -1,0 +1,14 @@
+# The hardening that dpkg-buildflags gives a Debian package: a position-
+# independent executable, fortified C library calls (they need the
+# optimizer, so not in a Debug build), a stack protector, and relocations
+# made read-only at start-up (full RELRO with BIND_NOW).
+option(VORMIX_HARDENING "Build with the hardening flags of a Debian package" ON)
+if(VORMIX_HARDENING)
+  include(CheckPIESupported)
+  check_pie_supported()
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  add_compile_options(
+    -fstack-protector-strong -Wformat -Werror=format-security
+    "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  add_link_options(LINKER:-z,relro LINKER:-z,now)
+endif()
