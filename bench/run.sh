@@ -142,7 +142,8 @@ peak_rss() {
 mkdir -p "$OUT"
 cd "$OUT"
 echo "vormix benchmark: $SIZE_MIB MiB images, median of $RUNS alternating runs"
-echo "machine: $(nproc) cores, $(uname -sm), $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo)"
+echo "machine: $(nproc --all) cores ($(nproc) of them for this run), $(uname -sm)," \
+     "$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), load $(cut -d ' ' -f 1-3 /proc/loadavg)"
 echo "images: $(stat -c %s "$RAW") bytes raw, $(stat -c %s "$DUMP") bytes dump tape," \
      "$(stat -c %s "$RAW_TEXT") bytes of dumpraw output"
 echo "commands, run in $OUT with standard output on /dev/null:"
@@ -158,10 +159,10 @@ if command -v xxd >/dev/null; then
 else
   echo "dumpraw vs xxd: skipped, xxd is not installed"
 fi
-compare "dumpraw vs cat of dumpraw output" dumpraw cat_raw_text slower 4
-compare "dumpaf vs cat of the image" dumpaf cat_raw slower 5
-compare "pflist vs cat of the dump tape" pflist cat_dump slower 2.5
-compare "pfload vs cp of the dump tape" pfload cp_dump slower 3
+compare "dumpraw vs cat of dumpraw output" dumpraw cat_raw_text slower 2
+compare "dumpaf vs cat of the image" dumpaf cat_raw slower 3
+compare "pflist vs cat of the dump tape" pflist cat_dump slower 1.6
+compare "pfload vs cp of the dump tape" pfload cp_dump slower 2
 echo
 echo "peak resident memory"
 for action in dumpraw dumpaf pflist pfload; do peak_rss "$action"; done

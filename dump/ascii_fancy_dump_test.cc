@@ -102,5 +102,53 @@ TEST(AsciiFancyDumpTest, EveryLengthMatchesTheCharacterByCharacterText) {
   EXPECT_TRUE(text == expected) << "the texts differ";
 }
 
+// Records whose characters come one by one from a table: zero, and values
+// with bits only in the top, middle or bottom four of the twelve, which lie
+// in different bytes for an even and an odd character. Every pattern of
+// zero characters within a word and a pair of words turns up.
+TEST(AsciiFancyDumpTest, CharactersWithBitsInOneNibbleMatchTheReference) {
+  const uint16_t kChars[] = {0x000, 0x001, 0x008, 0x010, 0x080,
+                             0x100, 0x800, 0x00A, 0xF0A, 0xFFF};
+  CapturedOutput captured;
+  std::string expected;
+  std::mt19937 random(12);
+  for (int round = 0; round < 400; ++round) {
+    std::vector<uint16_t> chars(2 + random() % 800);
+    for (uint16_t& c : chars) {
+      // A zero character one time in three; every entry of the table often.
+      c = random() % 3 == 0 ? 0 : kChars[random() % std::size(kChars)];
+    }
+    const Bytes bytes = TwelveBitCharsToBytes(chars);
+    DumpAsciiFancyRecord(1, bytes.data(), static_cast<int32_t>(bytes.size()),
+                         captured.out());
+    expected += ExpectedText(bytes);
+  }
+  const std::string text = captured.Text();
+  ASSERT_EQ(text.size(), expected.size());
+  EXPECT_TRUE(text == expected) << "the texts differ";
+}
+
+// WriteAsciiFancyWord, the rule for one word, against the reference on
+// random words with zero characters in every pattern.
+TEST(AsciiFancyDumpTest, WriteAsciiFancyWordMatchesTheReference) {
+  std::mt19937_64 random(5);
+  for (int i = 0; i < 20000; ++i) {
+    Word60 word = random() & kWord60Mask;
+    const int zeros = i % 32;  // which of the five characters are zero
+    for (int k = 0; k < 5; ++k) {
+      if (zeros & (1 << k)) word &= ~(Word60{07777} << (48 - 12 * k));
+    }
+    Bytes bytes(8);
+    for (int b = 0; b < 8; ++b) {
+      bytes[b] = static_cast<uint8_t>((word << 4) >> (56 - 8 * b));
+    }
+    char text[5];
+    const char* end = WriteAsciiFancyWord(word, text);
+    ASSERT_EQ(std::string(text, static_cast<size_t>(end - text)),
+              ExpectedText(bytes))
+        << word;
+  }
+}
+
 }  // namespace
 }  // namespace vormix

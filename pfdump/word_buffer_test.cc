@@ -51,6 +51,26 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{105, 14}, CountCase{240, 32},
                     CountCase{4095, 546}, CountCase{4096, 546}));
 
+// Records of exactly their length, every length up to 300 bytes and the
+// largest, so that no read past a record's end goes unseen under the
+// address sanitizer.
+TEST(PackRecordWordsTest, EveryLengthMatchesTheCharacters) {
+  WordBuffer buffer;
+  std::vector<int32_t> lengths;
+  for (int32_t length = 0; length <= 300; ++length) lengths.push_back(length);
+  lengths.insert(lengths.end(), {4080, 4081, 4094, 4095, 4096});
+  for (const int32_t length : lengths) {
+    const Bytes record =
+        RandomBytes(static_cast<size_t>(length), static_cast<unsigned>(length));
+    const int32_t words = PackRecordWords(record.data(), length, buffer);
+    ASSERT_EQ(words, 8 * length / 60);
+    for (int32_t w = 0; w < words; ++w) {
+      ASSERT_EQ(buffer.word(w), WordOfCharacters(record, w))
+          << length << " bytes, word " << w;
+    }
+  }
+}
+
 TEST(PackRecordWordsTest, PacksTheEightByteExample) {
   const Bytes record = {0x04, 0x20, 0xC4, 0x14, 0x61, 0xC8, 0xF8, 0x00};
   WordBuffer buffer;
