@@ -109,6 +109,16 @@ TapeWriter& TapeWriter::RecordWithTrailer(const Bytes& data, uint32_t trailer) {
   return *this;
 }
 
+TapeWriter& TapeWriter::ClassRecord(uint32_t wordClass, const Bytes& data,
+                                    bool padded, uint8_t pad) {
+  const uint32_t word = wordClass << 28 | static_cast<uint32_t>(data.size());
+  Append32(word);
+  bytes_.insert(bytes_.end(), data.begin(), data.end());
+  if (padded && data.size() % 2 != 0) bytes_.push_back(pad);
+  Append32(word);
+  return *this;
+}
+
 TapeWriter& TapeWriter::TapeMark() {
   Append32(0);
   return *this;
