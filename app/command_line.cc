@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace vormix {
 namespace {
@@ -21,6 +22,63 @@ Action ActionNamed(const char* word) {
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// The options that take no value: each sets its flag.
+bool* FlagNamed(const char* arg, Settings& settings) {
+  const struct {
+    const char* name;
+    bool* flag;
+  } kFlags[] = {{"-p", &settings.padded},
+                {"-r", &settings.recover},
+                {"-v", &settings.verify},
+                {"-k", &settings.keep}};
+  for (const auto& entry : kFlags) {
+    if (std::strcmp(arg, entry.name) == 0) return entry.flag;
+  }
+  return nullptr;
+}
+
+// Takes the option that takes a value, value (null when the option is the
+// last argument). Returns kRun to read on, or what the command line then
+// asks for.
+Request TakeValue(const char* option, const char* value, Settings& settings) {
+  switch (option[1]) {
+    case 'a':
+      if (value == nullptr) return Request::kUsage;
+      if (Action named = ActionNamed(value); named != Action::kNone) {
+        settings.action = named;
+      }
+      return Request::kRun;
+    case 's':
+      if (value == nullptr) return Request::kUsage;
+      settings.nrecs_to_skip = ParseCount(value);
+      return Request::kRun;
+    case 'n':
+      if (value == nullptr) return Request::kUsage;
+      settings.nrecs_to_dump = ParseCount(value);
+      return Request::kRun;
+    case 'm':
+      // A trailing "-m" drops any earlier mask: every file is taken.
+      settings.mask = value;
+      return Request::kRun;
+    case 't':
+      settings.charset =
+          value != nullptr ? CharsetNamed(value) : Charset::kNone;
+      return settings.charset != Charset::kNone ? Request::kRun
+                                                : Request::kBadCharset;
+    default:  // 'C'
+      if (value == nullptr) return Request::kUsage;
+      settings.directory = value;
+      return Request::kRun;
+  }
+}
+
+bool TakesValue(const char* arg) {
+  for (const char* option : {"-a", "-s", "-n", "-m", "-t", "-C"}) {
+    if (std::strcmp(arg, option) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int32_t ParseCount(const char* text) {
@@ -40,48 +98,27 @@ int32_t ParseCount(const char* text) {
 }
 
 Request ParseCommandLine(int argc, const char* const* argv,
-                         Settings* settings) {
+                         Settings* settingsOut) {
+  Settings& settings = *settingsOut;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    const bool has_value = i + 1 < argc;
-    if (std::strcmp(arg, "-a") == 0) {
-      if (!has_value) return Request::kUsage;
-      const Action named = ActionNamed(argv[++i]);
-      if (named != Action::kNone) settings->action = named;
-    } else if (std::strcmp(arg, "-s") == 0) {
-      if (!has_value) return Request::kUsage;
-      settings->nrecs_to_skip = ParseCount(argv[++i]);
-    } else if (std::strcmp(arg, "-n") == 0) {
-      if (!has_value) return Request::kUsage;
-      settings->nrecs_to_dump = ParseCount(argv[++i]);
-    } else if (std::strcmp(arg, "-m") == 0) {
-      // A trailing "-m" drops any earlier mask: every file is taken.
-      settings->mask = has_value ? argv[++i] : nullptr;
-    } else if (std::strcmp(arg, "-t") == 0) {
-      settings->charset = has_value ? CharsetNamed(argv[++i]) : Charset::kNone;
-      if (settings->charset == Charset::kNone) return Request::kBadCharset;
-    } else if (std::strcmp(arg, "-C") == 0) {
-      if (!has_value) return Request::kUsage;
-      settings->directory = argv[++i];
-    } else if (std::strcmp(arg, "-p") == 0) {
-      settings->padded = true;
-    } else if (std::strcmp(arg, "-r") == 0) {
-      settings->recover = true;
-    } else if (std::strcmp(arg, "-v") == 0) {
-      settings->verify = true;
-    } else if (std::strcmp(arg, "-k") == 0) {
-      settings->keep = true;
+    if (TakesValue(arg)) {
+      const char* value = i + 1 < argc ? argv[++i] : nullptr;
+      const Request request = TakeValue(arg, value, settings);
+      if (request != Request::kRun) return request;
+    } else if (bool* flag = FlagNamed(arg, settings)) {
+      *flag = true;
     } else if (std::strcmp(arg, "--help") == 0) {
       return Request::kHelp;
     } else if (std::strcmp(arg, "--version") == 0) {
       return Request::kVersion;
     } else if (arg[0] != '-') {
-      settings->tapfile = arg;
+      settings.tapfile = arg;
     }
     // Any other argument that begins with "-" is ignored.
   }
   const bool complete =
-      settings->tapfile != nullptr && settings->action != Action::kNone;
+      settings.tapfile != nullptr && settings.action != Action::kNone;
   return complete ? Request::kRun : Request::kUsage;
 }
 
