@@ -64,6 +64,7 @@ class TapeImage {
 
   // The framing of every later read.
   void set_options(const ReadOptions& options) { options_ = options; }
+  const ReadOptions& options() const { return options_; }
 
   // Reads the next entry into buffer (of capacity bytes, at most
   // kRecordCapacity) and sets *length. buffer may be null: the record is

@@ -42,6 +42,10 @@ struct RunResult {
 RunResult RunVormix(const std::vector<std::string>& args,
                     const RunOptions& options = {});
 
+// True when err, the standard error of a run, is empty or holds only the
+// line that says where reading stopped before the end of the image.
+bool NothingButAnEarlyStop(const std::string& err);
+
 // The whole content of a file, or "<missing>" when it cannot be read.
 std::string ReadFile(const std::string& path);
 
