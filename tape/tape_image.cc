@@ -200,6 +200,7 @@ int TapeImage::ReadData(uint8_t* buffer, uint32_t word, uint32_t n, bool bad,
   }
   messages_.Printf("*** Error: header len=%d; trailer byte len=%d\n",
                    static_cast<int32_t>(word), static_cast<int32_t>(trailer));
+  if (options_.recover) *length = 0;  // a read that reads on delivers nothing
   return Fail(kTrailerMismatch, Failure::kMismatch, word, whole, padded);
 }
 
