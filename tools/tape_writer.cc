@@ -99,7 +99,7 @@ Words CatalogEntry(const std::string& name, const std::string& yyddd,
 }
 
 TapeWriter& TapeWriter::Record(const Bytes& data) {
-  return RecordWithTrailer(data, static_cast<uint32_t>(data.size()));
+  return ClassRecord(0, data, pad_odd_records_, pad_);
 }
 
 TapeWriter& TapeWriter::RecordWithTrailer(const Bytes& data, uint32_t trailer) {

@@ -63,6 +63,13 @@ Words CatalogEntry(const std::string& name, const std::string& yyddd,
 class TapeWriter {
  public:
   TapeWriter& Record(const Bytes& data);
+  // From here on, Record and every helper built on it write one pad byte of
+  // value pad after odd-length data, as tape emulators do.
+  TapeWriter& PadOddRecords(uint8_t pad = 0) {
+    pad_odd_records_ = true;
+    pad_ = pad;
+    return *this;
+  }
   TapeWriter& WordRecord(const Words& words) {
     return Record(WordsToBytes(words));
   }
@@ -105,6 +112,8 @@ class TapeWriter {
   void Append32(uint32_t value);
 
   Bytes bytes_;
+  bool pad_odd_records_ = false;
+  uint8_t pad_ = 0;
 };
 
 }  // namespace vormix
