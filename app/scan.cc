@@ -20,13 +20,13 @@ class TapeFile {
   // Prints the file's line, if it holds records, and starts the next file.
   void End(Output& out) {
     if (count_ > 0) {
-      out.Printf("File %lld at byte %lld: records %lld to %lld (%lld), "
-                 "lengths %d to %d\n",
-                 static_cast<long long>(number_),
-                 static_cast<long long>(offset_),
-                 static_cast<long long>(first_),
-                 static_cast<long long>(first_ + count_ - 1),
-                 static_cast<long long>(count_), shortest_, longest_);
+      out.Printf(
+          "File %lld at byte %lld: records %lld to %lld (%lld), "
+          "lengths %d to %d\n",
+          static_cast<long long>(number_), static_cast<long long>(offset_),
+          static_cast<long long>(first_),
+          static_cast<long long>(first_ + count_ - 1),
+          static_cast<long long>(count_), shortest_, longest_);
     }
     ++number_;
     count_ = 0;
@@ -71,16 +71,16 @@ void ScanTape(TapeImage& tape, Output& out) {
   }
   file.End(out);
   const int64_t padded = tape.padded_records();
-  out.Printf("Image: %lld bytes; records: %lld, tape marks: %lld, damaged: "
-             "%lld, marked bad: %lld; odd lengths: %lld with a pad byte, "
-             "%lld without\n",
-             static_cast<long long>(tape.LengthOfImage()),
-             static_cast<long long>(records),
-             static_cast<long long>(tapeMarks),
-             static_cast<long long>(tape.damaged_entries()),
-             static_cast<long long>(tape.bad_records()),
-             static_cast<long long>(padded),
-             static_cast<long long>(oddLengths - padded));
+  out.Printf(
+      "Image: %lld bytes; records: %lld, tape marks: %lld, damaged: "
+      "%lld, marked bad: %lld; odd lengths: %lld with a pad byte, "
+      "%lld without\n",
+      static_cast<long long>(tape.LengthOfImage()),
+      static_cast<long long>(records), static_cast<long long>(tapeMarks),
+      static_cast<long long>(tape.damaged_entries()),
+      static_cast<long long>(tape.bad_records()),
+      static_cast<long long>(padded),
+      static_cast<long long>(oddLengths - padded));
 }
 
 }  // namespace vormix

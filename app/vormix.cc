@@ -61,8 +61,8 @@ void ReportEarlyStop(const TapeImage& tape, const Settings& settings,
   char text[256];
   tape.DescribeFailure(text, sizeof text);
   out.Flush();  // the line comes after everything the action printed
-  std::fprintf(stderr, "vormix: %s: reading stopped at %s\n",
-               settings.tapfile, text);
+  std::fprintf(stderr, "vormix: %s: reading stopped at %s\n", settings.tapfile,
+               text);
 }
 
 }  // namespace

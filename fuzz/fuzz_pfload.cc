@@ -1,6 +1,6 @@
 // pfload over the fuzzed image, with "-s", "-n", "-m", "-p" and "-r" from
-// the input, restoring into a scratch directory through its descriptor. After every
-// input the scratch directory may hold only regular files, which are then
+// the input, restoring into a scratch directory through its descriptor. After
+// every input the scratch directory may hold only regular files, which are then
 // removed, and nothing may have appeared beside it.
 #include <dirent.h>
 #include <fcntl.h>

@@ -196,9 +196,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               "reading on after the wrong results");
       delivered += result == kRecordRead;
       bad += expected.bad;
-      Require(tape.records_delivered() == delivered &&
-                  tape.bad_records() == bad,
-              "records miscounted");
+      Require(
+          tape.records_delivered() == delivered && tape.bad_records() == bad,
+          "records miscounted");
       if (result == kEndOfImage) break;
     }
     int32_t length = -1;

@@ -96,15 +96,15 @@ std::vector<Seed> Images() {
                                  .EndOfMedium()
                                  .Record(Filled(8, 20))
                                  .bytes()});
-  seeds.push_back({"damage_to_recover",
-                   Labelled()
-                       .RecordWithTrailer(Filled(80, 21), 81)
-                       .Raw(Filled(13, 22))
-                       .PermanentFile("AFTER", "86001", Counting(40))
-                       .Header(5000)
-                       .Record(Filled(3, 23))
-                       .TapeMark()
-                       .bytes()});
+  seeds.push_back(
+      {"damage_to_recover", Labelled()
+                                .RecordWithTrailer(Filled(80, 21), 81)
+                                .Raw(Filled(13, 22))
+                                .PermanentFile("AFTER", "86001", Counting(40))
+                                .Header(5000)
+                                .Record(Filled(3, 23))
+                                .TapeMark()
+                                .bytes()});
   seeds.push_back({"short_label", TapeWriter().Record(Filled(5, 12)).bytes()});
 
   // Records that give no words, and short catalog entries, after the labels.

@@ -128,9 +128,9 @@ int TapeImage::ReadRecord(uint8_t* buffer, int32_t capacity, int32_t* length) {
     }
     if (n > static_cast<uint32_t>(capacity)) {
       const bool marker = !options_.padded && MarkerOrClassWord(word);
-      return Fail(kRecordTooLong, marker ? Failure::kMarkerWord
-                                         : Failure::kTooLong,
-                  word, 4, marker);
+      return Fail(kRecordTooLong,
+                  marker ? Failure::kMarkerWord : Failure::kTooLong, word, 4,
+                  marker);
     }
     if (n == 0) return Delivered(4, false);  // a tape mark
     return ReadData(buffer, word, n, bad, length);
@@ -193,7 +193,8 @@ int TapeImage::ReadData(uint8_t* buffer, uint32_t word, uint32_t n, bool bad,
   }
   const uint32_t trailer = LittleEndian32(entry + 4 + n);
   if (trailer == word) return Delivered(whole, bad);
-  const bool padded = available > whole && LittleEndian32(entry + 5 + n) == word;
+  const bool padded =
+      available > whole && LittleEndian32(entry + 5 + n) == word;
   if (padded && options_.padded) {
     ++padded_records_;
     return Delivered(whole + 1, bad);
@@ -225,14 +226,18 @@ int TapeImage::EndOfMedium() {
   pos_ += 4;
   if (Ensure(1) > 0) {
     stopped_early_ = true;
-    failure_ = {Failure::kEndOfMedium, kEndOfMediumWord, entry_offset_,
-                delivered_ + 1, false, false};
+    failure_ = {Failure::kEndOfMedium,
+                kEndOfMediumWord,
+                entry_offset_,
+                delivered_ + 1,
+                false,
+                false};
   }
   return kEndOfImage;
 }
 
-int TapeImage::Fail(int result, Failure failure, uint32_t word,
-                    size_t consumed, bool try_padded) {
+int TapeImage::Fail(int result, Failure failure, uint32_t word, size_t consumed,
+                    bool try_padded) {
   ++damaged_entries_;
   stopped_early_ = true;
   failure_ = {failure, word, entry_offset_, delivered_ + 1, try_padded, false};

@@ -155,9 +155,7 @@ class TapeImage {
   }
   // At least n bytes (at most kWindow) from the next unread one, unless the
   // image ends first; gives how many are there, up to n.
-  size_t Ensure(size_t n) {
-    return Available() >= n ? n : Fill(n);
-  }
+  size_t Ensure(size_t n) { return Available() >= n ? n : Fill(n); }
   size_t Fill(size_t n);
   // Passes over n bytes; false when the image ends first.
   bool Pass(uint64_t n);

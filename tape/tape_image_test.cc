@@ -217,7 +217,12 @@ std::vector<OptionCase> OptionCases() {
        ""},
       {"PaddedTrailerDiffersToo",
        kPadded,
-       TapeWriter().Header(7).Raw(kSeven).Raw({0}).Header(8).Record(kEight)
+       TapeWriter()
+           .Header(7)
+           .Raw(kSeven)
+           .Raw({0})
+           .Header(8)
+           .Record(kEight)
            .bytes(),
        {{4, 7}, {3, 13}, {-1, 0}},
        "*** Error: header len=7; trailer byte len=2048\n"},
@@ -233,7 +238,12 @@ std::vector<OptionCase> OptionCases() {
        ""},
       {"ErasedGapsArePassedOver",
        kPadded,
-       TapeWriter().EraseGap().Record(kEight).EraseGap().EraseGap().TapeMark()
+       TapeWriter()
+           .EraseGap()
+           .Record(kEight)
+           .EraseGap()
+           .EraseGap()
+           .TapeMark()
            .bytes(),
        {{0, 8}, {0, 0}, {-1, 0}},
        ""},
@@ -255,8 +265,10 @@ std::vector<OptionCase> OptionCases() {
        ""},
       {"BadRecordIsDeliveredWithAWarning",
        kPadded,
-       TapeWriter().TapeMark().ClassRecord(8, kOdd, true).ClassRecord(8, kEight,
-                                                                      false)
+       TapeWriter()
+           .TapeMark()
+           .ClassRecord(8, kOdd, true)
+           .ClassRecord(8, kEight, false)
            .bytes(),
        {{0, 0}, {0, 9}, {0, 8}, {-1, 0}},
        "*** Warning: record 2 is marked bad on the tape\n"

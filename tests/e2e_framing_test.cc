@@ -25,16 +25,14 @@ std::string DumpedAs(int number, int code) {
   return text;
 }
 
-const std::string kMismatch1 =
-    "*** Error: header len=1; trailer byte len=-1\n";
+const std::string kMismatch1 = "*** Error: header len=1; trailer byte len=-1\n";
 
-// In the expected standard error, TAPE stands for the image's path.
 struct FramingCase {
   const char* name;
   std::vector<std::string> args;  // the tape path is added last
   Bytes image;
   std::string out;
-  std::string err;  // without the path's prefix "vormix: TAPE: "
+  std::string err;  // after "vormix: " and the tape path
   int status;
 };
 
@@ -310,9 +308,7 @@ const std::string kEoi = "EOI flag encountered.\n";
 
 void Nothing(TapeWriter&) {}
 void Gap(TapeWriter& tape) { tape.EraseGap().Header(0x7000FFFF); }
-void Damage(TapeWriter& tape) {
-  tape.RecordWithTrailer(Bytes(16, 0x55), 17);
-}
+void Damage(TapeWriter& tape) { tape.RecordWithTrailer(Bytes(16, 0x55), 17); }
 void BadBlock(TapeWriter& tape) {
   tape.ClassRecord(8, WordsToBytes({ControlWord(0, 0)}), true);
 }

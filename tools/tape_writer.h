@@ -3,8 +3,8 @@
 //
 // Records are framed as the reader expects them (length, data, length),
 // or padded to an even length with class bits and markers as tape
-// emulators write them; damage is made by appending raw bytes. The dump-tape helpers lay out
-// labels, catalog entries and chains of blocks of 60-bit words.
+// emulators write them; damage is made by appending raw bytes. The dump-tape
+// helpers lay out labels, catalog entries and chains of blocks of 60-bit words.
 #ifndef VORMIX_TOOLS_TAPE_WRITER_H_
 #define VORMIX_TOOLS_TAPE_WRITER_H_
 
