@@ -6,11 +6,15 @@ void RunRecordLoop(TapeImage& tape, int32_t nrecs_to_skip,
                    int32_t nrecs_to_dump, RecordDump dump, Output& out) {
   const int64_t bound = int64_t{nrecs_to_skip} + nrecs_to_dump;
   uint8_t* const buffer = tape.record_buffer();
-  for (int64_t n = 1; n <= bound; ++n) {
+  int64_t n = 0;
+  while (n < bound) {
     int32_t length = 0;
-    if (tape.ReadRecord(buffer, kRecordCapacity, &length) != kRecordRead) {
+    const int result = tape.ReadRecord(buffer, kRecordCapacity, &length);
+    if (result != kRecordRead) {
+      if (tape.ReadsOnAfter(result)) continue;  // damage takes no number
       return;
     }
+    ++n;
     if (length == 0) {
       out.Printf("Record %lld is empty\n", static_cast<long long>(n));
     } else if (n > nrecs_to_skip) {

@@ -17,7 +17,8 @@ using RecordDump = void (*)(int64_t recordNumber, const uint8_t* bytes,
                             int32_t length, Output& out);
 
 // Reads at most nrecs_to_skip + nrecs_to_dump records (a sum taken in 64
-// bits), up to the first record that ReadRecord refuses.
+// bits), up to the first record that ReadRecord refuses and does not read
+// on past.
 void RunRecordLoop(TapeImage& tape, int32_t nrecs_to_skip,
                    int32_t nrecs_to_dump, RecordDump dump, Output& out);
 

@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/record_loop.h"
+#include "app/scan.h"
 #include "dump/ascii_fancy_dump.h"
 #include "dump/raw_dump.h"
 #include "pfdump/list.h"
@@ -52,6 +53,18 @@ const char kHelpAdditions[] =
     "  --help      print this text.\n"
     "  --version   print the version.\n";
 
+// One line on standard error when reading stopped before the end of the
+// image and -r was not given: where, and why.
+void ReportEarlyStop(const TapeImage& tape, const Settings& settings,
+                     Output& out) {
+  if (settings.recover || !tape.stopped_early()) return;
+  char text[256];
+  tape.DescribeFailure(text, sizeof text);
+  out.Flush();  // the line comes after everything the action printed
+  std::fprintf(stderr, "vormix: %s: reading stopped at %s\n", settings.tapfile,
+               text);
+}
+
 }  // namespace
 
 int RunVormix(int argc, const char* const* argv, Output& out) {
@@ -78,6 +91,7 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
     out.Printf("Cannot open %s: error %d\n", settings.tapfile, error);
     return kExitCannotOpen;
   }
+  tape.set_options({settings.padded, settings.recover, false});
   int failedFiles = 0;
   switch (settings.action) {
     case Action::kDumpRaw:
@@ -94,9 +108,13 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
     case Action::kLoadFiles:
       RestorePermanentFiles(tape, settings.mask, AT_FDCWD, out, &failedFiles);
       break;
+    case Action::kScan:
+      ScanTape(tape, out);
+      break;
     case Action::kNone:
       break;
   }
+  ReportEarlyStop(tape, settings, out);
   return failedFiles > 0 ? kExitIncomplete : kExitActionRan;
 }
 

@@ -16,6 +16,7 @@ int FuzzDump(const char* action, RecordDump dump, const uint8_t* data,
     const MemoryImage image(command.image(), command.image_size());
     const std::vector<const char*> argv = command.Argv(action, image.path());
     Output out(NullFd());
+    const QuietStandardError quiet;
     Require(RunVormix(static_cast<int>(argv.size()) - 1, argv.data(), out) ==
                 kExitActionRan,
             "the dump did not run");

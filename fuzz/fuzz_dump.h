@@ -1,7 +1,7 @@
 // The two record dumps as fuzz targets: the whole program over the fuzzed
-// image with "-s" and "-n" from the input, then the dump over a copy of
-// the image's first bytes that is exactly as long as the record, so that a
-// read past a record's last byte is caught.
+// image with "-s", "-n", "-p" and "-r" from the input, then the dump over a
+// copy of the image's first bytes that is exactly as long as the record, so
+// that a read past a record's last byte is caught.
 #ifndef VORMIX_FUZZ_FUZZ_DUMP_H_
 #define VORMIX_FUZZ_FUZZ_DUMP_H_
 

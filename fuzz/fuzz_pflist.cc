@@ -1,4 +1,5 @@
-// pflist over the fuzzed image with "-s", "-n" and "-m" from the input,
+// pflist over the fuzzed image with "-s", "-n", "-m", "-p" and "-r" from
+// the input,
 // then the packing of words over a copy of the image's first bytes that is
 // exactly as long as the record, so that a read past its end is caught.
 #include <vector>
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const MemoryImage image(command.image(), command.image_size());
     const std::vector<const char*> argv = command.Argv("pflist", image.path());
     Output out(NullFd());
+    const QuietStandardError quiet;
     Require(RunVormix(static_cast<int>(argv.size()) - 1, argv.data(), out) ==
                 kExitActionRan,
             "the listing did not run");

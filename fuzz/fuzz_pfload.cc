@@ -1,6 +1,6 @@
-// pfload over the fuzzed image, with "-s", "-n" and "-m" from the input,
-// restoring into a scratch directory through its descriptor. After every
-// input the scratch directory may hold only regular files, which are then
+// pfload over the fuzzed image, with "-s", "-n", "-m", "-p" and "-r" from
+// the input, restoring into a scratch directory through its descriptor. After
+// every input the scratch directory may hold only regular files, which are then
 // removed, and nothing may have appeared beside it.
 #include <dirent.h>
 #include <fcntl.h>
@@ -115,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Output out(NullFd());
     TapeImage tape(out);
     Require(tape.Open(settings.tapfile) == 0, "the image does not open");
+    tape.set_options({settings.padded, settings.recover, false});
     int failedFiles = -1;
     RestorePermanentFiles(tape, settings.mask, sandbox.scratchFd, out,
                           &failedFiles);

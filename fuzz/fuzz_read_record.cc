@@ -1,6 +1,7 @@
 // The record reader over any bytes: every result, length and data byte
 // must be what the framing of the image says, and nothing may be read or
-// written outside the caller's buffer.
+// written outside the caller's buffer. Built once per framing: the plain
+// one, padded (-p), reading on past damage (-r), and both.
 #include <cstring>
 #include <memory>
 
@@ -8,15 +9,28 @@
 #include "tape/output.h"
 #include "tape/tape_image.h"
 
+#ifndef VORMIX_FUZZ_PADDED
+#define VORMIX_FUZZ_PADDED 0
+#endif
+#ifndef VORMIX_FUZZ_RECOVER
+#define VORMIX_FUZZ_RECOVER 0
+#endif
+
 namespace vormix {
 namespace {
 
-// What one ReadRecord must give for the entry at *pos of the image; moves
-// *pos past the bytes that the read takes.
+constexpr bool kPadded = VORMIX_FUZZ_PADDED;
+constexpr bool kRecover = VORMIX_FUZZ_RECOVER;
+constexpr uint32_t kEndOfMedium = 0xFFFFFFFFu;
+constexpr uint32_t kEraseGap = 0xFFFFFFFEu;
+constexpr uint32_t kLengthBits = 0x0FFFFFFFu;
+
+// What one ReadRecord must give.
 struct Expected {
   int result;
   int32_t length;
   const uint8_t* data;
+  bool bad;
 };
 
 uint32_t Frame(const uint8_t* b) {
@@ -24,32 +38,132 @@ uint32_t Frame(const uint8_t* b) {
          uint32_t{b[3]} << 24;
 }
 
-Expected NextEntry(const uint8_t* image, size_t size, size_t* pos) {
-  const size_t left = size - *pos;
-  if (left < 4) {
-    *pos = size;
-    return {kEndOfImage, 0, nullptr};
+// The image read straight from memory, entry by entry, as the framing
+// describes it.
+class Model {
+ public:
+  Model(const uint8_t* image, size_t size) : image_(image), size_(size) {}
+
+  Expected Next() {
+    for (;;) {
+      if (end_of_medium_ || size_ - pos_ < 4) {
+        if (!end_of_medium_) pos_ = size_;
+        return {kEndOfImage, 0, nullptr, false};
+      }
+      const uint32_t word = Frame(image_ + pos_);
+      uint32_t n = word;
+      bool bad = false;
+      if (kPadded && word > uint32_t{kRecordCapacity}) {
+        const uint32_t wordClass = word >> 28;
+        const uint32_t length = word & kLengthBits;
+        if (word == kEndOfMedium) {
+          end_of_medium_ = true;
+          return {kEndOfImage, 0, nullptr, false};
+        }
+        if (word == kEraseGap || wordClass == 7) {
+          pos_ += 4;
+          continue;
+        }
+        if ((wordClass >= 1 && wordClass <= 6) || wordClass == 0xE) {
+          const uint64_t whole = 8 + uint64_t{length} + (length & 1);
+          if (size_ - pos_ < whole) {
+            pos_ = size_;
+            return {kNoTrailer, 0, nullptr, false};
+          }
+          pos_ += whole;
+          continue;
+        }
+        if (wordClass != 0 && !(wordClass == 8 && length != 0)) {
+          return Fail(kRecordTooLong, 0, nullptr, 4);
+        }
+        n = length;
+        bad = wordClass == 8;
+      }
+      if (n > uint32_t{kRecordCapacity}) {
+        return Fail(kRecordTooLong, 0, nullptr, 4);
+      }
+      if (n == 0) {
+        pos_ += 4;
+        return {kRecordRead, 0, nullptr, false};
+      }
+      const size_t left = size_ - pos_;
+      const uint8_t* data = image_ + pos_ + 4;
+      if (left < 5) {
+        pos_ = size_;
+        return {kNoData, 0, nullptr, false};
+      }
+      const int32_t got = static_cast<int32_t>(left - 4 < n ? left - 4 : n);
+      if (left < 8 + size_t{n}) {
+        pos_ = size_;
+        return {kNoTrailer, got, data, false};
+      }
+      if (Frame(data + n) == word) {
+        pos_ += 8 + n;
+        return {kRecordRead, got, data, bad};
+      }
+      if (kPadded && (n & 1) && left > 8 + size_t{n} &&
+          Frame(data + n + 1) == word) {
+        pos_ += 9 + n;
+        return {kRecordRead, got, data, bad};
+      }
+      return Fail(kTrailerMismatch, got, data, 8 + n);
+    }
   }
-  const uint32_t header = Frame(image + *pos);
-  *pos += 4;
-  if (header > static_cast<uint32_t>(kRecordCapacity)) {
-    return {kRecordTooLong, 0, nullptr};
+
+ private:
+  Expected Fail(int result, int32_t length, const uint8_t* data,
+                size_t consumed) {
+    if (!kRecover) {
+      pos_ += consumed;
+      return {result, length, data, false};
+    }
+    for (size_t at = pos_ + 1;; ++at) {
+      if (size_ - at < 4) {
+        pos_ = size_;
+        return {kEndOfImage, 0, nullptr, false};
+      }
+      if (kPadded && Frame(image_ + at) == kEndOfMedium) {
+        end_of_medium_ = true;
+        return {kEndOfImage, 0, nullptr, false};
+      }
+      const size_t size = GoodRecordAt(at);
+      if (size != 0 && GoodFollowerAt(at + size)) {
+        pos_ = at;
+        return {result, 0, nullptr, false};
+      }
+    }
   }
-  if (header == 0) return {kRecordRead, 0, nullptr};
-  const uint8_t* data = image + *pos;
-  const size_t got = header < size - *pos ? header : size - *pos;
-  *pos += got;
-  if (got == 0) return {kNoData, 0, nullptr};
-  const Expected partial = {kNoTrailer, static_cast<int32_t>(got), data};
-  if (size - *pos < 4) {
-    *pos = size;
-    return partial;
+
+  size_t GoodRecordAt(size_t at) const {
+    if (size_ - at < 4) return 0;
+    const uint32_t word = Frame(image_ + at);
+    uint32_t n = word;
+    if (kPadded && word >> 28 == 8) n = word & kLengthBits;
+    if (n == 0 || n > uint32_t{kRecordCapacity}) return 0;
+    const size_t left = size_ - at;
+    if (left >= 8 + size_t{n} && Frame(image_ + at + 4 + n) == word) {
+      return 8 + n;
+    }
+    if (kPadded && (n & 1) && left >= 9 + size_t{n} &&
+        Frame(image_ + at + 5 + n) == word) {
+      return 9 + n;
+    }
+    return 0;
   }
-  const uint32_t trailer = Frame(image + *pos);
-  *pos += 4;
-  return {trailer == header ? kRecordRead : kTrailerMismatch, partial.length,
-          data};
-}
+
+  bool GoodFollowerAt(size_t at) const {
+    if (size_ - at < 4) return true;
+    const uint32_t word = Frame(image_ + at);
+    if (word == 0) return true;
+    if (kPadded && (word == kEndOfMedium || word == kEraseGap)) return true;
+    return GoodRecordAt(at) != 0;
+  }
+
+  const uint8_t* image_;
+  size_t size_;
+  size_t pos_ = 0;
+  bool end_of_medium_ = false;
+};
 
 }  // namespace
 }  // namespace vormix
@@ -61,11 +175,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Output messages(NullFd());
     TapeImage tape(messages);
     Require(tape.Open(image.path()) == 0, "the image does not open");
+    tape.set_options({kPadded, kRecover, false});
     // A buffer of exactly the capacity, so that a write past it is caught.
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[kRecordCapacity]);
-    size_t pos = 0;
+    Model model(data, size);
+    int64_t delivered = 0;
+    int64_t bad = 0;
     for (;;) {
-      const Expected expected = NextEntry(data, size, &pos);
+      const Expected expected = model.Next();
       int32_t length = -1;
       const int result =
           tape.ReadRecord(buffer.get(), kRecordCapacity, &length);
@@ -75,6 +192,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           expected.length == 0 || std::memcmp(buffer.get(), expected.data,
                                               static_cast<size_t>(length)) == 0,
           "the data differ from the image");
+      Require(tape.ReadsOnAfter(result) == (kRecover && result >= 4),
+              "reading on after the wrong results");
+      delivered += result == kRecordRead;
+      bad += expected.bad;
+      Require(
+          tape.records_delivered() == delivered && tape.bad_records() == bad,
+          "records miscounted");
       if (result == kEndOfImage) break;
     }
     int32_t length = -1;

@@ -12,6 +12,8 @@ namespace vormix {
 namespace {
 
 const char* const kOptions[3] = {"-s", "-n", "-m"};
+constexpr uint8_t kPaddedFlag = 1 << 3;
+constexpr uint8_t kRecoverFlag = 1 << 4;
 
 int LowestFreeDescriptor() {
   const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -44,6 +46,16 @@ MemoryImage::MemoryImage(const uint8_t* data, size_t size)
 
 MemoryImage::~MemoryImage() { ::close(fd_); }
 
+QuietStandardError::QuietStandardError() : saved_(::dup(STDERR_FILENO)) {
+  Require(saved_ >= 0 && ::dup2(NullFd(), STDERR_FILENO) >= 0,
+          "cannot silence standard error");
+}
+
+QuietStandardError::~QuietStandardError() {
+  ::dup2(saved_, STDERR_FILENO);
+  ::close(saved_);
+}
+
 void CheckNoDescriptorLeak() {
   static const int first = LowestFreeDescriptor();
   Require(LowestFreeDescriptor() == first, "a descriptor was left open");
@@ -71,15 +83,18 @@ std::vector<const char*> FuzzCommand::Argv(const char* action,
       argv.push_back(values_[i].c_str());
     }
   }
+  if (flags_ & kPaddedFlag) argv.push_back("-p");
+  if (flags_ & kRecoverFlag) argv.push_back("-r");
   argv.push_back(tapePath);
   argv.push_back(nullptr);
   return argv;
 }
 
 std::string FuzzCommand::Encode(const char* skip, const char* count,
-                                const char* mask) {
+                                const char* mask, bool padded, bool recover) {
   const char* const values[3] = {skip, count, mask};
-  std::string front(1, '\0');
+  std::string front(1, static_cast<char>((padded ? kPaddedFlag : 0) |
+                                         (recover ? kRecoverFlag : 0)));
   for (int i = 0; i < 3; ++i) {
     if (values[i] != nullptr) front[0] = static_cast<char>(front[0] | 1 << i);
     front += values[i] != nullptr ? values[i] : "";

@@ -33,15 +33,28 @@ class MemoryImage {
   std::string path_;
 };
 
+// Standard error on /dev/null while the object lives: the program's
+// diagnostics of damaged images are not looked at.
+class QuietStandardError {
+ public:
+  QuietStandardError();
+  ~QuietStandardError();
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int saved_;
+};
+
 // Fails the run when an input left a descriptor open: the lowest free
 // descriptor must be the same after every input as before the first.
 void CheckNoDescriptorLeak();
 
 // The command line of an action target, taken from the front of the input:
-// one byte whose bits 0, 1 and 2 say whether "-s", "-n" and "-m" are given,
-// then their three values, each ended by a NUL (the input's end ends a
-// value whose NUL is missing). The bytes after the third NUL are the tape
-// image.
+// one byte whose bits 0, 1 and 2 say whether "-s", "-n" and "-m" are given
+// and bits 3 and 4 whether "-p" and "-r" are, then the three values, each
+// ended by a NUL (the input's end ends a value whose NUL is missing). The
+// bytes after the third NUL are the tape image.
 class FuzzCommand {
  public:
   FuzzCommand(const uint8_t* data, size_t size);
@@ -49,12 +62,13 @@ class FuzzCommand {
   const uint8_t* image() const { return image_; }
   size_t image_size() const { return image_size_; }
 
-  // "vormix -a action [-s S] [-n N] [-m M] tapePath".
+  // "vormix -a action [-s S] [-n N] [-m M] [-p] [-r] tapePath".
   std::vector<const char*> Argv(const char* action, const char* tapePath) const;
 
   // The front of an input that gives these options (null: not given).
   static std::string Encode(const char* skip, const char* count,
-                            const char* mask);
+                            const char* mask, bool padded = false,
+                            bool recover = false);
 
  private:
   uint8_t flags_ = 0;

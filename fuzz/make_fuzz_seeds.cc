@@ -1,7 +1,8 @@
 // Writes the seed corpora of the fuzz targets into a directory: one
-// folder per target (read_record, dumpraw, dumpaf, pflist, pfload), each
-// seed a tape image built like the tests' fixtures, for the action targets
-// behind the command-line values that the target reads first.
+// folder per target (the four reader targets, dumpraw, dumpaf, pflist,
+// pfload, scan), each seed a tape image built like the tests' fixtures, for
+// the action targets behind the command-line values that the target reads
+// first.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -81,6 +82,29 @@ std::vector<Seed> Images() {
       {"all_ones",
        TapeWriter().Header(0xFFFFFFFF).Record(Filled(8, 11)).bytes()});
   seeds.push_back({"labels_only", Labelled().bytes()});
+  seeds.push_back({"padded", TapeWriter()
+                                 .PaddedRecord(Filled(15, 14), 0xA5)
+                                 .Record(Filled(7, 15))
+                                 .EraseGap()
+                                 .ClassRecord(8, Filled(9, 16), true)
+                                 .ClassRecord(3, Filled(5, 17), true)
+                                 .Header(0x70000001)
+                                 .TapeMark()
+                                 .ClassRecord(0xE, Filled(40, 18), false)
+                                 .Header(0x90000004)
+                                 .PaddedRecord(Filled(21, 19))
+                                 .EndOfMedium()
+                                 .Record(Filled(8, 20))
+                                 .bytes()});
+  seeds.push_back(
+      {"damage_to_recover", Labelled()
+                                .RecordWithTrailer(Filled(80, 21), 81)
+                                .Raw(Filled(13, 22))
+                                .PermanentFile("AFTER", "86001", Counting(40))
+                                .Header(5000)
+                                .Record(Filled(3, 23))
+                                .TapeMark()
+                                .bytes()});
   seeds.push_back({"short_label", TapeWriter().Record(Filled(5, 12)).bytes()});
 
   // Records that give no words, and short catalog entries, after the labels.
@@ -157,16 +181,23 @@ int main(int argc, char** argv) {
   const std::vector<vormix::Seed> images = vormix::Images();
   const std::vector<vormix::Front> dumps = {
       {"", FuzzCommand::Encode(nullptr, nullptr, nullptr)},
+      {"_p_r", FuzzCommand::Encode(nullptr, nullptr, nullptr, true, true)},
+      {"_r_n3", FuzzCommand::Encode(nullptr, "3", nullptr, false, true)},
       {"_s1_n2", FuzzCommand::Encode("1", "2", nullptr)},
       {"_s_n_wide",
        FuzzCommand::Encode(" -99999999999", "+2147483647x", nullptr)}};
   const std::vector<vormix::Front> files = {
       {"", FuzzCommand::Encode(nullptr, nullptr, nullptr)},
       {"_mask", FuzzCommand::Encode(nullptr, nullptr, "*A?\\*")},
+      {"_p_r", FuzzCommand::Encode(nullptr, nullptr, nullptr, true, true)},
       {"_empty_mask", FuzzCommand::Encode("3", "1", "")}};
   const bool written =
       (::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST) &&
       vormix::WriteCorpus(dir + "/read_record", {{"", ""}}, images) &&
+      vormix::WriteCorpus(dir + "/read_padded", {{"", ""}}, images) &&
+      vormix::WriteCorpus(dir + "/read_recover", {{"", ""}}, images) &&
+      vormix::WriteCorpus(dir + "/read_padded_recover", {{"", ""}}, images) &&
+      vormix::WriteCorpus(dir + "/scan", dumps, images) &&
       vormix::WriteCorpus(dir + "/dumpraw", dumps, images) &&
       vormix::WriteCorpus(dir + "/dumpaf", dumps, images) &&
       vormix::WriteCorpus(dir + "/pflist", files, images) &&

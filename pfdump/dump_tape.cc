@@ -6,19 +6,31 @@
 
 namespace vormix {
 
-int ReadDumpLabels(TapeImage& tape, char* vrn, char* dateChars) {
-  uint8_t* record = tape.record_buffer();
+namespace {
+
+// The next label: the labels are the first four records delivered, so a
+// read that passed over damage is followed by the next.
+int ReadLabel(TapeImage& tape) {
   int32_t length = 0;
-  if (tape.ReadRecord(record, kRecordCapacity, &length) != kRecordRead) {
-    return 0;
-  }
+  int result;
+  do {
+    result = tape.ReadRecord(tape.record_buffer(), kRecordCapacity, &length);
+  } while (tape.ReadsOnAfter(result));
+  return result;
+}
+
+}  // namespace
+
+int ReadDumpLabels(TapeImage& tape, char* vrn, char* dateChars) {
+  const uint8_t* record = tape.record_buffer();
+  if (ReadLabel(tape) != kRecordRead) return 0;
   std::memcpy(vrn, record + 4, 6);
   vrn[6] = '\0';
-  tape.ReadRecord(record, kRecordCapacity, &length);
-  tape.ReadRecord(record, kRecordCapacity, &length);
+  ReadLabel(tape);
+  ReadLabel(tape);
   std::memcpy(dateChars, record + 42, 5);
   dateChars[5] = '\0';
-  tape.ReadRecord(record, kRecordCapacity, &length);
+  ReadLabel(tape);
   return 1;
 }
 
@@ -40,6 +52,7 @@ int ReadMatchingEntry(TapeImage& tape, WordBuffer& buffer, const char* mask,
                       char* name) {
   for (;;) {
     const int result = ReadPackedRecord(tape, buffer);
+    if (tape.ReadsOnAfter(result)) continue;
     if (result != kRecordRead) return result;
     if (buffer.count() == 0 || !IsCatalogEntry(buffer.word(0))) continue;
     GetTrimmedCatalogName(buffer, name);

@@ -55,8 +55,11 @@ int32_t RestorePermanentFiles(TapeImage& tape, const char* mask, int dirFd,
     if (result != kRecordRead) return result;
     out.Printf("Copying %s\n", name);
     RestoredFile file(dirFd, name, tape, out);
+    const int64_t entryRecord = tape.records_delivered();
     WalkChain(tape, buffer, BlockLength(buffer.word(0)), file, out);
-    if (!file.Close()) ++*failedFiles;
+    // A record marked bad in the entry or the chain spoils the file too.
+    const bool bad = tape.last_bad_record() >= entryRecord;
+    if (!file.Close() || bad) ++*failedFiles;
   }
 }
 

@@ -14,7 +14,8 @@ namespace vormix {
 // (AT_FDCWD for the current directory). mask is the "-m" text, or null for
 // every file. *failedFiles is set to the number of files that could not be
 // created or written completely. Returns 0 when the labels cannot be read,
-// otherwise the nonzero ReadRecord result that ended the restore.
+// otherwise the nonzero ReadRecord result that ended the restore. A file
+// whose catalog entry or chain holds a record marked bad counts as failed.
 int32_t RestorePermanentFiles(TapeImage& tape, const char* mask, int dirFd,
                               Output& out, int* failedFiles);
 

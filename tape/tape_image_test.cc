@@ -181,6 +181,249 @@ TEST_P(ReadRecordTest, GivesResultsLengthsAndMessage) {
 INSTANTIATE_TEST_SUITE_P(Framing, ReadRecordTest, testing::ValuesIn(ReadCases()));
 // clang-format on
 
+// The added framings: padded records, classes and markers (-p), and the
+// search past damage (-r).
+struct OptionCase {
+  const char* name;
+  ReadOptions options;
+  Bytes image;
+  std::vector<ExpectedRead> reads;  // in order; the image may hold more
+  std::string messages;
+};
+
+const ReadOptions kPadded = {true, false, false};
+const ReadOptions kRecover = {false, true, false};
+const ReadOptions kBoth = {true, true, false};
+const Bytes kSeven = RandomBytes(7, 4);
+const Bytes kOdd = RandomBytes(9, 5);
+
+std::vector<OptionCase> OptionCases() {
+  return {
+      {"PaddedAndUnpaddedRecordsMixed",
+       kPadded,
+       TapeWriter()
+           .PaddedRecord(kData15, 0xA5)
+           .Record(kSeven)
+           .PaddedRecord(kEight, 0xA5)
+           .PaddedRecord(kOdd, 0)
+           .bytes(),
+       {{0, 15}, {0, 7}, {0, 8}, {0, 9}, {-1, 0}},
+       ""},
+      // The pad byte 15 makes the unpadded trailer 0x00000F0F.
+      {"PadByteEqualToTheLength",
+       kPadded,
+       TapeWriter().PaddedRecord(kData15, 15).TapeMark().bytes(),
+       {{0, 15}, {0, 0}, {-1, 0}},
+       ""},
+      {"PaddedTrailerDiffersToo",
+       kPadded,
+       TapeWriter()
+           .Header(7)
+           .Raw(kSeven)
+           .Raw({0})
+           .Header(8)
+           .Record(kEight)
+           .bytes(),
+       {{4, 7}, {3, 13}, {-1, 0}},
+       "*** Error: header len=7; trailer byte len=2048\n"},
+      {"ImageEndsBeforeThePadByte",
+       kPadded,
+       TapeWriter().RecordWithTrailer(kSeven, 6).bytes(),
+       {{4, 7}, {-1, 0}},
+       "*** Error: header len=7; trailer byte len=6\n"},
+      {"EndOfMediumEndsTheImage",
+       kPadded,
+       TapeWriter().Record(kEight).EndOfMedium().Record(kEight).bytes(),
+       {{0, 8}, {-1, 0}, {-1, 0}},
+       ""},
+      {"ErasedGapsArePassedOver",
+       kPadded,
+       TapeWriter()
+           .EraseGap()
+           .Record(kEight)
+           .EraseGap()
+           .EraseGap()
+           .TapeMark()
+           .bytes(),
+       {{0, 8}, {0, 0}, {-1, 0}},
+       ""},
+      {"PrivateRecordsAndMarkersArePassedOver",
+       kPadded,
+       TapeWriter()
+           .ClassRecord(1, kSeven, true)
+           .ClassRecord(6, kEight, true)
+           .ClassRecord(0xE, kData15, true)
+           .Header(0x7ABCDEF0)
+           .Record(kSeven)
+           .bytes(),
+       {{0, 7}, {-1, 0}},
+       ""},
+      {"PrivateRecordRunsPastTheEnd",
+       kPadded,
+       TapeWriter().Header(0x30000010).Raw(kEight).bytes(),
+       {{3, 0}, {-1, 0}},
+       ""},
+      {"BadRecordIsDeliveredWithAWarning",
+       kPadded,
+       TapeWriter()
+           .TapeMark()
+           .ClassRecord(8, kOdd, true)
+           .ClassRecord(8, kEight, false)
+           .bytes(),
+       {{0, 0}, {0, 9}, {0, 8}, {-1, 0}},
+       "*** Warning: record 2 is marked bad on the tape\n"
+       "*** Warning: record 3 is marked bad on the tape\n"},
+      {"RefusedClassWords",
+       kPadded,
+       TapeWriter()
+           .Header(0x80000000)
+           .Header(0x90000004)
+           .Header(0xD0000001)
+           .Header(0xF0000000)
+           .Header(0x80001001)
+           .Header(0x00001001)
+           .TapeMark()
+           .bytes(),
+       {{5, 0}, {5, 0}, {5, 0}, {5, 0}, {5, 0}, {5, 0}, {0, 0}},
+       ""},
+      {"ClassWordsWithoutPadding",
+       {},
+       TapeWriter().ClassRecord(8, kEight, false).bytes(),
+       {{5, 0}},
+       ""},
+      {"MismatchReadsOnToTheNextRecord",
+       kRecover,
+       TapeWriter()
+           .Record(kSeven)
+           .RecordWithTrailer(kEight, 9)
+           .Record(kData15)
+           .TapeMark()
+           .bytes(),
+       {{0, 7}, {4, 0}, {0, 15}, {0, 0}, {-1, 0}},
+       "*** Error: header len=8; trailer byte len=9\n"
+       "*** Skipped 16 bytes at byte 15\n"},
+      {"TooLongReadsOnFromTheByteAfterItsFirst",
+       kRecover,
+       TapeWriter().Header(5000).Record(kEight).bytes(),
+       {{5, 0}, {0, 8}, {-1, 0}},
+       "*** Skipped 4 bytes at byte 0\n"},
+      // Two bytes after a failed header, a record of 2 bytes whose header
+      // and trailer both lie in the damage: it has no good successor.
+      {"ARecordWithoutAGoodSuccessorIsNoPlaceToResume",
+       kRecover,
+       TapeWriter()
+           .Header(0x7FFFFFFF)
+           .TapeMark()
+           .Record({1, 2})
+           .Raw({0xEE, 0xEE, 0xEE, 0xEE})
+           .Record(kEight)
+           .bytes(),
+       {{5, 0}, {0, 8}, {-1, 0}},
+       "*** Skipped 22 bytes at byte 0\n"},
+      {"NoGoodRecordSkipsToTheEnd",
+       kRecover,
+       TapeWriter().RecordWithTrailer(kEight, 1).Raw({0, 0, 0, 0, 1}).bytes(),
+       {{-1, 0}, {-1, 0}},
+       "*** Error: header len=8; trailer byte len=1\n"
+       "*** Skipped 21 bytes at byte 0\n"},
+      {"SearchStopsAtAnEndOfMedium",
+       kBoth,
+       TapeWriter()
+           .Header(0xA0000000)
+           .Raw({1, 2, 3})
+           .EndOfMedium()
+           .Record(kEight)
+           .bytes(),
+       {{-1, 0}, {-1, 0}},
+       "*** Skipped 7 bytes at byte 0\n"},
+      {"PaddedRecordAndABadOneAreResumePoints",
+       kBoth,
+       TapeWriter()
+           .Header(0xC0000000)
+           .PaddedRecord(kSeven, 0xFF)
+           .ClassRecord(8, kOdd, true)
+           .EraseGap()
+           .bytes(),
+       {{5, 0}, {0, 7}, {0, 9}, {-1, 0}},
+       "*** Skipped 4 bytes at byte 0\n"
+       "*** Warning: record 2 is marked bad on the tape\n"},
+      {"ImageEndingInsideARecordStaysFinal",
+       kRecover,
+       TapeWriter().Header(10).Raw(kSeven).bytes(),
+       {{3, 7}, {-1, 0}},
+       ""},
+  };
+}
+
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadOptionTest : public testing::TestWithParam<OptionCase> {};
+
+TEST_P(ReadOptionTest, GivesResultsLengthsAndMessages) {
+  const OptionCase& c = GetParam();
+  OpenImage image(c.image);
+  ASSERT_EQ(image.open_result(), 0);
+  image.tape().set_options(c.options);
+  for (size_t i = 0; i < c.reads.size(); ++i) {
+    int32_t length = -7;
+    EXPECT_EQ(image.Read(&length), c.reads[i].result) << "read " << i + 1;
+    EXPECT_EQ(length, c.reads[i].length) << "read " << i + 1;
+  }
+  EXPECT_EQ(image.Messages(), c.messages);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Options, ReadOptionTest, testing::ValuesIn(OptionCases()));
+// clang-format on
+
+// Damage near every end of the read buffer, so that the search past it
+// looks across refills: damage, then two records, since a record followed
+// by damage is no place to resume.
+TEST(ReadOptionTest, ReadsOnPastDamageAcrossTheReadBuffer) {
+  std::vector<Bytes> records;
+  TapeWriter writer;
+  for (unsigned i = 0; i < 400; ++i) {
+    if (i % 2 == 0) {
+      writer.RecordWithTrailer(RandomBytes(i % 50 + 1, i + 1000), 0x7FFFFFFF);
+    }
+    records.push_back(RandomBytes(1 + (i * 2749) % 4096, i));
+    writer.PaddedRecord(records.back(), static_cast<uint8_t>(i));
+  }
+  OpenImage image(writer.bytes());
+  ASSERT_EQ(image.open_result(), 0);
+  image.tape().set_options(kBoth);
+  for (unsigned i = 0; i < records.size(); ++i) {
+    int32_t length = 0;
+    if (i % 2 == 0) ASSERT_EQ(image.Read(&length), 4) << "before " << i;
+    ASSERT_EQ(image.Read(&length), 0) << "record " << i;
+    const uint8_t* buffer = image.tape().record_buffer();
+    ASSERT_EQ(Bytes(buffer, buffer + length), records[i]) << "record " << i;
+  }
+  int32_t length = 0;
+  EXPECT_EQ(image.Read(&length), -1);
+  EXPECT_EQ(image.tape().records_delivered(), 400);
+  EXPECT_EQ(image.tape().damaged_entries(), 200);
+}
+
+TEST(ReadOptionTest, CountsBadAndPaddedRecords) {
+  OpenImage image(TapeWriter()
+                      .ClassRecord(8, kOdd, true)
+                      .PaddedRecord(kSeven)
+                      .TapeMark()
+                      .ClassRecord(8, kEight, false)
+                      .Record(kSeven)
+                      .bytes());
+  ASSERT_EQ(image.open_result(), 0);
+  image.tape().set_options(kPadded);
+  int32_t length = 0;
+  while (image.Read(&length) == 0) {
+  }
+  EXPECT_EQ(image.tape().records_delivered(), 5);
+  EXPECT_EQ(image.tape().bad_records(), 2);
+  EXPECT_EQ(image.tape().last_bad_record(), 4);
+  EXPECT_EQ(image.tape().padded_records(), 2);
+}
+
 // Records of many lengths, so that the ends of the reader's own buffer fall
 // in headers, data and trailers alike.
 TEST(ReadRecordTest, ReadsEveryRecordOfALongImage) {

@@ -109,7 +109,7 @@ TEST_P(VormixRunTest, PrintsExactlyTheExpectedOutput) {
   const RunResult run = RunVormix(args);
   EXPECT_EQ(run.out, Substitute(c.out, dir.path()));
   EXPECT_EQ(run.status, c.status);
-  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(NothingButAnEarlyStop(run.err)) << run.err;
 }
 
 // With any of these the command line is incomplete; the image, which would

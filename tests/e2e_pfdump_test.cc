@@ -159,7 +159,7 @@ TEST_P(ListTest, ListsMatchingEntries) {
   const DumpTapeCase& c = GetParam();
   const RunResult run = Run(c.tape, "pflist", c.extra);
   EXPECT_EQ(run.out, c.out);
-  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(NothingButAnEarlyStop(run.err)) << run.err;
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(Restored().empty());
 }
@@ -273,7 +273,7 @@ TEST_P(RestoreTest, RestoresMatchingFiles) {
   const DumpTapeCase& c = GetParam();
   const RunResult run = Run(c.tape, "pfload", c.extra);
   EXPECT_EQ(run.out, c.out);
-  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(NothingButAnEarlyStop(run.err)) << run.err;
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Restored(), c.files);
 }

@@ -125,6 +125,14 @@ std::string ShownOnTerminal(const std::string& bytes) {
   return shown;
 }
 
+bool NothingButAnEarlyStop(const std::string& err) {
+  if (err.empty()) return true;
+  const size_t line_end = err.find('\n');
+  return err.compare(0, 8, "vormix: ") == 0 &&
+         err.find(": reading stopped at byte ") != std::string::npos &&
+         line_end == err.size() - 1;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<missing>";

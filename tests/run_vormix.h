@@ -50,6 +50,10 @@ std::vector<std::string> VormixCommand(const std::vector<std::string>& args);
 // line feed and tab, 7F, 80-9F) in the notation of "cat -v", ^[ or M-^[.
 std::string ShownOnTerminal(const std::string& bytes);
 
+// True when err, the standard error of a run, is empty or holds only the
+// line that says where reading stopped before the end of the image.
+bool NothingButAnEarlyStop(const std::string& err);
+
 // The whole content of a file, or "<missing>" when it cannot be read.
 std::string ReadFile(const std::string& path);
 

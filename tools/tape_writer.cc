@@ -99,13 +99,23 @@ Words CatalogEntry(const std::string& name, const std::string& yyddd,
 }
 
 TapeWriter& TapeWriter::Record(const Bytes& data) {
-  return RecordWithTrailer(data, static_cast<uint32_t>(data.size()));
+  return ClassRecord(0, data, pad_odd_records_, pad_);
 }
 
 TapeWriter& TapeWriter::RecordWithTrailer(const Bytes& data, uint32_t trailer) {
   Append32(static_cast<uint32_t>(data.size()));
   bytes_.insert(bytes_.end(), data.begin(), data.end());
   Append32(trailer);
+  return *this;
+}
+
+TapeWriter& TapeWriter::ClassRecord(uint32_t wordClass, const Bytes& data,
+                                    bool padded, uint8_t pad) {
+  const uint32_t word = wordClass << 28 | static_cast<uint32_t>(data.size());
+  Append32(word);
+  bytes_.insert(bytes_.end(), data.begin(), data.end());
+  if (padded && data.size() % 2 != 0) bytes_.push_back(pad);
+  Append32(word);
   return *this;
 }
 

@@ -1,9 +1,10 @@
 // TapeWriter: builds ".tap" images in memory, for the tests, the sample
 // tapes and the benchmarks.
 //
-// Records are framed as the reader expects them (length, data, length);
-// damage is made by appending raw bytes. The dump-tape helpers lay out
-// labels, catalog entries and chains of blocks of 60-bit words.
+// Records are framed as the reader expects them (length, data, length),
+// or padded to an even length with class bits and markers as tape
+// emulators write them; damage is made by appending raw bytes. The dump-tape
+// helpers lay out labels, catalog entries and chains of blocks of 60-bit words.
 #ifndef VORMIX_TOOLS_TAPE_WRITER_H_
 #define VORMIX_TOOLS_TAPE_WRITER_H_
 
@@ -62,12 +63,32 @@ Words CatalogEntry(const std::string& name, const std::string& yyddd,
 class TapeWriter {
  public:
   TapeWriter& Record(const Bytes& data);
+  // From here on, Record and every helper built on it write one pad byte of
+  // value pad after odd-length data, as tape emulators do.
+  TapeWriter& PadOddRecords(uint8_t pad = 0) {
+    pad_odd_records_ = true;
+    pad_ = pad;
+    return *this;
+  }
   TapeWriter& WordRecord(const Words& words) {
     return Record(WordsToBytes(words));
   }
   // A record whose trailer differs from its header.
   TapeWriter& RecordWithTrailer(const Bytes& data, uint32_t trailer);
   TapeWriter& TapeMark();
+
+  // A record whose header and trailer words carry wordClass in their top 4
+  // bits (8: marked bad by the drive; 1 to 6 and E: private), with one pad
+  // byte of value pad after odd-length data when padded.
+  TapeWriter& ClassRecord(uint32_t wordClass, const Bytes& data, bool padded,
+                          uint8_t pad = 0);
+  // A record of class 0; odd-length data get one pad byte of value pad.
+  TapeWriter& PaddedRecord(const Bytes& data, uint8_t pad = 0) {
+    return ClassRecord(0, data, true, pad);
+  }
+  // The markers of tape emulators: the end of the medium and an erase gap.
+  TapeWriter& EndOfMedium() { return Header(0xFFFFFFFFu); }
+  TapeWriter& EraseGap() { return Header(0xFFFFFFFEu); }
   // Bytes appended as they are, without framing.
   TapeWriter& Raw(const Bytes& bytes);
   TapeWriter& Header(uint32_t length);
@@ -91,6 +112,8 @@ class TapeWriter {
   void Append32(uint32_t value);
 
   Bytes bytes_;
+  bool pad_odd_records_ = false;
+  uint8_t pad_ = 0;
 };
 
 }  // namespace vormix

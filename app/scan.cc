@@ -1,0 +1,86 @@
+#include "app/scan.h"
+
+namespace vormix {
+namespace {
+
+// The records of the tape file being read.
+class TapeFile {
+ public:
+  void Add(int64_t record, int64_t offset, int32_t length) {
+    if (count_ == 0) {
+      first_ = record;
+      offset_ = offset;
+      shortest_ = longest_ = length;
+    }
+    ++count_;
+    if (length < shortest_) shortest_ = length;
+    if (length > longest_) longest_ = length;
+  }
+
+  // Prints the file's line, if it holds records, and starts the next file.
+  void End(Output& out) {
+    if (count_ > 0) {
+      out.Printf(
+          "File %lld at byte %lld: records %lld to %lld (%lld), "
+          "lengths %d to %d\n",
+          static_cast<long long>(number_), static_cast<long long>(offset_),
+          static_cast<long long>(first_),
+          static_cast<long long>(first_ + count_ - 1),
+          static_cast<long long>(count_), shortest_, longest_);
+    }
+    ++number_;
+    count_ = 0;
+  }
+
+ private:
+  int64_t number_ = 1;
+  int64_t first_ = 0;
+  int64_t offset_ = 0;
+  int64_t count_ = 0;
+  int32_t shortest_ = 0;
+  int32_t longest_ = 0;
+};
+
+}  // namespace
+
+void ScanTape(TapeImage& tape, Output& out) {
+  ReadOptions options = tape.options();
+  options.show_structure = true;
+  tape.set_options(options);
+
+  TapeFile file;
+  int64_t records = 0;
+  int64_t tapeMarks = 0;
+  int64_t oddLengths = 0;
+  for (;;) {
+    int32_t length = 0;
+    const int result = tape.ReadRecord(nullptr, kRecordCapacity, &length);
+    if (tape.ReadsOnAfter(result)) continue;
+    if (result != kRecordRead) break;
+    if (length == 0) {
+      file.End(out);
+      ++tapeMarks;
+      out.Printf("Tape mark at byte %lld: record %lld\n",
+                 static_cast<long long>(tape.entry_offset()),
+                 static_cast<long long>(tape.records_delivered()));
+      continue;
+    }
+    ++records;
+    oddLengths += length & 1;
+    file.Add(tape.records_delivered(), tape.entry_offset(), length);
+  }
+  file.End(out);
+  const int64_t padded = tape.padded_records();
+  out.Printf(
+      "Image: %lld bytes; records: %lld, tape marks: %lld, damaged: "
+      "%lld, marked bad: %lld; odd lengths: %lld with a pad byte, "
+      "%lld without\n",
+      static_cast<long long>(tape.LengthOfImage()),
+      static_cast<long long>(records), static_cast<long long>(tapeMarks),
+      static_cast<long long>(tape.damaged_entries()),
+      static_cast<long long>(tape.bad_records()),
+      static_cast<long long>(padded),
+      static_cast<long long>(oddLengths - padded));
+}
+
+}  // namespace vormix
