@@ -43,14 +43,11 @@ int CreateDiskFile(int dirFd, const char* name, const TapeImage& tape) {
 }  // namespace
 
 std::string DiskFileName(const char* name) {
-  std::string disk_name(name);
-  for (char& c : disk_name) {
-#ifdef _WIN32
-    if (c == '\\' || c == ':') c = '_';
-#endif
+  std::string diskName(name);
+  for (char& c : diskName) {
     if (c == '/') c = '_';
   }
-  return disk_name;
+  return diskName;
 }
 
 RestoredFile::RestoredFile(int dirFd, const char* name, const TapeImage& tape,
@@ -67,18 +64,18 @@ RestoredFile::RestoredFile(int dirFd, const char* name, const TapeImage& tape,
 
 void RestoredFile::WriteWords(const Word60* words, int32_t count) {
   if (!file_ || count <= 0) return;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  // The slots in memory are already the bytes of the file.
-  file_->Write(words, 8 * static_cast<size_t>(count));
-#else
-  char* out = file_->Reserve(8 * static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    for (int b = 0; b < 8; ++b) {
-      *out++ = static_cast<char>(words[i] >> (8 * b));
+  if (kLittleEndianHost) {
+    // The slots in memory are already the bytes of the file.
+    file_->Write(words, 8 * static_cast<size_t>(count));
+  } else {
+    char* out = file_->Reserve(8 * static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+      for (int b = 0; b < 8; ++b) {
+        *out++ = static_cast<char>(words[i] >> (8 * b));
+      }
     }
+    file_->Commit(8 * static_cast<size_t>(count));
   }
-  file_->Commit(8 * static_cast<size_t>(count));
-#endif
   if (file_->error() != 0) ReportWriteError();
 }
 

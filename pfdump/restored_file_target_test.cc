@@ -10,7 +10,7 @@
 
 #include "pfdump/restored_file.h"
 #include "tape/output.h"
-#include "tests/run_vormix.h"
+#include "tests/scratch_dir.h"
 
 namespace vormix {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tape/output.h"
-#include "tests/run_vormix.h"
+#include "tests/scratch_dir.h"
 
 namespace vormix {
 

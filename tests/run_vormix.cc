@@ -1,6 +1,5 @@
 #include "tests/run_vormix.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,54 +7,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace vormix {
-namespace {
-
-void RemoveTree(const std::string& path) {
-  if (DIR* dir = opendir(path.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      std::string child = path + "/" + name;
-      struct stat st;
-      if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        RemoveTree(child);
-      } else {
-        unlink(child.c_str());
-      }
-    }
-    closedir(dir);
-  }
-  rmdir(path.c_str());
-}
-
-}  // namespace
-
-ScratchDir::ScratchDir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp && *tmp ? tmp : "/tmp") + "/vormix-test-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) std::abort();
-  path_ = buffer.data();
-}
-
-ScratchDir::~ScratchDir() { RemoveTree(path_); }
 
 RunResult RunVormix(const std::vector<std::string>& args,
                     const RunOptions& options) {
   ScratchDir capture;
-  const std::string out_path = options.stdout_path.empty()
-                                   ? capture.File("stdout")
-                                   : options.stdout_path;
-  const std::string err_path = capture.File("stderr");
+  const std::string outPath = options.stdout_path.empty()
+                                  ? capture.File("stdout")
+                                  : options.stdout_path;
+  const std::string errPath = capture.File("stderr");
 
   // VORMIX_TEST_WRAPPER, when set, is a command (words split at blanks)
   // that runs the binary: .ci/valgrind runs every end-to-end test under
@@ -77,8 +41,8 @@ RunResult RunVormix(const std::vector<std::string>& args,
   pid_t pid = fork();
   if (pid < 0) return result;
   if (pid == 0) {
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0) _exit(126);
     dup2(out, 1);
     dup2(err, 2);
@@ -98,30 +62,9 @@ RunResult RunVormix(const std::vector<std::string>& args,
   }
   result.status =
       WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (options.stdout_path.empty()) result.out = ReadFile(out_path);
-  result.err = ReadFile(err_path);
+  if (options.stdout_path.empty()) result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
   return result;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<missing>";
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-std::vector<std::string> ListDir(const std::string& path) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(path.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 }  // namespace vormix

@@ -1,29 +1,14 @@
-// Helpers for the end-to-end tests: a scratch directory and a run of the
-// built vormix binary with its standard output, standard error and exit
-// status captured.
+// Support for the end-to-end tests: a run of the built vormix binary with
+// its standard output, standard error and exit status captured.
 #ifndef VORMIX_TESTS_RUN_VORMIX_H_
 #define VORMIX_TESTS_RUN_VORMIX_H_
 
 #include <string>
 #include <vector>
 
+#include "tests/scratch_dir.h"
+
 namespace vormix {
-
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 struct RunOptions {
   std::string cwd;            // empty: the test's own working directory
@@ -41,12 +26,6 @@ struct RunResult {
 // command in the environment variable VORMIX_TEST_WRAPPER when it is set.
 RunResult RunVormix(const std::vector<std::string>& args,
                     const RunOptions& options = {});
-
-// The whole content of a file, or "<missing>" when it cannot be read.
-std::string ReadFile(const std::string& path);
-
-// Names in a directory, sorted, without "." and "..".
-std::vector<std::string> ListDir(const std::string& path);
 
 }  // namespace vormix
 
