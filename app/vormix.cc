@@ -1,6 +1,5 @@
 #include "app/vormix.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -52,6 +51,44 @@ const char kHelpAdditions[] =
     "  --help      print this text.\n"
     "  --version   print the version.\n";
 
+int ExitStatusOf(const DumpTapeResult& result) {
+  return result.incomplete_files > 0 ? kExitIncomplete : kExitActionRan;
+}
+
+// pfload: restores into the current directory.
+int RunRestore(TapeImage& tape, const Settings& settings, Output& out) {
+  RestoreOptions options;
+  options.mask = settings.mask;
+  options.image = ImageIdentity(tape, settings.tapfile);
+  return ExitStatusOf(RestorePermanentFiles(tape, options, out));
+}
+
+// Opens the tape image and runs the action.
+int RunAction(const Settings& settings, Output& out) {
+  TapeImage tape(out);
+  if (int error = tape.Open(settings.tapfile)) {
+    out.Printf("Cannot open %s: error %d\n", settings.tapfile, error);
+    return kExitCannotOpen;
+  }
+  switch (settings.action) {
+    case Action::kDumpRaw:
+      RunRecordLoop(tape, settings.nrecs_to_skip, settings.nrecs_to_dump,
+                    DumpRawRecord, out);
+      break;
+    case Action::kDumpAsciiFancy:
+      RunRecordLoop(tape, settings.nrecs_to_skip, settings.nrecs_to_dump,
+                    DumpAsciiFancyRecord, out);
+      break;
+    case Action::kListFiles:
+      return ExitStatusOf(ListPermanentFiles(tape, settings.mask, out));
+    case Action::kLoadFiles:
+      return RunRestore(tape, settings, out);
+    case Action::kNone:
+      break;
+  }
+  return kExitActionRan;
+}
+
 }  // namespace
 
 int RunVormix(int argc, const char* const* argv, Output& out) {
@@ -73,31 +110,7 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
       out.Printf("vormix %s\n", VORMIX_VERSION);
       return kExitActionRan;
   }
-  TapeImage tape(out);
-  if (int error = tape.Open(settings.tapfile)) {
-    out.Printf("Cannot open %s: error %d\n", settings.tapfile, error);
-    return kExitCannotOpen;
-  }
-  int failedFiles = 0;
-  switch (settings.action) {
-    case Action::kDumpRaw:
-      RunRecordLoop(tape, settings.nrecs_to_skip, settings.nrecs_to_dump,
-                    DumpRawRecord, out);
-      break;
-    case Action::kDumpAsciiFancy:
-      RunRecordLoop(tape, settings.nrecs_to_skip, settings.nrecs_to_dump,
-                    DumpAsciiFancyRecord, out);
-      break;
-    case Action::kListFiles:
-      ListPermanentFiles(tape, settings.mask, out);
-      break;
-    case Action::kLoadFiles:
-      RestorePermanentFiles(tape, settings.mask, AT_FDCWD, out, &failedFiles);
-      break;
-    case Action::kNone:
-      break;
-  }
-  return failedFiles > 0 ? kExitIncomplete : kExitActionRan;
+  return RunAction(settings, out);
 }
 
 int Main(int argc, const char* const* argv) {

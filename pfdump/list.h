@@ -3,18 +3,17 @@
 #ifndef VORMIX_PFDUMP_LIST_H_
 #define VORMIX_PFDUMP_LIST_H_
 
-#include <cstdint>
-
+#include "pfdump/dump_tape.h"
 #include "tape/output.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
 
 // Reads the tape from its first record to the first record that cannot be
-// read. mask is the "-m" text, or null for every file. Returns 0 when the
-// labels cannot be read, otherwise the nonzero ReadRecord result that
-// ended the listing.
-int32_t ListPermanentFiles(TapeImage& tape, const char* mask, Output& out);
+// read. mask is the "-m" text, or null for every file. Each entry gives
+// "%-40s %s\n" (name, catalog date).
+DumpTapeResult ListPermanentFiles(TapeImage& tape, const char* mask,
+                                  Output& out);
 
 }  // namespace vormix
 

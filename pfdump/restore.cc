@@ -1,63 +1,73 @@
 #include "pfdump/restore.h"
 
-#include "pfdump/dump_tape.h"
-#include "pfdump/label_date.h"
-#include "pfdump/restored_file.h"
+#include <optional>
+
+#include "pfdump/chain_walk.h"
 
 namespace vormix {
 namespace {
 
-// Follows a file's chain of blocks from its catalog entry, whose block
-// length is blockLength, writing each block's data words into file. Ends at
-// the EOI control word, or at a record that cannot be read or gives no
-// words.
-void WalkChain(TapeImage& tape, WordBuffer& buffer, int32_t blockLength,
-               RestoredFile& file, Output& out) {
-  int32_t e = 0;
+// Walks the chain of the entry in buffer into out (null: nowhere) as word
+// images.
+ChainEnd CopyChain(TapeImage& tape, WordBuffer& buffer, Output* out) {
+  if (out == nullptr) {
+    DiscardWords nowhere;
+    return WalkChain(tape, buffer, nowhere);
+  }
+  WordImageWriter images(*out);
+  return WalkChain(tape, buffer, images);
+}
+
+// The one loop of pfload and pfcat: every matching entry is announced,
+// opened in files, walked and closed. Files has Open(name, entry), giving
+// the Output for the file's data or null, and Close(), false when the file
+// did not come out whole.
+template <typename Files>
+DumpTapeResult CopyMatchingFiles(TapeImage& tape, const char* mask,
+                                 Files& files, Output& messages) {
+  DumpTapeResult result;
+  WordBuffer buffer;
+  if (!ReadDumpHeading(tape, "Loading from", messages)) return result;
   for (;;) {
-    e += blockLength + 1;
-    if (e >= buffer.count()) {
-      // A record that cannot be read or gives no words ends the file.
-      if (ReadPackedRecord(tape, buffer) != kRecordRead) return;
-      if (buffer.count() == 0) return;
-      e = 0;
+    char name[41];
+    result.end = ReadMatchingEntry(tape, buffer, mask, name);
+    if (result.end != kRecordRead) return result;
+    messages.Printf("Copying %s\n", name);
+    Output* out = files.Open(name, buffer);
+    if (CopyChain(tape, buffer, out).eoi) {
+      messages.Printf("EOI flag encountered.\n");
     }
-    const Word60 control = buffer.word(e);
-    blockLength = BlockLength(control);
-    if (BlockFlag(control) == kEoiFlag) {
-      out.Printf("EOI flag encountered.\n");
-      return;
-    }
-    // A block never reaches past its record.
-    const int32_t last = e + blockLength < buffer.count() - 1
-                             ? e + blockLength
-                             : buffer.count() - 1;
-    file.WriteWords(buffer.words() + e + 1, last - e);
+    if (!files.Close()) ++result.incomplete_files;
   }
 }
 
+// pfload's files: one disk file per entry.
+class DiskFiles {
+ public:
+  DiskFiles(const RestoreOptions& options, Output& messages)
+      : options_(options), messages_(messages) {}
+
+  Output* Open(const char* name, const WordBuffer& /*entry*/) {
+    file_.emplace(options_.dir_fd, DiskFileName(name), options_.image,
+                  messages_);
+    return file_->output();
+  }
+
+  bool Close() { return file_->Close(); }
+
+ private:
+  const RestoreOptions& options_;
+  Output& messages_;
+  std::optional<RestoredFile> file_;
+};
+
 }  // namespace
 
-int32_t RestorePermanentFiles(TapeImage& tape, const char* mask, int dirFd,
-                              Output& out, int* failedFiles) {
-  *failedFiles = 0;
-  WordBuffer buffer;
-  char vrn[7];
-  char dateChars[6];
-  char dateText[16];
-  if (!ReadDumpLabels(tape, vrn, dateChars)) return 0;
-  FormatLabelDate(dateChars, dateText);
-  out.Printf("Loading from VRN %s, created %s\n", vrn, dateText);
-
-  for (;;) {
-    char name[41];
-    const int result = ReadMatchingEntry(tape, buffer, mask, name);
-    if (result != kRecordRead) return result;
-    out.Printf("Copying %s\n", name);
-    RestoredFile file(dirFd, name, tape, out);
-    WalkChain(tape, buffer, BlockLength(buffer.word(0)), file, out);
-    if (!file.Close()) ++*failedFiles;
-  }
+DumpTapeResult RestorePermanentFiles(TapeImage& tape,
+                                     const RestoreOptions& options,
+                                     Output& out) {
+  DiskFiles files(options, out);
+  return CopyMatchingFiles(tape, options.mask, files, out);
 }
 
 }  // namespace vormix

@@ -66,10 +66,8 @@ TEST_P(RestoredFileTargetTest, IsReportedAndLeftAlone) {
   ASSERT_GE(messagesFd, 0);
   Output messages(messagesFd);
 
-  TapeImage tape(messages);  // no image open: nothing else is protected
-  RestoredFile file(dirFd, "PF", tape, messages);
-  const Word60 words[2] = {1, 2};
-  file.WriteWords(words, 2);
+  RestoredFile file(dirFd, "PF", FileIdentity{}, messages);
+  EXPECT_EQ(file.output(), nullptr);
   EXPECT_FALSE(file.Close());
   messages.Close();
   close(dirFd);
