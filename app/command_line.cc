@@ -13,7 +13,8 @@ Action ActionNamed(const char* word) {
   } kActions[] = {{"dumpraw", Action::kDumpRaw},
                   {"dumpaf", Action::kDumpAsciiFancy},
                   {"pflist", Action::kListFiles},
-                  {"pfload", Action::kLoadFiles}};
+                  {"pfload", Action::kLoadFiles},
+                  {"pfcat", Action::kCatFiles}};
   for (const auto& entry : kActions) {
     if (std::strcmp(word, entry.name) == 0) return entry.action;
   }

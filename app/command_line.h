@@ -16,7 +16,8 @@ enum class Action {
   kDumpRaw = 1,
   kDumpAsciiFancy = 2,
   kListFiles = 3,
-  kLoadFiles = 4
+  kLoadFiles = 4,
+  kCatFiles = 5,  // "pfcat": the files' data on standard output
 };
 
 struct Settings {

@@ -1,7 +1,10 @@
 #include "app/vormix.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "app/command_line.h"
@@ -55,19 +58,37 @@ int ExitStatusOf(const DumpTapeResult& result) {
   return result.incomplete_files > 0 ? kExitIncomplete : kExitActionRan;
 }
 
-// pfload: restores into the current directory.
+// pfload: restores into settings.directory, or the current directory. A
+// directory that cannot be opened ends the run before anything is read.
 int RunRestore(TapeImage& tape, const Settings& settings, Output& out) {
   RestoreOptions options;
   options.mask = settings.mask;
+  options.keep = settings.keep;
   options.image = ImageIdentity(tape, settings.tapfile);
-  return ExitStatusOf(RestorePermanentFiles(tape, options, out));
+  if (settings.directory != nullptr) {
+    options.dir_fd =
+        open(settings.directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (options.dir_fd < 0) {
+      out.Printf("Cannot open %s: error %d\n", settings.directory, errno);
+      return kExitCannotOpen;
+    }
+  }
+  // A write that fails, to standard output (its reader gone), to a FIFO at
+  // a restored name or past a file-size limit, is reported like any other
+  // failed write, and the restore goes on with the next file.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const DumpTapeResult result = RestorePermanentFiles(tape, options, out);
+  if (options.dir_fd != AT_FDCWD) close(options.dir_fd);
+  return ExitStatusOf(result);
 }
 
-// Opens the tape image and runs the action.
-int RunAction(const Settings& settings, Output& out) {
-  TapeImage tape(out);
+// Opens the tape image and runs the action; messages takes every report
+// that is not the action's data.
+int RunAction(const Settings& settings, Output& out, Output& messages) {
+  TapeImage tape(messages);
   if (int error = tape.Open(settings.tapfile)) {
-    out.Printf("Cannot open %s: error %d\n", settings.tapfile, error);
+    messages.Printf("Cannot open %s: error %d\n", settings.tapfile, error);
     return kExitCannotOpen;
   }
   switch (settings.action) {
@@ -80,9 +101,13 @@ int RunAction(const Settings& settings, Output& out) {
                     DumpAsciiFancyRecord, out);
       break;
     case Action::kListFiles:
-      return ExitStatusOf(ListPermanentFiles(tape, settings.mask, out));
+      return ExitStatusOf(
+          ListPermanentFiles(tape, settings.mask, settings.verify, out));
     case Action::kLoadFiles:
       return RunRestore(tape, settings, out);
+    case Action::kCatFiles:
+      return ExitStatusOf(
+          CopyPermanentFiles(tape, settings.mask, out, messages));
     case Action::kNone:
       break;
   }
@@ -110,7 +135,13 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
       out.Printf("vormix %s\n", VORMIX_VERSION);
       return kExitActionRan;
   }
-  return RunAction(settings, out);
+  // pfcat keeps standard output for the files' data: every message goes to
+  // standard error.
+  Output errors(STDERR_FILENO);
+  Output& messages = settings.action == Action::kCatFiles ? errors : out;
+  const int status = RunAction(settings, out, messages);
+  errors.Flush();
+  return status;
 }
 
 int Main(int argc, const char* const* argv) {

@@ -1,11 +1,12 @@
 #include "pfdump/list.h"
 
+#include "pfdump/chain_walk.h"
 #include "pfdump/label_date.h"
 
 namespace vormix {
 
 DumpTapeResult ListPermanentFiles(TapeImage& tape, const char* mask,
-                                  Output& out) {
+                                  bool verify, Output& out) {
   DumpTapeResult result;
   WordBuffer buffer;
   if (!ReadDumpHeading(tape, "Dump of", out)) return result;
@@ -18,7 +19,16 @@ DumpTapeResult ListPermanentFiles(TapeImage& tape, const char* mask,
     char dateText[16];
     GetCatalogDate(buffer, dateChars);
     FormatLabelDate(dateChars, dateText);
-    out.Printf("%-40s %s\n", name, dateText);
+    if (!verify) {
+      out.Printf("%-40s %s\n", name, dateText);
+      continue;
+    }
+    DiscardWords nowhere;
+    const ChainEnd end = WalkChain(tape, buffer, nowhere);
+    if (!end.eoi) ++result.incomplete_files;
+    out.Printf("%-40s %s %10lld words%s\n", name, dateText,
+               static_cast<long long>(end.words),
+               end.eoi ? "" : " (no EOI flag)");
   }
 }
 

@@ -1,8 +1,11 @@
 #include "pfdump/restore.h"
 
 #include <optional>
+#include <string>
+#include <unordered_set>
 
 #include "pfdump/chain_walk.h"
+#include "pfdump/label_date.h"
 
 namespace vormix {
 namespace {
@@ -41,24 +44,56 @@ DumpTapeResult CopyMatchingFiles(TapeImage& tape, const char* mask,
   }
 }
 
-// pfload's files: one disk file per entry.
+// pfload's files: one disk file per entry, never under a name that this
+// run has already created.
 class DiskFiles {
  public:
   DiskFiles(const RestoreOptions& options, Output& messages)
       : options_(options), messages_(messages) {}
 
-  Output* Open(const char* name, const WordBuffer& /*entry*/) {
-    file_.emplace(options_.dir_fd, DiskFileName(name), options_.image,
+  Output* Open(const char* name, const WordBuffer& entry) {
+    char dateChars[6];
+    GetCatalogDate(entry, dateChars);
+    dated_ = GetLabelDateMidnight(dateChars, &modified_);
+    const std::string diskName = UnusedName(DiskFileName(name));
+    file_.emplace(options_.dir_fd, diskName, options_.keep, options_.image,
                   messages_);
+    if (file_->output() != nullptr) created_.insert(diskName);
     return file_->output();
   }
 
-  bool Close() { return file_->Close(); }
+  bool Close() { return file_->Close(dated_ ? &modified_ : nullptr); }
 
  private:
+  // diskName, or, when this run has created it already, the first of
+  // diskName.1, diskName.2, ... that it has not, announced.
+  std::string UnusedName(const std::string& diskName) {
+    if (created_.count(diskName) == 0) return diskName;
+    std::string unused;
+    for (int n = 1;; ++n) {
+      unused = diskName + "." + std::to_string(n);
+      if (created_.count(unused) == 0) break;
+    }
+    messages_.Printf("*** Duplicate name: restored as %s\n", unused.c_str());
+    return unused;
+  }
+
   const RestoreOptions& options_;
   Output& messages_;
+  std::unordered_set<std::string> created_;
   std::optional<RestoredFile> file_;
+  bool dated_ = false;
+  time_t modified_ = 0;
+};
+
+// pfcat's files: every entry's data on the one output.
+struct OneOutput {
+  Output& data;
+
+  Output* Open(const char* /*name*/, const WordBuffer& /*entry*/) {
+    return &data;
+  }
+  bool Close() { return true; }
 };
 
 }  // namespace
@@ -68,6 +103,12 @@ DumpTapeResult RestorePermanentFiles(TapeImage& tape,
                                      Output& out) {
   DiskFiles files(options, out);
   return CopyMatchingFiles(tape, options.mask, files, out);
+}
+
+DumpTapeResult CopyPermanentFiles(TapeImage& tape, const char* mask,
+                                  Output& data, Output& messages) {
+  OneOutput files{data};
+  return CopyMatchingFiles(tape, mask, files, messages);
 }
 
 }  // namespace vormix

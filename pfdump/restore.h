@@ -1,5 +1,6 @@
-// pfload: the permanent files whose names match the mask, each restored to
-// a disk file in a directory, as 8-byte word images.
+// pfload and pfcat: the permanent files whose names match the mask, each
+// restored to a disk file in a directory (pfload) or written to standard
+// output one after another (pfcat), as 8-byte word images.
 #ifndef VORMIX_PFDUMP_RESTORE_H_
 #define VORMIX_PFDUMP_RESTORE_H_
 
@@ -15,17 +16,27 @@ namespace vormix {
 struct RestoreOptions {
   const char* mask = nullptr;  // the "-m" text; null: every file
   int dir_fd = AT_FDCWD;       // where pfload restores
+  bool keep = false;           // pfload replaces no existing name
   FileIdentity image;          // the tape image, never replaced
 };
 
 // pfload. Reads the tape from its first record and prints the heading,
 // "Copying %s\n" for every matching entry and "EOI flag encountered.\n"
 // at each EOI control word on out. Each file goes to its disk name in
-// options.dir_fd. Files that cannot be created or written completely count
-// as incomplete.
+// options.dir_fd; a disk name that this run has already created gives the
+// first of NAME.1, NAME.2, ... that it has not, announced right after
+// "Copying" by "*** Duplicate name: restored as %s\n". A restored file
+// takes its catalog date as its modification time. Files that cannot be
+// created or written completely count as incomplete.
 DumpTapeResult RestorePermanentFiles(TapeImage& tape,
                                      const RestoreOptions& options,
                                      Output& out);
+
+// pfcat. Selects and walks the files exactly as RestorePermanentFiles
+// does, with the same lines on messages, but writes every file's data to
+// data, one file after another, and counts no file as incomplete.
+DumpTapeResult CopyPermanentFiles(TapeImage& tape, const char* mask,
+                                  Output& data, Output& messages);
 
 }  // namespace vormix
 

@@ -15,23 +15,26 @@ int CloseKeepingErrno(int fd, int error) {
   return -1;
 }
 
-// Opens name in dirFd for writing, created or emptied, never through a symbolic
-// link. O_NONBLOCK serves the open alone: a FIFO at the name with no reader
-// then fails with ENXIO instead of waiting for one for ever; the writes after
-// it block as usual. The file is emptied only once it is known not to be the
-// tape image itself (a name equal to the image's in the same directory, or a
-// hard link to it). Returns -1, with errno set, on failure.
-int CreateDiskFile(int dirFd, const char* name, FileIdentity image) {
-  const int fd =
-      ::openat(dirFd, name,
-               O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+// Opens name in dirFd for writing, created or emptied (with keep: only
+// created), never through a symbolic link. O_NONBLOCK serves the open
+// alone: a FIFO at the name with no reader then fails with ENXIO instead
+// of waiting for one for ever; the writes after it block as usual. The
+// file is emptied only once it is known not to be the tape image itself
+// (a name equal to the image's in the same directory, or a hard link to
+// it). Sets *regular when the file is a regular one. Returns -1, with
+// errno set, on failure.
+int CreateDiskFile(int dirFd, const char* name, bool keep, FileIdentity image,
+                   bool* regular) {
+  const int fd = ::openat(dirFd, name,
+                          O_WRONLY | O_CREAT | (keep ? O_EXCL : 0) |
+                              O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                          0666);
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0) return CloseKeepingErrno(fd, errno);
   if (image.Matches(st)) return CloseKeepingErrno(fd, EBUSY);
-  if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-    return CloseKeepingErrno(fd, errno);
-  }
+  *regular = S_ISREG(st.st_mode);
+  if (*regular && ::ftruncate(fd, 0) != 0) return CloseKeepingErrno(fd, errno);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     return CloseKeepingErrno(fd, errno);
@@ -55,20 +58,27 @@ std::string DiskFileName(const char* name) {
   return diskName;
 }
 
-RestoredFile::RestoredFile(int dirFd, const std::string& diskName,
+RestoredFile::RestoredFile(int dirFd, const std::string& diskName, bool keep,
                            FileIdentity image, Output& messages)
     : disk_name_(diskName), messages_(messages) {
-  const int fd = CreateDiskFile(dirFd, disk_name_.c_str(), image);
-  if (fd < 0) {
+  fd_ = CreateDiskFile(dirFd, disk_name_.c_str(), keep, image, &regular_);
+  if (fd_ < 0) {
     messages_.Printf("*** Error: cannot create %s: error %d\n",
                      disk_name_.c_str(), errno);
     return;
   }
-  file_.emplace(fd);
+  file_.emplace(fd_);
 }
 
-bool RestoredFile::Close() {
+bool RestoredFile::Close(const time_t* modified) {
   if (!file_) return false;
+  if (file_->Flush() == 0 && modified != nullptr && regular_) {
+    // The time is a courtesy to the reader of the directory: a file system
+    // that refuses it still holds every byte, so a refusal is not
+    // reported.
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {*modified, 0}};
+    ::futimens(fd_, times);
+  }
   const int error = file_->Close();
   if (error == 0) return true;
   messages_.Printf("*** Error: cannot write %s: error %d\n", disk_name_.c_str(),

@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -41,24 +42,28 @@ std::string DiskFileName(const char* name);
 class RestoredFile {
  public:
   // Creates diskName in dirFd, or empties the regular file there, unless
-  // that is the file image. On failure prints "*** Error: cannot create
-  // %s: error %d\n" on messages.
-  RestoredFile(int dirFd, const std::string& diskName, FileIdentity image,
-               Output& messages);
+  // that is the file image; with keep, any existing name is refused
+  // (EEXIST). On failure prints "*** Error: cannot create %s: error %d\n"
+  // on messages.
+  RestoredFile(int dirFd, const std::string& diskName, bool keep,
+               FileIdentity image, Output& messages);
   RestoredFile(const RestoredFile&) = delete;
   RestoredFile& operator=(const RestoredFile&) = delete;
 
   // Where the file's bytes go; null when it could not be created.
   Output* output() { return file_ ? &*file_ : nullptr; }
 
-  // Writes out the file and closes it. Returns true when the file was
-  // created and every byte of it written; otherwise prints "*** Error:
-  // cannot write %s: error %d\n".
-  bool Close();
+  // Writes out the file and closes it; a regular file then takes modified
+  // (when not null) as its modification time, after its last write.
+  // Returns true when the file was created and every byte of it written;
+  // otherwise prints "*** Error: cannot write %s: error %d\n".
+  bool Close(const time_t* modified);
 
  private:
   std::string disk_name_;
   Output& messages_;
+  int fd_ = -1;
+  bool regular_ = false;
   std::optional<Output> file_;  // empty when the file could not be created
 };
 

@@ -66,9 +66,9 @@ TEST_P(RestoredFileTargetTest, IsReportedAndLeftAlone) {
   ASSERT_GE(messagesFd, 0);
   Output messages(messagesFd);
 
-  RestoredFile file(dirFd, "PF", FileIdentity{}, messages);
+  RestoredFile file(dirFd, "PF", false, FileIdentity{}, messages);
   EXPECT_EQ(file.output(), nullptr);
-  EXPECT_FALSE(file.Close());
+  EXPECT_FALSE(file.Close(nullptr));
   messages.Close();
   close(dirFd);
 

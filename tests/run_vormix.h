@@ -11,9 +11,10 @@
 namespace vormix {
 
 struct RunOptions {
-  std::string cwd;            // empty: the test's own working directory
-  std::string stdout_path;    // empty: captured; otherwise opened for writing
-  long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  std::string cwd;             // empty: the test's own working directory
+  std::string stdout_path;     // empty: captured; otherwise opened for writing
+  bool stdout_unread = false;  // standard output a pipe that no one reads
+  long file_size_limit = -1;   // RLIMIT_FSIZE in bytes
 };
 
 struct RunResult {
@@ -24,6 +25,8 @@ struct RunResult {
 
 // Runs the vormix binary with args (argument 0 is added), through the
 // command in the environment variable VORMIX_TEST_WRAPPER when it is set.
+// SIGPIPE and SIGXFSZ start with their default actions, whatever the test
+// runner set.
 RunResult RunVormix(const std::vector<std::string>& args,
                     const RunOptions& options = {});
 
