@@ -1,7 +1,8 @@
-// Micro-benchmarks of the per-record hot paths: the two record dumps and
-// the packing of a record into words. Each runs on a record of 3840
-// pseudo-random bytes, the record size of the whole-program benchmark, and
-// reports the record bytes it consumes per second.
+// Micro-benchmarks of the per-record hot paths: the two record dumps, the
+// packing of a record into words and the text of a file's block of words.
+// Each runs on a record of 3840 pseudo-random bytes (512 words), the record
+// size of the whole-program benchmark, and reports the record bytes it
+// consumes per second.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 
@@ -10,6 +11,7 @@
 
 #include "dump/ascii_fancy_dump.h"
 #include "dump/raw_dump.h"
+#include "pfdump/text_decoder.h"
 #include "pfdump/word_buffer.h"
 #include "tape/output.h"
 #include "tape/tape_image.h"
@@ -68,6 +70,34 @@ void BM_PackRecordWords(benchmark::State& state) {
   SetBytesProcessed(state);
 }
 BENCHMARK(BM_PackRecordWords);
+
+// The text of one block of 512 words, the words of the record.
+void BenchTextDecoder(benchmark::State& state, Charset charset) {
+  const Words words = RandomWords(kRecordBytes * 2 / 15, 12345);
+  Output out(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  TextDecoder decoder(charset, out);
+  while (state.KeepRunning()) {
+    decoder.Decode(words.data(), static_cast<int32_t>(words.size()));
+  }
+  decoder.Finish();
+  out.Close();
+  SetBytesProcessed(state);
+}
+
+void BM_TextDecoderDisplay(benchmark::State& state) {
+  BenchTextDecoder(state, Charset::kDisplay);
+}
+BENCHMARK(BM_TextDecoderDisplay);
+
+void BM_TextDecoderSixTwelve(benchmark::State& state) {
+  BenchTextDecoder(state, Charset::kSixTwelve);
+}
+BENCHMARK(BM_TextDecoderSixTwelve);
+
+void BM_TextDecoderEightTwelve(benchmark::State& state) {
+  BenchTextDecoder(state, Charset::kEightTwelve);
+}
+BENCHMARK(BM_TextDecoderEightTwelve);
 
 }  // namespace
 }  // namespace vormix

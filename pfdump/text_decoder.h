@@ -1,0 +1,68 @@
+// The text of a permanent file: its data words read in one of the "-t"
+// character sets.
+//
+// display, display63 and 6/12 read ten six-bit characters a word, top
+// first. A word whose last two characters are both 00 ends a line; the
+// line is every character since the previous line end, less its trailing
+// run of 00 characters (which may reach back into earlier words), and is
+// written with a line feed. In 6/12, 76 and 74 open two-character
+// sequences for lower case, the rarer punctuation and control bytes; one
+// that opens none is written alone. 8/12 reads five 12-bit characters a
+// word, as the ASCII-Fancy dump does.
+#ifndef VORMIX_PFDUMP_TEXT_DECODER_H_
+#define VORMIX_PFDUMP_TEXT_DECODER_H_
+
+#include <cstdint>
+
+#include "pfdump/charset.h"
+#include "tape/output.h"
+#include "tape/six_bit.h"
+
+namespace vormix {
+
+// TextDecoder: a permanent file's data words as text, in one of the
+// "-t" character sets, written to an Output as the words arrive.
+//
+// Only what a line's end may still drop is held back: the pending run of
+// 00 characters (a count) and a pending 74 or 76 of 6/12. Memory stays
+// flat for files and lines of any length.
+class TextDecoder {
+ public:
+  // charset is not Charset::kNone.
+  TextDecoder(Charset charset, Output& out);
+  TextDecoder(const TextDecoder&) = delete;
+  TextDecoder& operator=(const TextDecoder&) = delete;
+
+  // Decodes the file's next count data words, in order.
+  void Decode(const Word60* words, int32_t count);
+
+  // Ends the file: writes the last line, if characters are left. The
+  // decoder then starts afresh, as for another file.
+  void Finish();
+
+ private:
+  // What the end of the line may still drop, and what a pair may still
+  // join. Never both a pending 00 and a pending escape.
+  struct LineState {
+    // The 00 characters since the line's last other character: written
+    // when another character follows, dropped when the line ends. At most
+    // one when a word begins, since a word that ends no line has a nonzero
+    // character 8 or 9.
+    int32_t pendingZeros = 0;
+    // A 74 or 76 of 6/12 waiting for the code that may complete its pair;
+    // 0 when there is none.
+    int pendingEscape = 0;
+    // Whether the line has a character that its end will not drop.
+    bool open = false;
+  };
+  template <bool kPairs>
+  class SixBitWords;
+
+  const Charset charset_;
+  Output& out_;
+  LineState line_;
+};
+
+}  // namespace vormix
+
+#endif  // VORMIX_PFDUMP_TEXT_DECODER_H_

@@ -1,0 +1,438 @@
+#include "pfdump/text_decoder.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dump/ascii_fancy_dump.h"
+#include "gtest/gtest.h"
+#include "tests/captured_output.h"
+#include "tools/tape_writer.h"
+
+namespace vormix {
+namespace {
+
+// A word of up to ten six-bit codes, 00 past the last one given.
+Word60 Codes(std::initializer_list<int> codes) {
+  Word60 word = 0;
+  int k = 0;
+  for (const int code : codes) {
+    word = word << 6 | static_cast<Word60>(code);
+    ++k;
+  }
+  return word << (6 * (10 - k));
+}
+
+// Letters, digits and blanks, 00 past the end: their codes are the same in
+// every six-bit set.
+Word60 Text(const std::string& text) { return DisplayWord(text); }
+
+constexpr Word60 kZeroWord = 0;
+
+// The words decoded in one Decode, then Finish.
+std::string DecodeAll(Charset charset, const Words& words) {
+  CapturedOutput captured;
+  TextDecoder decoder(charset, captured.out());
+  decoder.Decode(words.data(), static_cast<int32_t>(words.size()));
+  decoder.Finish();
+  return captured.Text();
+}
+
+// The words decoded in pieces of the given sizes, in order, then Finish.
+std::string DecodeInPieces(Charset charset, const Words& words,
+                           const std::vector<int32_t>& pieces) {
+  CapturedOutput captured;
+  TextDecoder decoder(charset, captured.out());
+  size_t at = 0;
+  for (const int32_t piece : pieces) {
+    decoder.Decode(words.data() + at, piece);
+    at += static_cast<size_t>(piece);
+  }
+  decoder.Finish();
+  return captured.Text();
+}
+
+std::string DecodeWordByWord(Charset charset, const Words& words) {
+  return DecodeInPieces(charset, words, std::vector<int32_t>(words.size(), 1));
+}
+
+struct TextCase {
+  const char* name;
+  Charset charset;
+  Words words;
+  std::string expected;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
+class TextDecoderTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(TextDecoderTest, WritesTheText) {
+  const TextCase& c = GetParam();
+  EXPECT_EQ(DecodeAll(c.charset, c.words), c.expected);
+  EXPECT_EQ(DecodeWordByWord(c.charset, c.words), c.expected);
+}
+
+constexpr Charset kDisplay = Charset::kDisplay;
+constexpr Charset kDisplay63 = Charset::kDisplay63;
+constexpr Charset kSixTwelve = Charset::kSixTwelve;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TextDecoderTest,
+    testing::Values(
+        TextCase{"NoWords", kDisplay, {}, ""},
+        TextCase{"ShortLine", kDisplay, {Text("HELLO")}, "HELLO\n"},
+        TextCase{"EightCharacters", kDisplay, {Text("ABCDEFGH")},
+                 "ABCDEFGH\n"},
+        TextCase{"EightCharactersThenALine", kDisplay,
+                 {Text("ABCDEFGH"), Text("IJ")}, "ABCDEFGH\nIJ\n"},
+        // A 00 as character 9 alone ends no line.
+        TextCase{"NineCharactersThenZeroWord", kDisplay,
+                 {Text("ABCDEFGHI"), kZeroWord}, "ABCDEFGHI\n"},
+        TextCase{"TenCharactersThenZeroWord", kDisplay,
+                 {Text("ABCDEFGHIJ"), kZeroWord}, "ABCDEFGHIJ\n"},
+        TextCase{"NineCharactersRunOn", kDisplay,
+                 {Text("ABCDEFGHI"), Text("KL")}, "ABCDEFGHI:KL\n"},
+        TextCase{"TenCharactersRunOn", kDisplay,
+                 {Text("ABCDEFGHIJ"), Text("KL")}, "ABCDEFGHIJKL\n"},
+        TextCase{"ZeroRunAcrossWordsInsideALine", kDisplay,
+                 {Text("ABCDEFGHI"), Codes({0, 0, 0, 3})},
+                 "ABCDEFGHI::::C\n"},
+        TextCase{"LongLine", kDisplay,
+                 {Text("ABCDEFGHIJ"), Text("KLMNOPQRST"), Text("UVWXYZ0123"),
+                  Text("456789")},
+                 "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\n"},
+        TextCase{"ZeroWordIsAnEmptyLine", kDisplay, {kZeroWord}, "\n"},
+        TextCase{"EmptyLinesBetween", kDisplay,
+                 {Text("A"), kZeroWord, kZeroWord, Text("B")},
+                 "A\n\n\nB\n"},
+        TextCase{"BlanksAreKept", kDisplay, {Text(" A  B    "), kZeroWord},
+                 " A  B    \n"},
+        TextCase{"NoFinalLineEndTenCharacters", kDisplay,
+                 {Text("A"), Text("BCDEFGHIJK")}, "A\nBCDEFGHIJK\n"},
+        TextCase{"NoFinalLineEndNineCharacters", kDisplay,
+                 {Text("A"), Text("BCDEFGHIJ")}, "A\nBCDEFGHIJ\n"},
+        TextCase{"NoFinalLineEndAfterZeroRun", kDisplay,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 0}), Codes({0, 0, 0, 0, 0, 0, 0, 0, 11, 0})},
+                 "ABCDEFGHI:::::::::K\n"},
+        TextCase{"ColonsInsideALine", kDisplay, {Codes({1, 0, 0, 2})},
+                 "A::B\n"},
+        TextCase{"ColonsAtLineEndAreDropped", kDisplay,
+                 {Codes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0})}, "A\n"},
+        TextCase{"TrailingColonsReachBack", kDisplay,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 0, 0})}, "ABCDEFGH\n"},
+        TextCase{"Codes63AtLineEndAreKept", kDisplay,
+                 {Codes({1, 063, 063})}, "A%%\n"},
+        TextCase{"DisplayHasNoPairs", kDisplay,
+                 {Codes({076, 001, 074, 001})}, "^A@A\n"},
+        TextCase{"Display63ZeroIsBlank", kDisplay63,
+                 {Codes({1, 0, 0, 2})}, "A  B\n"},
+        TextCase{"Display63ColonsAtLineEndAreKept", kDisplay63,
+                 {Codes({1, 063, 063})}, "A::\n"},
+        TextCase{"Display63TrailingBlanksAreDropped", kDisplay63,
+                 {Text("ABCDEFGHI"), kZeroWord}, "ABCDEFGHI\n"},
+        TextCase{"Display63ZeroRunInsideALine", kDisplay63,
+                 {Text("ABCDEFGHI"), Codes({0, 0, 3})}, "ABCDEFGHI   C\n"},
+        TextCase{"Display63NoFinalLineEnd", kDisplay63,
+                 {Codes({1, 0, 2, 3, 4, 5, 6, 7, 8, 0})}, "A BCDEFGH\n"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, TextDecoderTest,
+    testing::Values(
+        TextCase{"FirstLowerCase", kSixTwelve, {Codes({076, 001})}, "a\n"},
+        TextCase{"LastLowerCase", kSixTwelve, {Codes({076, 032})}, "z\n"},
+        TextCase{"Braces", kSixTwelve,
+                 {Codes({076, 033, 076, 034, 076, 035, 076, 036, 076, 037}), kZeroWord},
+                 "{|}~\x7f\n"},
+        TextCase{"FirstControlByte", kSixTwelve, {Codes({076, 040, 001})},
+                 std::string("\0A\n", 3)},
+        TextCase{"LastControlByte", kSixTwelve, {Codes({076, 077})},
+                 "\x1f\n"},
+        TextCase{"ControlByteOfEscapeCode", kSixTwelve,
+                 {Codes({076, 074, 076, 076})}, "\x1c\x1e\n"},
+        TextCase{"PairsOf74", kSixTwelve,
+                 {Codes({074, 001, 074, 002, 074, 004, 074, 007})},
+                 "@^:`\n"},
+        TextCase{"NoPairsOf74", kSixTwelve,
+                 {Codes({074, 003, 074, 005, 074, 006, 074, 010})},
+                 "@C@E@F@H\n"},
+        TextCase{"EscapeBeforeZeroInsideALine", kSixTwelve,
+                 {Codes({076, 0, 001, 074, 0, 001})}, "^:A@:A\n"},
+        TextCase{"ZeroInsideALine", kSixTwelve, {Codes({001, 0, 002})},
+                 "A:B\n"},
+        TextCase{"EscapeThenEscapeThatPairs", kSixTwelve,
+                 {Codes({074, 076, 001})}, "@a\n"},
+        TextCase{"TwoEscapes74", kSixTwelve, {Codes({074, 074, 001})},
+                 "@@\n"},
+        TextCase{"EscapeAloneAtLineEnd", kSixTwelve,
+                 {Codes({001, 076}), Text("B")}, "A^\nB\n"},
+        TextCase{"EscapeAsCharacter8", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 074, 0}), kZeroWord},
+                 "ABCDEFGH@\n"},
+        TextCase{"EscapeAsCharacter9BeforeZeroWord", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 076}), kZeroWord},
+                 "ABCDEFGHI^\n"},
+        TextCase{"PairSplitAcrossWords76", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 076}), Codes({010})},
+                 "ABCDEFGHIh\n"},
+        TextCase{"PairSplitAcrossWords74", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 074}), Codes({007, 001})},
+                 "ABCDEFGHI`A\n"},
+        TextCase{"EscapeAloneSplitAcrossWords", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 074}), Codes({003})},
+                 "ABCDEFGHI@C\n"},
+        TextCase{"EscapeAtEndOfFile76", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 076})}, "ABCDEFGHI^\n"},
+        TextCase{"EscapeAtEndOfFile74", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 074})}, "ABCDEFGHI@\n"},
+        TextCase{"TwoEscapesAtEndOfFile", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 074, 074})}, "ABCDEFGH@@\n"},
+        TextCase{"EscapeBeforeDroppedZeroRunAtEndOfFile", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 076}), Codes({0, 0, 0, 0, 0, 0, 0, 0, 0, 001})},
+                 "ABCDEFGHI^:::::::::A\n"}));
+
+// Every code of each set in one line: 00 first, so that it is inside.
+Words EveryCode() {
+  Words words;
+  for (int first = 0; first < 64; first += 10) {
+    Word60 word = 0;
+    for (int code = first; code < first + 10; ++code) {
+      word = word << 6 | static_cast<Word60>(code < 64 ? code : 0);
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, TextDecoderTest,
+    testing::Values(
+        TextCase{"Display", kDisplay, EveryCode(),
+                 ":ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]%\"_!&'?<>@\\^;\n"},
+        TextCase{"Display63", kDisplay63, EveryCode(),
+                 " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]:\"_!&'?<>@\\^;\n"},
+        // 74 75 opens no pair; 76 77 is the control byte 1F.
+        TextCase{"SixTwelve", kSixTwelve, EveryCode(),
+                 ":ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]%\"_!&'?<>@\\\x1f\n"}));
+// clang-format on
+
+TEST(TextDecoderTest, SixTwelvePairsOf76CoverTheirBytesInOrder) {
+  Words words;
+  for (int code = 001; code <= 077; ++code) words.push_back(Codes({076, code}));
+  std::string bytes = "abcdefghijklmnopqrstuvwxyz{|}~\x7f";
+  for (char control = 0x00; control <= 0x1F; ++control) bytes += control;
+  std::string expected;
+  for (const char byte : bytes) expected += std::string{byte, '\n'};
+  EXPECT_EQ(DecodeAll(kSixTwelve, words), expected);
+}
+
+TEST(TextDecoderTest, NothingHeldBackRunsOnIntoTheNextFile) {
+  CapturedOutput captured;
+  TextDecoder decoder(kSixTwelve, captured.out());
+  const Words files[] = {{Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 076})},
+                         {Codes({001})},
+                         {Text("ABCDEFGHI")},
+                         {Text("B")}};
+  for (const Words& file : files) {
+    decoder.Decode(file.data(), static_cast<int32_t>(file.size()));
+    decoder.Finish();
+  }
+  EXPECT_EQ(captured.Text(), "ABCDEFGHI^\nA\nABCDEFGHI\nB\n");
+}
+
+TEST(TextDecoderTest, LinesLongerThanTheOutputBufferComeOutWhole) {
+  // Characters 8 and 9 never both 00, so this is a single line.
+  const Words words(300000, Text("ABCDE FGH"));
+  std::string line;
+  for (size_t i = 0; i < words.size(); ++i) line += "ABCDE FGH:";
+  line.back() = '\n';
+  EXPECT_EQ(DecodeAll(kDisplay, words), line);
+}
+
+// The 8/12 text of words is the ASCII-Fancy dump of a record of the same
+// bits.
+std::string AsciiFancyDumpOf(const Words& words) {
+  const Bytes bytes = WordsToBytes(words);
+  CapturedOutput captured;
+  DumpAsciiFancyRecord(1, bytes.data(), static_cast<int32_t>(bytes.size()),
+                       captured.out());
+  return captured.Text();
+}
+
+// Words of five 12-bit characters, each zero a third of the time.
+Words RandomTwelveBitWords(size_t n, std::mt19937& random) {
+  Words words(n);
+  for (Word60& word : words) {
+    for (int k = 0; k < 5; ++k) {
+      const Word60 c = random() % 3 == 0 ? 0 : random() % 4096;
+      word = word << 12 | c;
+    }
+  }
+  return words;
+}
+
+TEST(TextDecoderTest, EightTwelveIsTheAsciiFancyDump) {
+  std::mt19937 random(7);
+  for (const size_t n : {1, 2, 3, 17, 200, 546}) {
+    const Words words = RandomTwelveBitWords(n, random);
+    EXPECT_EQ(DecodeAll(Charset::kEightTwelve, words), AsciiFancyDumpOf(words))
+        << n << " words";
+  }
+}
+
+TEST(TextDecoderTest, EightTwelveLeavesAnOpenLineOpen) {
+  const Words words = {Word60{'A'} << 48 | Word60{'B'} << 36, 'C' << 12 | 'D'};
+  EXPECT_EQ(DecodeAll(Charset::kEightTwelve, words), "AB\nCD");
+}
+
+TEST(TextDecoderTest, EightTwelveOfManyWordsInOneDecode) {
+  std::mt19937 random(8);
+  const Words words = RandomTwelveBitWords(200000, random);
+  std::string expected;
+  for (size_t at = 0; at < words.size(); at += 500) {
+    expected +=
+        AsciiFancyDumpOf(Words(words.begin() + at, words.begin() + at + 500));
+  }
+  EXPECT_EQ(DecodeAll(Charset::kEightTwelve, words), expected);
+}
+
+// The text as the rules give it, a whole line at a time: the line's codes,
+// less their trailing 00 run, then each pair or single code in turn.
+int PairByte(int escape, int code) {
+  if (escape == 076 && code >= 001 && code <= 032) return 'a' + code - 001;
+  if (escape == 076 && code >= 033 && code <= 037) {
+    return "{|}~\x7f"[code - 033];
+  }
+  if (escape == 076 && code >= 040) return code - 040;
+  if (escape == 074) {
+    switch (code) {
+      case 001:
+        return '@';
+      case 002:
+        return '^';
+      case 004:
+        return ':';
+      case 007:
+        return '`';
+      default:
+        return -1;
+    }
+  }
+  return -1;
+}
+
+// The line's codes less their trailing 00 run, decoded, and a line feed.
+void AppendLine(Charset charset, std::vector<int> line, std::string& text) {
+  while (!line.empty() && line.back() == 0) line.pop_back();
+  const std::string table =
+      charset == kDisplay63
+          ? " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]:\"_!&'?<>@\\^;"
+          : ":ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= "
+            ",.#[]%\"_!&'?<>@\\^;";
+  for (size_t i = 0; i < line.size(); ++i) {
+    const int pair = charset == kSixTwelve && i + 1 < line.size()
+                         ? PairByte(line[i], line[i + 1])
+                         : -1;
+    if (pair >= 0) {
+      text += static_cast<char>(pair);
+      ++i;
+    } else {
+      text += table[static_cast<size_t>(line[i])];
+    }
+  }
+  text += '\n';
+}
+
+std::string WholeLineText(Charset charset, const Words& words) {
+  std::string text;
+  std::vector<int> line;
+  for (const Word60 word : words) {
+    for (int k = 0; k < 10; ++k) line.push_back(GetWordChar(word, k));
+    if (GetWordChar(word, 8) == 0 && GetWordChar(word, 9) == 0) {
+      AppendLine(charset, line, text);
+      line.clear();
+    }
+  }
+  // The last line, when anything but 00 is left of it.
+  for (const int code : line) {
+    if (code != 0) {
+      AppendLine(charset, line, text);
+      break;
+    }
+  }
+  return text;
+}
+
+// Words whose codes are chosen so that line ends, 00 runs, escapes and
+// their pairs all happen often.
+Words RandomSixBitWords(size_t n, std::mt19937& random) {
+  static constexpr int kCommon[] = {0,   0,   0,   0,   074, 076, 001,
+                                    002, 004, 007, 033, 040, 063, 077};
+  Words words(n);
+  for (Word60& word : words) {
+    for (int k = 0; k < 10; ++k) {
+      const int code = random() % 2 == 0
+                           ? kCommon[random() % std::size(kCommon)]
+                           : static_cast<int>(random() % 64);
+      word = word << 6 | static_cast<Word60>(code);
+    }
+  }
+  return words;
+}
+
+// Random sizes that add up to count, zero now and then.
+std::vector<int32_t> RandomPieces(size_t count, std::mt19937& random) {
+  std::vector<int32_t> pieces;
+  size_t left = count;
+  while (left > 0) {
+    const size_t piece = std::min(left, static_cast<size_t>(random() % 5));
+    pieces.push_back(static_cast<int32_t>(piece));
+    left -= piece;
+  }
+  return pieces;
+}
+
+class TextDecoderCharsetTest : public testing::TestWithParam<Charset> {};
+
+TEST_P(TextDecoderCharsetTest, PiecesGiveTheSameTextAsOneDecode) {
+  const Charset charset = GetParam();
+  std::mt19937 random(static_cast<unsigned>(charset));
+  for (int round = 0; round < 300; ++round) {
+    const size_t n = random() % 40;
+    const Words words = charset == Charset::kEightTwelve
+                            ? RandomTwelveBitWords(n, random)
+                            : RandomSixBitWords(n, random);
+    const std::string whole = DecodeAll(charset, words);
+    ASSERT_EQ(DecodeWordByWord(charset, words), whole) << "round " << round;
+    ASSERT_EQ(DecodeInPieces(charset, words, RandomPieces(n, random)), whole)
+        << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, TextDecoderCharsetTest,
+                         testing::Values(Charset::kDisplay, Charset::kDisplay63,
+                                         Charset::kSixTwelve,
+                                         Charset::kEightTwelve));
+
+class SixBitTextTest : public testing::TestWithParam<Charset> {};
+
+TEST_P(SixBitTextTest, StreamingTextIsTheWholeLineText) {
+  const Charset charset = GetParam();
+  std::mt19937 random(11 + static_cast<unsigned>(charset));
+  for (int round = 0; round < 300; ++round) {
+    const Words words = RandomSixBitWords(random() % 40, random);
+    ASSERT_EQ(DecodeAll(charset, words), WholeLineText(charset, words))
+        << "round " << round;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, SixBitTextTest,
+                         testing::Values(Charset::kDisplay, Charset::kDisplay63,
+                                         Charset::kSixTwelve));
+
+}  // namespace
+}  // namespace vormix

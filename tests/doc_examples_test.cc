@@ -1,0 +1,161 @@
+// Runs the worked examples of README.md and man/vormix.1, twice each in
+// the same directory, and checks the checker itself.
+#include "tests/doc_examples.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/run_vormix.h"
+
+namespace vormix {
+namespace {
+
+const std::string kSourceDir = VORMIX_SOURCE_DIR;
+const std::string kBuildDir = VORMIX_BUILD_DIR;
+
+// Every file and directory under dir, as paths relative to it (a
+// directory's with a / at the end), leaving out the link to the build tree.
+void ListTree(const std::string& dir, const std::string& prefix,
+              std::set<std::string>* paths) {
+  for (const std::string& name : ListDir(dir + "/" + prefix)) {
+    const std::string path = prefix + name;
+    if (path == "build") continue;
+    struct stat st;
+    if (lstat((dir + "/" + path).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      paths->insert(path + "/");  // as .gitignore names a directory
+      ListTree(dir, path + "/", paths);
+    } else {
+      paths->insert(path);
+    }
+  }
+}
+
+bool InGitCheckout() {
+  const std::string command =
+      "git -C '" + kSourceDir + "' rev-parse >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+bool IgnoredByGit(const std::string& path) {
+  const std::string command = "git -C '" + kSourceDir +
+                              "' check-ignore -q --no-index -- '" + path + "'";
+  return std::system(command.c_str()) == 0;
+}
+
+// Runs each example twice in one fresh directory: a command must not fail
+// because it ran before. Returns what the runs left in their directories.
+std::set<std::string> RunEveryExampleTwice(const std::vector<Example>& examples,
+                                           const std::string& document) {
+  EXPECT_FALSE(examples.empty()) << document << " shows no worked example";
+  std::set<std::string> left;
+  for (const Example& example : examples) {
+    ScratchDir dir;
+    for (const char* run : {"first", "second"}) {
+      const std::string report = RunExample(example, dir.path(), kBuildDir);
+      EXPECT_TRUE(report.empty())
+          << report << "in the example at " << document << ":" << example.line
+          << ", " << run << " run";
+    }
+    ListTree(dir.path(), "", &left);
+  }
+  return left;
+}
+
+TEST(DocExamples, ReadmeExamplesPrintWhatTheyShow) {
+  const std::string document = kSourceDir + "/README.md";
+  const std::set<std::string> left =
+      RunEveryExampleTwice(ReadMarkdownExamples(ReadFile(document)), document);
+  if (!InGitCheckout())
+    return;  // a tree without git has no .gitignore to check
+  for (const std::string& path : left) {
+    EXPECT_TRUE(IgnoredByGit(path))
+        << "a README example leaves " << path << ", which .gitignore misses";
+  }
+}
+
+TEST(DocExamples, ManPageExamplesPrintWhatTheyShow) {
+  const std::string document = kSourceDir + "/man/vormix.1";
+  RunEveryExampleTwice(ReadManPageExamples(ReadFile(document)), document);
+}
+
+TEST(DocExamples, ReadsCommandsAndOutputOfTextBlocksOnly) {
+  const std::vector<Example> examples = ReadMarkdownExamples(
+      "Prose\n"
+      "```sh\n$ not run\n```\n"
+      "```text\nvormix -a action tapfile\n```\n"
+      "```text\n"
+      "$ printf 'a  \\nb\\n'\na\nb\n"
+      "$ true\n"
+      "```\n");
+  ASSERT_EQ(examples.size(), 1u);
+  EXPECT_EQ(examples[0].line, 8);
+  ASSERT_EQ(examples[0].commands.size(), 2u);
+  EXPECT_EQ(examples[0].commands[0].command, "printf 'a  \\nb\\n'");
+  EXPECT_EQ(examples[0].commands[0].expected,
+            (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(examples[0].commands[1].expected.empty());
+}
+
+TEST(DocExamples, UndoesRoffEscapesAndSkipsBlocksMarkedNotChecked) {
+  const std::vector<Example> examples = ReadManPageExamples(
+      ".EX\nvormix \\-a pflist x.tap\n.EE\n"
+      ".\\\" Example not checked: no command makes odd.tap\n"
+      ".EX\n$ vormix \\-a pfload odd.tap\n.EE\n"
+      ".RS\n.EX\n"
+      "$ echo \\(aq\\e\\fIa\\fP\\&.\\(aq \\-n\n"
+      "\\ea.\n"
+      ".EE\n");
+  ASSERT_EQ(examples.size(), 1u);
+  EXPECT_EQ(examples[0].line, 9);
+  ASSERT_EQ(examples[0].commands.size(), 1u);
+  EXPECT_EQ(examples[0].commands[0].command, "echo '\\a.' -n");
+  EXPECT_EQ(examples[0].commands[0].expected,
+            (std::vector<std::string>{"\\a."}));
+}
+
+TEST(DocExamples, PassesOnlyWhatTheCommandsPrint) {
+  struct Case {
+    const char* name;
+    const char* block;
+    std::vector<std::string> report_holds;  // empty: the example passes
+  };
+  const Case cases[] = {
+      {"trailing blanks aside", "$ printf 'a  \\n'\na\n$ cd /\n$ pwd\n/\n", {}},
+      {"a status shown", "$ false\n$ echo $?\n1\n", {}},
+      {"the sample tape and the build tree",
+       "$ vormix -a pflist -m 'T*' sample.tap | tail -n 1 | cut -c1-6\nTABLES\n"
+       "$ test -x build/vormix && echo yes\nyes\n",
+       {}},
+      {"a line that differs",
+       "$ printf 'a\\nb\\nc\\n'\na\nB\nc\n",
+       {"$ printf 'a\\nb\\nc\\n'\n", "--- expected", "+++ actual", "-B\n",
+        "+b\n", " c\n"}},
+      {"a line too many", "$ echo a\na\n\n", {"-\n"}},
+      {"a failure not shown",
+       "$ false\n",
+       {"$ false\nfailed with exit status 1"}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Example> examples =
+        ReadMarkdownExamples(std::string("```text\n") + c.block + "```\n");
+    ASSERT_EQ(examples.size(), 1u) << c.name;
+    ScratchDir dir;
+    const std::string report = RunExample(examples[0], dir.path(), kBuildDir);
+    if (c.report_holds.empty()) {
+      EXPECT_TRUE(report.empty()) << c.name << ":\n" << report;
+    }
+    for (const std::string& part : c.report_holds) {
+      EXPECT_NE(report.find(part), std::string::npos)
+          << c.name << ": " << part << " is not in\n"
+          << report;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vormix
