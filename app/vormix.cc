@@ -63,6 +63,7 @@ int ExitStatusOf(const DumpTapeResult& result) {
 int RunRestore(TapeImage& tape, const Settings& settings, Output& out) {
   RestoreOptions options;
   options.mask = settings.mask;
+  options.charset = settings.charset;
   options.keep = settings.keep;
   options.image = ImageIdentity(tape, settings.tapfile);
   if (settings.directory != nullptr) {
@@ -106,8 +107,8 @@ int RunAction(const Settings& settings, Output& out, Output& messages) {
     case Action::kLoadFiles:
       return RunRestore(tape, settings, out);
     case Action::kCatFiles:
-      return ExitStatusOf(
-          CopyPermanentFiles(tape, settings.mask, out, messages));
+      return ExitStatusOf(CopyPermanentFiles(tape, settings.mask,
+                                             settings.charset, out, messages));
     case Action::kNone:
       break;
   }

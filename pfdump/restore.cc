@@ -6,19 +6,36 @@
 
 #include "pfdump/chain_walk.h"
 #include "pfdump/label_date.h"
+#include "pfdump/text_decoder.h"
 
 namespace vormix {
 namespace {
 
+// A sink that decodes the words as text.
+struct TextWriter {
+  TextDecoder& decoder;
+  void Write(const Word60* words, int32_t count) {
+    decoder.Decode(words, count);
+  }
+};
+
 // Walks the chain of the entry in buffer into out (null: nowhere) as word
-// images.
-ChainEnd CopyChain(TapeImage& tape, WordBuffer& buffer, Output* out) {
+// images, or as text in charset.
+ChainEnd CopyChain(TapeImage& tape, WordBuffer& buffer, Charset charset,
+                   Output* out) {
   if (out == nullptr) {
     DiscardWords nowhere;
     return WalkChain(tape, buffer, nowhere);
   }
-  WordImageWriter images(*out);
-  return WalkChain(tape, buffer, images);
+  if (charset == Charset::kNone) {
+    WordImageWriter images(*out);
+    return WalkChain(tape, buffer, images);
+  }
+  TextDecoder decoder(charset, *out);
+  TextWriter text{decoder};
+  const ChainEnd end = WalkChain(tape, buffer, text);
+  decoder.Finish();
+  return end;
 }
 
 // The one loop of pfload and pfcat: every matching entry is announced,
@@ -27,7 +44,8 @@ ChainEnd CopyChain(TapeImage& tape, WordBuffer& buffer, Output* out) {
 // did not come out whole.
 template <typename Files>
 DumpTapeResult CopyMatchingFiles(TapeImage& tape, const char* mask,
-                                 Files& files, Output& messages) {
+                                 Charset charset, Files& files,
+                                 Output& messages) {
   DumpTapeResult result;
   WordBuffer buffer;
   if (!ReadDumpHeading(tape, "Loading from", messages)) return result;
@@ -37,7 +55,7 @@ DumpTapeResult CopyMatchingFiles(TapeImage& tape, const char* mask,
     if (result.end != kRecordRead) return result;
     messages.Printf("Copying %s\n", name);
     Output* out = files.Open(name, buffer);
-    if (CopyChain(tape, buffer, out).eoi) {
+    if (CopyChain(tape, buffer, charset, out).eoi) {
       messages.Printf("EOI flag encountered.\n");
     }
     if (!files.Close()) ++result.incomplete_files;
@@ -102,13 +120,14 @@ DumpTapeResult RestorePermanentFiles(TapeImage& tape,
                                      const RestoreOptions& options,
                                      Output& out) {
   DiskFiles files(options, out);
-  return CopyMatchingFiles(tape, options.mask, files, out);
+  return CopyMatchingFiles(tape, options.mask, options.charset, files, out);
 }
 
 DumpTapeResult CopyPermanentFiles(TapeImage& tape, const char* mask,
-                                  Output& data, Output& messages) {
+                                  Charset charset, Output& data,
+                                  Output& messages) {
   OneOutput files{data};
-  return CopyMatchingFiles(tape, mask, files, messages);
+  return CopyMatchingFiles(tape, mask, charset, files, messages);
 }
 
 }  // namespace vormix

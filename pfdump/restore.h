@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 
+#include "pfdump/charset.h"
 #include "pfdump/dump_tape.h"
 #include "pfdump/restored_file.h"
 #include "tape/output.h"
@@ -14,10 +15,11 @@
 namespace vormix {
 
 struct RestoreOptions {
-  const char* mask = nullptr;  // the "-m" text; null: every file
-  int dir_fd = AT_FDCWD;       // where pfload restores
-  bool keep = false;           // pfload replaces no existing name
-  FileIdentity image;          // the tape image, never replaced
+  const char* mask = nullptr;        // the "-m" text; null: every file
+  Charset charset = Charset::kNone;  // kNone: word images; otherwise text
+  int dir_fd = AT_FDCWD;             // where pfload restores
+  bool keep = false;                 // pfload replaces no existing name
+  FileIdentity image;                // the tape image, never replaced
 };
 
 // pfload. Reads the tape from its first record and prints the heading,
@@ -36,7 +38,8 @@ DumpTapeResult RestorePermanentFiles(TapeImage& tape,
 // does, with the same lines on messages, but writes every file's data to
 // data, one file after another, and counts no file as incomplete.
 DumpTapeResult CopyPermanentFiles(TapeImage& tape, const char* mask,
-                                  Output& data, Output& messages);
+                                  Charset charset, Output& data,
+                                  Output& messages);
 
 }  // namespace vormix
 
