@@ -14,7 +14,8 @@ Action ActionNamed(const char* word) {
                   {"dumpaf", Action::kDumpAsciiFancy},
                   {"pflist", Action::kListFiles},
                   {"pfload", Action::kLoadFiles},
-                  {"scan", Action::kScan}};
+                  {"scan", Action::kScan},
+                  {"pfcat", Action::kCatFiles}};
   for (const auto& entry : kActions) {
     if (std::strcmp(word, entry.name) == 0) return entry.action;
   }

@@ -18,6 +18,7 @@ enum class Action {
   kListFiles = 3,
   kLoadFiles = 4,
   kScan = 5,
+  kCatFiles = 6,  // "pfcat": the files' data on standard output
 };
 
 struct Settings {

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 #include "app/command_line.h"
@@ -54,15 +56,91 @@ const char kHelpAdditions[] =
     "  --version   print the version.\n";
 
 // One line on standard error when reading stopped before the end of the
-// image and -r was not given: where, and why.
+// image and -r was not given: where, and why. It comes after everything the
+// action printed, so both outputs are flushed first.
 void ReportEarlyStop(const TapeImage& tape, const Settings& settings,
-                     Output& out) {
+                     Output& out, Output& messages) {
   if (settings.recover || !tape.stopped_early()) return;
   char text[256];
   tape.DescribeFailure(text, sizeof text);
-  out.Flush();  // the line comes after everything the action printed
+  out.Flush();
+  messages.Flush();
   std::fprintf(stderr, "vormix: %s: reading stopped at %s\n", settings.tapfile,
                text);
+}
+
+int ExitStatusOf(const DumpTapeResult& result) {
+  return result.incomplete_files > 0 ? kExitIncomplete : kExitActionRan;
+}
+
+// pfload: restores into settings.directory, or the current directory. A
+// directory that cannot be opened ends the run before anything is read.
+int RunRestore(TapeImage& tape, const Settings& settings, Output& out) {
+  RestoreOptions options;
+  options.mask = settings.mask;
+  options.charset = settings.charset;
+  options.keep = settings.keep;
+  options.image = ImageIdentity(tape, settings.tapfile);
+  if (settings.directory != nullptr) {
+    options.dir_fd =
+        open(settings.directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (options.dir_fd < 0) {
+      out.Printf("Cannot open %s: error %d\n", settings.directory, errno);
+      return kExitCannotOpen;
+    }
+  }
+  // A write that fails, to standard output (its reader gone), to a FIFO at
+  // a restored name or past a file-size limit, is reported like any other
+  // failed write, and the restore goes on with the next file.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const DumpTapeResult result = RestorePermanentFiles(tape, options, out);
+  if (options.dir_fd != AT_FDCWD) close(options.dir_fd);
+  return ExitStatusOf(result);
+}
+
+// Runs the action on the open tape image; messages takes every report that
+// is not the action's data.
+int RunOpenAction(TapeImage& tape, const Settings& settings, Output& out,
+                  Output& messages) {
+  switch (settings.action) {
+    case Action::kDumpRaw:
+      RunRecordLoop(tape, settings.nrecs_to_skip, settings.nrecs_to_dump,
+                    DumpRawRecord, out);
+      break;
+    case Action::kDumpAsciiFancy:
+      RunRecordLoop(tape, settings.nrecs_to_skip, settings.nrecs_to_dump,
+                    DumpAsciiFancyRecord, out);
+      break;
+    case Action::kListFiles:
+      return ExitStatusOf(
+          ListPermanentFiles(tape, settings.mask, settings.verify, out));
+    case Action::kLoadFiles:
+      return RunRestore(tape, settings, out);
+    case Action::kCatFiles:
+      return ExitStatusOf(CopyPermanentFiles(tape, settings.mask,
+                                             settings.charset, out, messages));
+    case Action::kScan:
+      ScanTape(tape, out);
+      break;
+    case Action::kNone:
+      break;
+  }
+  return kExitActionRan;
+}
+
+// Opens the tape image, runs the action and says where reading stopped
+// early.
+int RunAction(const Settings& settings, Output& out, Output& messages) {
+  TapeImage tape(messages);
+  if (int error = tape.Open(settings.tapfile)) {
+    messages.Printf("Cannot open %s: error %d\n", settings.tapfile, error);
+    return kExitCannotOpen;
+  }
+  tape.set_options({settings.padded, settings.recover, false});
+  const int status = RunOpenAction(tape, settings, out, messages);
+  ReportEarlyStop(tape, settings, out, messages);
+  return status;
 }
 
 }  // namespace
@@ -86,36 +164,14 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
       out.Printf("vormix %s\n", VORMIX_VERSION);
       return kExitActionRan;
   }
-  TapeImage tape(out);
-  if (int error = tape.Open(settings.tapfile)) {
-    out.Printf("Cannot open %s: error %d\n", settings.tapfile, error);
-    return kExitCannotOpen;
-  }
-  tape.set_options({settings.padded, settings.recover, false});
-  int failedFiles = 0;
-  switch (settings.action) {
-    case Action::kDumpRaw:
-      RunRecordLoop(tape, settings.nrecs_to_skip, settings.nrecs_to_dump,
-                    DumpRawRecord, out);
-      break;
-    case Action::kDumpAsciiFancy:
-      RunRecordLoop(tape, settings.nrecs_to_skip, settings.nrecs_to_dump,
-                    DumpAsciiFancyRecord, out);
-      break;
-    case Action::kListFiles:
-      ListPermanentFiles(tape, settings.mask, out);
-      break;
-    case Action::kLoadFiles:
-      RestorePermanentFiles(tape, settings.mask, AT_FDCWD, out, &failedFiles);
-      break;
-    case Action::kScan:
-      ScanTape(tape, out);
-      break;
-    case Action::kNone:
-      break;
-  }
-  ReportEarlyStop(tape, settings, out);
-  return failedFiles > 0 ? kExitIncomplete : kExitActionRan;
+  // pfcat keeps standard output for the files' data: every message goes to
+  // standard error.
+  Output errors(STDERR_FILENO);
+  errors.ShowControlBytes(isatty(STDERR_FILENO) == 1);
+  Output& messages = settings.action == Action::kCatFiles ? errors : out;
+  const int status = RunAction(settings, out, messages);
+  errors.Flush();
+  return status;
 }
 
 int Main(int argc, const char* const* argv) {

@@ -116,10 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TapeImage tape(out);
     Require(tape.Open(settings.tapfile) == 0, "the image does not open");
     tape.set_options({settings.padded, settings.recover, false});
-    int failedFiles = -1;
-    RestorePermanentFiles(tape, settings.mask, sandbox.scratchFd, out,
-                          &failedFiles);
-    Require(failedFiles >= 0, "the count of failed files is not set");
+    RestoreOptions options;
+    options.mask = settings.mask;
+    options.dir_fd = sandbox.scratchFd;
+    const DumpTapeResult result = RestorePermanentFiles(tape, options, out);
+    Require(result.incomplete_files >= 0, "a negative count of files");
   }
   sandbox.CheckNothingBeside();
   sandbox.EmptyScratch();

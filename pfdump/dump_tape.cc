@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "pfdump/label_date.h"
 #include "pfdump/name_mask.h"
 
 namespace vormix {
@@ -31,6 +32,16 @@ int ReadDumpLabels(TapeImage& tape, char* vrn, char* dateChars) {
   std::memcpy(dateChars, record + 42, 5);
   dateChars[5] = '\0';
   ReadLabel(tape);
+  return 1;
+}
+
+int ReadDumpHeading(TapeImage& tape, const char* lead, Output& out) {
+  char vrn[7];
+  char dateChars[6];
+  char dateText[16];
+  if (!ReadDumpLabels(tape, vrn, dateChars)) return 0;
+  FormatLabelDate(dateChars, dateText);
+  out.Printf("%s VRN %s, created %s\n", lead, vrn, dateText);
   return 1;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "pfdump/word_buffer.h"
+#include "tape/output.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
@@ -26,6 +27,23 @@ constexpr uint32_t kEoiFlag = 3;
 // was not. A failure to read records 2 to 4 is not noticed: the date then
 // comes from whatever the record buffer holds.
 int ReadDumpLabels(TapeImage& tape, char* vrn, char* dateChars);
+
+// Reads the labels and prints an action's heading on out: "%s VRN %s,
+// created %s\n" with lead ("Dump of", "Loading from"), the VRN and the
+// creation date as text. Returns ReadDumpLabels's result; prints nothing
+// when it is 0.
+int ReadDumpHeading(TapeImage& tape, const char* lead, Output& out);
+
+// What a listing or a restore met on the tape.
+struct DumpTapeResult {
+  // 0 when the labels cannot be read, otherwise the nonzero ReadRecord
+  // result that ended the run.
+  int32_t end = 0;
+  // Files that did not come out whole: for the restore, those that could
+  // not be created or written completely; for the checking listing, those
+  // whose chain ended without the EOI flag.
+  int32_t incomplete_files = 0;
+};
 
 // Reads the next record into the tape's record buffer and packs it into
 // buffer. Returns the ReadRecord result; the word count is buffer.count().

@@ -6,7 +6,7 @@
 
 #include "gtest/gtest.h"
 #include "tests/captured_output.h"
-#include "tests/run_vormix.h"
+#include "tests/scratch_dir.h"
 #include "tools/tape_writer.h"
 
 namespace vormix {

@@ -40,4 +40,23 @@ void FormatLabelDate(const char* chars, char* text) {
   std::snprintf(text, 16, "%-4.4d-%-2.2d-%-2.2d", year, month, day);
 }
 
+bool GetLabelDateMidnight(const char* chars, time_t* when) {
+  for (int i = 0; i < 5; ++i) {
+    if (chars[i] < '0' || chars[i] > '9') return false;
+  }
+  int32_t year = 0;
+  int32_t month = 0;
+  int32_t day = 0;
+  if (!SplitJulianDate(chars, &year, &month, &day) || day == 0) return false;
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_isdst = -1;  // whatever the zone's rule is on that day
+  const time_t midnight = std::mktime(&local);
+  if (midnight == static_cast<time_t>(-1)) return false;
+  *when = midnight;
+  return true;
+}
+
 }  // namespace vormix

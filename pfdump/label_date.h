@@ -4,6 +4,7 @@
 #define VORMIX_PFDUMP_LABEL_DATE_H_
 
 #include <cstdint>
+#include <ctime>
 
 namespace vormix {
 
@@ -17,6 +18,11 @@ bool SplitJulianDate(const char* chars, int32_t* year, int32_t* month,
 // Writes "%-4.4d-%-2.2d-%-2.2d" of the split date into text (16 bytes).
 // A day past the end of its year gives month and day 00.
 void FormatLabelDate(const char* chars, char* text);
+
+// Local midnight at the start of the date's day, into *when. Returns false,
+// and leaves *when alone, unless all five characters are digits and the
+// day (001 to 365, or 366 in a leap year) lies within its year.
+bool GetLabelDateMidnight(const char* chars, time_t* when);
 
 }  // namespace vormix
 

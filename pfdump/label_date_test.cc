@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -105,6 +106,47 @@ TEST(FormatLabelDateTest, TextNeverLongerThanFourteenCharacters) {
   }
   EXPECT_EQ(longest, 14u);
 }
+
+struct MidnightCase {
+  const char* chars;
+  bool dated;
+  int year, month, day;  // when dated
+};
+
+void PrintTo(const MidnightCase& c, std::ostream* os) {
+  *os << testing::PrintToString(std::string(c.chars));
+}
+
+class GetLabelDateMidnightTest : public testing::TestWithParam<MidnightCase> {};
+
+TEST_P(GetLabelDateMidnightTest, GivesLocalMidnightOfDaysWithinTheYear) {
+  const MidnightCase& c = GetParam();
+  time_t when = 12345;
+  ASSERT_EQ(GetLabelDateMidnight(c.chars, &when), c.dated);
+  if (!c.dated) {
+    EXPECT_EQ(when, 12345);
+    return;
+  }
+  std::tm local{};
+  ASSERT_NE(localtime_r(&when, &local), nullptr);
+  EXPECT_EQ(local.tm_year + 1900, c.year);
+  EXPECT_EQ(local.tm_mon + 1, c.month);
+  EXPECT_EQ(local.tm_mday, c.day);
+  EXPECT_EQ(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, GetLabelDateMidnightTest,
+    testing::Values(MidnightCase{"86120", true, 1986, 4, 30},
+                    MidnightCase{"00366", true, 2000, 12, 31},
+                    MidnightCase{"60001", true, 1960, 1, 1},
+                    MidnightCase{"59365", true, 2059, 12, 31},
+                    MidnightCase{"86366", false, 0, 0, 0},
+                    MidnightCase{"86000", false, 0, 0, 0},
+                    MidnightCase{"86999", false, 0, 0, 0},
+                    MidnightCase{"8612A", false, 0, 0, 0},
+                    MidnightCase{" 6120", false, 0, 0, 0},
+                    MidnightCase{"86:20", false, 0, 0, 0}));
 
 }  // namespace
 }  // namespace vormix

@@ -1,26 +1,35 @@
 #include "pfdump/list.h"
 
-#include "pfdump/dump_tape.h"
+#include "pfdump/chain_walk.h"
 #include "pfdump/label_date.h"
 
 namespace vormix {
 
-int32_t ListPermanentFiles(TapeImage& tape, const char* mask, Output& out) {
+DumpTapeResult ListPermanentFiles(TapeImage& tape, const char* mask,
+                                  bool verify, Output& out) {
+  DumpTapeResult result;
   WordBuffer buffer;
-  char vrn[7];
-  char dateChars[6];
-  char dateText[16];
-  if (!ReadDumpLabels(tape, vrn, dateChars)) return 0;
-  FormatLabelDate(dateChars, dateText);
-  out.Printf("Dump of VRN %s, created %s\n", vrn, dateText);
+  if (!ReadDumpHeading(tape, "Dump of", out)) return result;
 
   for (;;) {
     char name[41];
-    const int result = ReadMatchingEntry(tape, buffer, mask, name);
-    if (result != kRecordRead) return result;
+    result.end = ReadMatchingEntry(tape, buffer, mask, name);
+    if (result.end != kRecordRead) return result;
+    char dateChars[6];
+    char dateText[16];
     GetCatalogDate(buffer, dateChars);
     FormatLabelDate(dateChars, dateText);
-    out.Printf("%-40s %s\n", name, dateText);
+    if (!verify) {
+      out.Printf("%-40s %s\n", name, dateText);
+      continue;
+    }
+    DiscardWords nowhere;
+    const ChainEnd end = WalkChain(tape, buffer, nowhere);
+    if (!end.eoi) ++result.incomplete_files;
+    out.Printf("%-40s %s %10lld words%s%s\n", name, dateText,
+               static_cast<long long>(end.words),
+               end.eoi ? "" : " (no EOI flag)",
+               end.bad ? " (bad records)" : "");
   }
 }
 

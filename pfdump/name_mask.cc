@@ -22,15 +22,15 @@ int MatchMask(const char* mask, const char* name) {
   if (mask == nullptr) return 1;
   const char* m = mask;
   const char* n = name;
-  const char* star_mask = nullptr;  // mask position just after the last "*"
-  const char* star_name = nullptr;  // where that "*" began to take characters
-  bool only_any_since_star = false;
+  const char* starMask = nullptr;  // mask position just after the last "*"
+  const char* starName = nullptr;  // where that "*" began to take characters
+  bool onlyAnySinceStar = false;
   for (;;) {
     switch (*m) {
       case '*':
-        star_mask = ++m;
-        star_name = n;
-        only_any_since_star = true;
+        starMask = ++m;
+        starName = n;
+        onlyAnySinceStar = true;
         continue;
       case '?':
         if (*n == '\0') return 0;
@@ -38,13 +38,13 @@ int MatchMask(const char* mask, const char* name) {
         ++n;
         continue;
       case '\0':
-        if (*n == '\0' || only_any_since_star) return 1;
+        if (*n == '\0' || onlyAnySinceStar) return 1;
         break;
       default:
         // A backslash makes the next character ordinary; a lone one at the
         // end of the mask matches nothing.
         if (*m == '\\' && *++m == '\0') return 0;
-        only_any_since_star = false;
+        onlyAnySinceStar = false;
         if (*n != '\0' && LowerAscii(*m) == LowerAscii(*n)) {
           ++m;
           ++n;
@@ -53,10 +53,10 @@ int MatchMask(const char* mask, const char* name) {
         break;
     }
     // A mismatch: the most recent "*" takes one more character, if it can.
-    if (*n == '\0' || star_mask == nullptr) return 0;
-    n = ++star_name;
-    m = star_mask;
-    only_any_since_star = false;
+    if (*n == '\0' || starMask == nullptr) return 0;
+    n = ++starName;
+    m = starMask;
+    onlyAnySinceStar = false;
   }
 }
 

@@ -1,66 +1,133 @@
 #include "pfdump/restore.h"
 
-#include "pfdump/dump_tape.h"
+#include <optional>
+#include <string>
+#include <unordered_set>
+
+#include "pfdump/chain_walk.h"
 #include "pfdump/label_date.h"
-#include "pfdump/restored_file.h"
+#include "pfdump/text_decoder.h"
 
 namespace vormix {
 namespace {
 
-// Follows a file's chain of blocks from its catalog entry, whose block
-// length is blockLength, writing each block's data words into file. Ends at
-// the EOI control word, or at a record that cannot be read or gives no
-// words.
-void WalkChain(TapeImage& tape, WordBuffer& buffer, int32_t blockLength,
-               RestoredFile& file, Output& out) {
-  int32_t e = 0;
+// A sink that decodes the words as text.
+struct TextWriter {
+  TextDecoder& decoder;
+  void Write(const Word60* words, int32_t count) {
+    decoder.Decode(words, count);
+  }
+};
+
+// Walks the chain of the entry in buffer into out (null: nowhere) as word
+// images, or as text in charset.
+ChainEnd CopyChain(TapeImage& tape, WordBuffer& buffer, Charset charset,
+                   Output* out) {
+  if (out == nullptr) {
+    DiscardWords nowhere;
+    return WalkChain(tape, buffer, nowhere);
+  }
+  if (charset == Charset::kNone) {
+    WordImageWriter images(*out);
+    return WalkChain(tape, buffer, images);
+  }
+  TextDecoder decoder(charset, *out);
+  TextWriter text{decoder};
+  const ChainEnd end = WalkChain(tape, buffer, text);
+  decoder.Finish();
+  return end;
+}
+
+// The one loop of pfload and pfcat: every matching entry is announced,
+// opened in files, walked and closed. Files has Open(name, entry), giving
+// the Output for the file's data or null, and Close(), false when the file
+// did not come out whole.
+template <typename Files>
+DumpTapeResult CopyMatchingFiles(TapeImage& tape, const char* mask,
+                                 Charset charset, Files& files,
+                                 Output& messages) {
+  DumpTapeResult result;
+  WordBuffer buffer;
+  if (!ReadDumpHeading(tape, "Loading from", messages)) return result;
   for (;;) {
-    e += blockLength + 1;
-    if (e >= buffer.count()) {
-      // A record that cannot be read or gives no words ends the file.
-      if (ReadPackedRecord(tape, buffer) != kRecordRead) return;
-      if (buffer.count() == 0) return;
-      e = 0;
-    }
-    const Word60 control = buffer.word(e);
-    blockLength = BlockLength(control);
-    if (BlockFlag(control) == kEoiFlag) {
-      out.Printf("EOI flag encountered.\n");
-      return;
-    }
-    // A block never reaches past its record.
-    const int32_t last = e + blockLength < buffer.count() - 1
-                             ? e + blockLength
-                             : buffer.count() - 1;
-    file.WriteWords(buffer.words() + e + 1, last - e);
+    char name[41];
+    result.end = ReadMatchingEntry(tape, buffer, mask, name);
+    if (result.end != kRecordRead) return result;
+    messages.Printf("Copying %s\n", name);
+    Output* out = files.Open(name, buffer);
+    const ChainEnd end = CopyChain(tape, buffer, charset, out);
+    if (end.eoi) messages.Printf("EOI flag encountered.\n");
+    // A record marked bad in the entry or the chain spoils the file too.
+    if (!files.Close() || end.bad) ++result.incomplete_files;
   }
 }
 
+// pfload's files: one disk file per entry, never under a name that this
+// run has already created.
+class DiskFiles {
+ public:
+  DiskFiles(const RestoreOptions& options, Output& messages)
+      : options_(options), messages_(messages) {}
+
+  Output* Open(const char* name, const WordBuffer& entry) {
+    char dateChars[6];
+    GetCatalogDate(entry, dateChars);
+    dated_ = GetLabelDateMidnight(dateChars, &modified_);
+    const std::string diskName = UnusedName(DiskFileName(name));
+    file_.emplace(options_.dir_fd, diskName, options_.keep, options_.image,
+                  messages_);
+    if (file_->output() != nullptr) created_.insert(diskName);
+    return file_->output();
+  }
+
+  bool Close() { return file_->Close(dated_ ? &modified_ : nullptr); }
+
+ private:
+  // diskName, or, when this run has created it already, the first of
+  // diskName.1, diskName.2, ... that it has not, announced.
+  std::string UnusedName(const std::string& diskName) {
+    if (created_.count(diskName) == 0) return diskName;
+    std::string unused;
+    for (int n = 1;; ++n) {
+      unused = diskName + "." + std::to_string(n);
+      if (created_.count(unused) == 0) break;
+    }
+    messages_.Printf("*** Duplicate name: restored as %s\n", unused.c_str());
+    return unused;
+  }
+
+  const RestoreOptions& options_;
+  Output& messages_;
+  std::unordered_set<std::string> created_;
+  std::optional<RestoredFile> file_;
+  bool dated_ = false;
+  time_t modified_ = 0;
+};
+
+// pfcat's files: every entry's data on the one output.
+struct OneOutput {
+  Output& data;
+
+  Output* Open(const char* /*name*/, const WordBuffer& /*entry*/) {
+    return &data;
+  }
+  bool Close() { return true; }
+};
+
 }  // namespace
 
-int32_t RestorePermanentFiles(TapeImage& tape, const char* mask, int dirFd,
-                              Output& out, int* failedFiles) {
-  *failedFiles = 0;
-  WordBuffer buffer;
-  char vrn[7];
-  char dateChars[6];
-  char dateText[16];
-  if (!ReadDumpLabels(tape, vrn, dateChars)) return 0;
-  FormatLabelDate(dateChars, dateText);
-  out.Printf("Loading from VRN %s, created %s\n", vrn, dateText);
+DumpTapeResult RestorePermanentFiles(TapeImage& tape,
+                                     const RestoreOptions& options,
+                                     Output& out) {
+  DiskFiles files(options, out);
+  return CopyMatchingFiles(tape, options.mask, options.charset, files, out);
+}
 
-  for (;;) {
-    char name[41];
-    const int result = ReadMatchingEntry(tape, buffer, mask, name);
-    if (result != kRecordRead) return result;
-    out.Printf("Copying %s\n", name);
-    RestoredFile file(dirFd, name, tape, out);
-    const int64_t entryRecord = tape.records_delivered();
-    WalkChain(tape, buffer, BlockLength(buffer.word(0)), file, out);
-    // A record marked bad in the entry or the chain spoils the file too.
-    const bool bad = tape.last_bad_record() >= entryRecord;
-    if (!file.Close() || bad) ++*failedFiles;
-  }
+DumpTapeResult CopyPermanentFiles(TapeImage& tape, const char* mask,
+                                  Charset charset, Output& data,
+                                  Output& messages) {
+  OneOutput files{data};
+  return CopyMatchingFiles(tape, mask, charset, files, messages);
 }
 
 }  // namespace vormix

@@ -1,23 +1,47 @@
-// pfload: restores every permanent file whose name matches the mask to a
-// disk file in a directory, eight bytes per data word.
+// pfload and pfcat: the permanent files whose names match the mask, each
+// restored to a disk file in a directory (pfload) or written to standard
+// output one after another (pfcat), as 8-byte word images.
 #ifndef VORMIX_PFDUMP_RESTORE_H_
 #define VORMIX_PFDUMP_RESTORE_H_
 
-#include <cstdint>
+#include <fcntl.h>
 
+#include "pfdump/charset.h"
+#include "pfdump/dump_tape.h"
+#include "pfdump/restored_file.h"
 #include "tape/output.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
 
-// Reads the tape from its first record; restores into the directory dirFd
-// (AT_FDCWD for the current directory). mask is the "-m" text, or null for
-// every file. *failedFiles is set to the number of files that could not be
-// created or written completely. Returns 0 when the labels cannot be read,
-// otherwise the nonzero ReadRecord result that ended the restore. A file
-// whose catalog entry or chain holds a record marked bad counts as failed.
-int32_t RestorePermanentFiles(TapeImage& tape, const char* mask, int dirFd,
-                              Output& out, int* failedFiles);
+struct RestoreOptions {
+  const char* mask = nullptr;        // the "-m" text; null: every file
+  Charset charset = Charset::kNone;  // kNone: word images; otherwise text
+  int dir_fd = AT_FDCWD;             // where pfload restores
+  bool keep = false;                 // pfload replaces no existing name
+  FileIdentity image;                // the tape image, never replaced
+};
+
+// pfload. Reads the tape from its first record and prints the heading,
+// "Copying %s\n" for every matching entry and "EOI flag encountered.\n"
+// at each EOI control word on out. Each file goes to its disk name in
+// options.dir_fd; a disk name that this run has already created gives the
+// first of NAME.1, NAME.2, ... that it has not, announced right after
+// "Copying" by "*** Duplicate name: restored as %s\n". A restored file
+// takes its catalog date as its modification time. Files that cannot be
+// created or written completely, and files whose catalog entry or chain
+// holds a record marked bad on the tape, count as incomplete.
+DumpTapeResult RestorePermanentFiles(TapeImage& tape,
+                                     const RestoreOptions& options,
+                                     Output& out);
+
+// pfcat. Selects and walks the files exactly as RestorePermanentFiles
+// does, with the same lines on messages, but writes every file's data to
+// data, one file after another; only files that hold a record marked bad
+// count as incomplete.
+DumpTapeResult CopyPermanentFiles(TapeImage& tape, const char* mask,
+                                  Charset charset, Output& data,
+                                  Output& messages);
 
 }  // namespace vormix
 

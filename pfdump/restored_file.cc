@@ -15,24 +15,26 @@ int CloseKeepingErrno(int fd, int error) {
   return -1;
 }
 
-// Opens name in dirFd for writing, created or emptied, never through a
-// symbolic link. O_NONBLOCK serves the open alone: a FIFO at the name with
-// no reader then fails with ENXIO instead of waiting for one for ever; the
-// writes after it block as usual. The file is emptied only once it is
-// known not to be the tape image itself (a name equal to the image's in
-// the same directory, or a hard link to it). Returns -1, with errno set,
-// on failure.
-int CreateDiskFile(int dirFd, const char* name, const TapeImage& tape) {
-  const int fd =
-      ::openat(dirFd, name,
-               O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+// Opens name in dirFd for writing, created or emptied (with keep: only
+// created), never through a symbolic link. O_NONBLOCK serves the open
+// alone: a FIFO at the name with no reader then fails with ENXIO instead
+// of waiting for one for ever; the writes after it block as usual. The
+// file is emptied only once it is known not to be the tape image itself
+// (a name equal to the image's in the same directory, or a hard link to
+// it). Sets *regular when the file is a regular one. Returns -1, with
+// errno set, on failure.
+int CreateDiskFile(int dirFd, const char* name, bool keep, FileIdentity image,
+                   bool* regular) {
+  const int fd = ::openat(dirFd, name,
+                          O_WRONLY | O_CREAT | (keep ? O_EXCL : 0) |
+                              O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                          0666);
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0) return CloseKeepingErrno(fd, errno);
-  if (tape.IsImageFile(st)) return CloseKeepingErrno(fd, EBUSY);
-  if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
-    return CloseKeepingErrno(fd, errno);
-  }
+  if (image.Matches(st)) return CloseKeepingErrno(fd, EBUSY);
+  *regular = S_ISREG(st.st_mode);
+  if (*regular && ::ftruncate(fd, 0) != 0) return CloseKeepingErrno(fd, errno);
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
     return CloseKeepingErrno(fd, errno);
@@ -42,57 +44,46 @@ int CreateDiskFile(int dirFd, const char* name, const TapeImage& tape) {
 
 }  // namespace
 
-std::string DiskFileName(const char* name) {
-  std::string disk_name(name);
-  for (char& c : disk_name) {
-#ifdef _WIN32
-    if (c == '\\' || c == ':') c = '_';
-#endif
-    if (c == '/') c = '_';
-  }
-  return disk_name;
+FileIdentity ImageIdentity(const TapeImage& tape, const char* path) {
+  struct stat st;
+  if (::stat(path, &st) != 0 || !tape.IsImageFile(st)) return {};
+  return {st.st_dev, st.st_ino};
 }
 
-RestoredFile::RestoredFile(int dirFd, const char* name, const TapeImage& tape,
-                           Output& messages)
-    : disk_name_(DiskFileName(name)), messages_(messages) {
-  const int fd = CreateDiskFile(dirFd, disk_name_.c_str(), tape);
-  if (fd < 0) {
+std::string DiskFileName(const char* name) {
+  std::string diskName(name);
+  for (char& c : diskName) {
+    if (c == '/') c = '_';
+  }
+  return diskName;
+}
+
+RestoredFile::RestoredFile(int dirFd, const std::string& diskName, bool keep,
+                           FileIdentity image, Output& messages)
+    : disk_name_(diskName), messages_(messages) {
+  fd_ = CreateDiskFile(dirFd, disk_name_.c_str(), keep, image, &regular_);
+  if (fd_ < 0) {
     messages_.Printf("*** Error: cannot create %s: error %d\n",
                      disk_name_.c_str(), errno);
     return;
   }
-  file_.emplace(fd);
+  file_.emplace(fd_);
 }
 
-void RestoredFile::WriteWords(const Word60* words, int32_t count) {
-  if (!file_ || count <= 0) return;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  // The slots in memory are already the bytes of the file.
-  file_->Write(words, 8 * static_cast<size_t>(count));
-#else
-  char* out = file_->Reserve(8 * static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; ++i) {
-    for (int b = 0; b < 8; ++b) {
-      *out++ = static_cast<char>(words[i] >> (8 * b));
-    }
-  }
-  file_->Commit(8 * static_cast<size_t>(count));
-#endif
-  if (file_->error() != 0) ReportWriteError();
-}
-
-bool RestoredFile::Close() {
+bool RestoredFile::Close(const time_t* modified) {
   if (!file_) return false;
-  if (file_->Close() != 0) ReportWriteError();
-  return !write_error_reported_;
-}
-
-void RestoredFile::ReportWriteError() {
-  if (write_error_reported_) return;
-  write_error_reported_ = true;
+  if (file_->Flush() == 0 && modified != nullptr && regular_) {
+    // The time is a courtesy to the reader of the directory: a file system
+    // that refuses it still holds every byte, so a refusal is not
+    // reported.
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {*modified, 0}};
+    ::futimens(fd_, times);
+  }
+  const int error = file_->Close();
+  if (error == 0) return true;
   messages_.Printf("*** Error: cannot write %s: error %d\n", disk_name_.c_str(),
-                   file_->error());
+                   error);
+  return false;
 }
 
 }  // namespace vormix

@@ -1,53 +1,70 @@
 // RestoredFile: one disk file being restored, in a given directory.
 //
-// The file is created under a name made safe for the directory: every "/"
-// becomes "_", a symbolic link at that name is never followed, and a FIFO
-// there with no reader is refused rather than waited on. The tape image
-// being read is never replaced: its name gives EBUSY. A file
-// that cannot be created, or whose writes fail, is reported once on the
-// message output; what could not be written is dropped.
+// The file is created under its disk name in the directory: a symbolic
+// link at that name is never followed, and a FIFO there with no reader is
+// refused rather than waited on. The tape image being read is never
+// replaced: its name gives EBUSY. A file that cannot be created, or whose
+// writes fail, is reported once on the message output; what could not be
+// written is dropped.
 #ifndef VORMIX_PFDUMP_RESTORED_FILE_H_
 #define VORMIX_PFDUMP_RESTORED_FILE_H_
 
-#include <cstdint>
+#include <sys/stat.h>
+
+#include <ctime>
 #include <optional>
 #include <string>
 
 #include "tape/output.h"
-#include "tape/six_bit.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
 
+// The device and inode of a file; inode 0, which no file has, stands for
+// no file at all.
+struct FileIdentity {
+  dev_t device = 0;
+  ino_t inode = 0;
+
+  bool Matches(const struct stat& st) const {
+    return inode != 0 && st.st_dev == device && st.st_ino == inode;
+  }
+};
+
+// The identity of the image that tape has open from path; none when path
+// no longer leads to that image.
+FileIdentity ImageIdentity(const TapeImage& tape, const char* path);
+
 // The disk file name for a permanent-file name: the name with each
-// directory separator replaced by "_".
+// directory separator "/" replaced by "_".
 std::string DiskFileName(const char* name);
 
 class RestoredFile {
  public:
-  // Creates (or empties) DiskFileName(name) in dirFd, unless that is the
-  // file of tape. On failure prints "*** Error: cannot create %s: error
-  // %d\n" on messages.
-  RestoredFile(int dirFd, const char* name, const TapeImage& tape,
-               Output& messages);
+  // Creates diskName in dirFd, or empties the regular file there, unless
+  // that is the file image; with keep, any existing name is refused
+  // (EEXIST). On failure prints "*** Error: cannot create %s: error %d\n"
+  // on messages.
+  RestoredFile(int dirFd, const std::string& diskName, bool keep,
+               FileIdentity image, Output& messages);
   RestoredFile(const RestoredFile&) = delete;
   RestoredFile& operator=(const RestoredFile&) = delete;
 
-  // Appends each word as 8 bytes, least significant byte first.
-  void WriteWords(const Word60* words, int32_t count);
+  // Where the file's bytes go; null when it could not be created.
+  Output* output() { return file_ ? &*file_ : nullptr; }
 
-  // Closes the file. Returns true when it was created and every byte of it
-  // written; on a failed write prints "*** Error: cannot write %s: error
-  // %d\n" unless that was already printed.
-  bool Close();
+  // Writes out the file and closes it; a regular file then takes modified
+  // (when not null) as its modification time, after its last write.
+  // Returns true when the file was created and every byte of it written;
+  // otherwise prints "*** Error: cannot write %s: error %d\n".
+  bool Close(const time_t* modified);
 
  private:
-  void ReportWriteError();
-
   std::string disk_name_;
   Output& messages_;
+  int fd_ = -1;
+  bool regular_ = false;
   std::optional<Output> file_;  // empty when the file could not be created
-  bool write_error_reported_ = false;
 };
 
 }  // namespace vormix

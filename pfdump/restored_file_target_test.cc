@@ -10,7 +10,7 @@
 
 #include "pfdump/restored_file.h"
 #include "tape/output.h"
-#include "tests/run_vormix.h"
+#include "tests/scratch_dir.h"
 
 namespace vormix {
 namespace {
@@ -66,11 +66,9 @@ TEST_P(RestoredFileTargetTest, IsReportedAndLeftAlone) {
   ASSERT_GE(messagesFd, 0);
   Output messages(messagesFd);
 
-  TapeImage tape(messages);  // no image open: nothing else is protected
-  RestoredFile file(dirFd, "PF", tape, messages);
-  const Word60 words[2] = {1, 2};
-  file.WriteWords(words, 2);
-  EXPECT_FALSE(file.Close());
+  RestoredFile file(dirFd, "PF", false, FileIdentity{}, messages);
+  EXPECT_EQ(file.output(), nullptr);
+  EXPECT_FALSE(file.Close(nullptr));
   messages.Close();
   close(dirFd);
 

@@ -8,7 +8,7 @@
 
 #include "gtest/gtest.h"
 #include "tests/captured_output.h"
-#include "tests/run_vormix.h"
+#include "tests/scratch_dir.h"
 
 namespace vormix {
 namespace {

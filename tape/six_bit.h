@@ -17,6 +17,11 @@ using Word60 = uint64_t;
 
 constexpr Word60 kWord60Mask = (Word60{1} << 60) - 1;
 
+// True when the machine stores the least significant byte of an integer
+// first. A constant rather than a preprocessor test, so that the code for
+// either order is compiled, and kept correct, on every machine.
+constexpr bool kLittleEndianHost = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
+
 // Six-bit character n of the byte stream, 0 to 63. Reads only the bytes
 // that hold the character's bits.
 uint8_t GetSixBitChar(const uint8_t* bytes, int32_t n);
@@ -50,9 +55,7 @@ inline int32_t WholeUnits(int32_t length, int32_t unitBits) {
 inline Word60 LoadWord60(const uint8_t* bytes, int32_t w) {
   uint64_t raw;
   std::memcpy(&raw, bytes + ((15 * w) >> 1), sizeof raw);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  raw = __builtin_bswap64(raw);
-#endif
+  if (kLittleEndianHost) raw = __builtin_bswap64(raw);
   // An even word starts on a byte boundary, an odd one half-way into a byte.
   return (w & 1) ? (raw & kWord60Mask) : (raw >> 4);
 }

@@ -20,4 +20,23 @@ std::string CapturedOutput::Text() {
   return ReadFile(dir_.File("output"));
 }
 
+std::string ShownOnTerminal(const std::string& bytes) {
+  std::string shown;
+  for (char byte : bytes) {
+    const int c = static_cast<unsigned char>(byte);
+    if (c >= 0x80 && c < 0xa0) {
+      shown += "M-^";
+      shown += static_cast<char>(c - 0x80 + 0x40);
+    } else if (c == 0x7f) {
+      shown += "^?";
+    } else if (c < 0x20 && c != '\n' && c != '\t') {
+      shown += '^';
+      shown += static_cast<char>(c + 0x40);
+    } else {
+      shown += byte;
+    }
+  }
+  return shown;
+}
+
 }  // namespace vormix

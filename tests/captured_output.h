@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tape/output.h"
-#include "tests/run_vormix.h"
+#include "tests/scratch_dir.h"
 
 namespace vormix {
 
@@ -27,6 +27,10 @@ class CapturedOutput {
   ScratchDir dir_;
   std::unique_ptr<Output> out_;
 };
+
+// bytes as a terminal gets them from vormix: each control byte (00-1F but
+// line feed and tab, 7F, 80-9F) in the notation of "cat -v", ^[ or M-^[.
+std::string ShownOnTerminal(const std::string& bytes);
 
 }  // namespace vormix
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/captured_output.h"
 #include "tests/run_vormix.h"
 #include "tools/tape_writer.h"
 

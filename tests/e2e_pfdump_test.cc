@@ -1,14 +1,19 @@
 // End-to-end tests of pflist and pfload: the built vormix lists and
 // restores dump tapes written here, in a working directory of the test's
 // own, and every run is checked for what it wrote outside that directory.
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -25,6 +30,10 @@ const std::string kEoi = "EOI flag encountered.\n";
 
 std::string Copying(const std::string& name) {
   return "Copying " + name + "\n";
+}
+
+std::string Duplicate(const std::string& diskName) {
+  return "*** Duplicate name: restored as " + diskName + "\n";
 }
 
 // A line of pflist: the name in a field of 40 characters, then the date.
@@ -431,13 +440,33 @@ std::vector<DumpTapeCase> RestoreCases() {
        kLoadHeading + Copying("FIRST") + kEoi +
            "*** Error: header len=16; trailer byte len=99\n",
        {{"FIRST", FileOf(kA)}}},
-      {"SameNameTwiceKeepsTheSecond",
+      // A name that this run has created already is never emptied: the
+      // next entry of that name goes to the first NAME.n not yet created.
+      {"SameNameThreeTimes",
        Labelled()
-           .PermanentFile("TWICE", "86100", kLong)
-           .PermanentFile("TWICE", "86100", kB),
+           .PermanentFile("THRICE", "86100", kLong)
+           .PermanentFile("THRICE", "86100", kB)
+           .PermanentFile("THRICE", "86100", kC),
        {},
-       kLoadHeading + Copying("TWICE") + kEoi + Copying("TWICE") + kEoi,
-       {{"TWICE", FileOf(kB)}}},
+       kLoadHeading + Copying("THRICE") + kEoi + Copying("THRICE") +
+           Duplicate("THRICE.1") + kEoi + Copying("THRICE") +
+           Duplicate("THRICE.2") + kEoi,
+       {{"THRICE", FileOf(kLong)},
+        {"THRICE.1", FileOf(kB)},
+        {"THRICE.2", FileOf(kC)}}},
+      // Duplicates are judged on the names this run created: an entry
+      // named like a NAME.n already created is itself a duplicate, and "/"
+      // in a name counts as the "_" of its disk name.
+      {"DuplicatesOfTheDiskName",
+       Labelled()
+           .PermanentFile("A/B", "86100", kA)
+           .PermanentFile("A/B", "86100", kB)
+           .PermanentFile("A/B.1", "86100", kC),
+       {},
+       kLoadHeading + Copying("A/B") + kEoi + Copying("A/B") +
+           Duplicate("A_B.1") + kEoi + Copying("A/B.1") +
+           Duplicate("A_B.1.1") + kEoi,
+       {{"A_B", FileOf(kA)}, {"A_B.1", FileOf(kB)}, {"A_B.1.1", FileOf(kC)}}},
       {"BlankInsideTheName",
        Labelled().PermanentFile("MY FILE", "86100", kA),
        {},
@@ -688,6 +717,337 @@ TEST_F(DumpTapeTest, RestoreToAFullDeviceEndsWithStatus3AndRestoresAll) {
   EXPECT_EQ(run.err, "vormix: cannot write standard output: error 28\n");
   EXPECT_EQ(Restored(),
             (std::map<std::string, std::string>{{"HELLO", FileOf(kA)}}));
+}
+
+// ------------------------------------------------------ pfcat
+
+// The messages of a pfcat run are those of pfload, on standard error.
+TEST_F(DumpTapeTest, CatWritesOnlyTheDataOnStandardOutput) {
+  const RunResult run = Run(Labelled()
+                                .PermanentFile("ALPHA", "86100", kA)
+                                .PermanentFile("BRAVO", "86100", kLong, 100)
+                                .PermanentFile("GAMMA", "86100", kC),
+                            "pfcat", {"-m", "*a"});
+  EXPECT_EQ(run.out, FileOf(kA) + FileOf(kC));
+  EXPECT_EQ(run.err,
+            kLoadHeading + Copying("ALPHA") + kEoi + Copying("GAMMA") + kEoi);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(Restored().empty());
+}
+
+// The data of a file whose chain a damaged record cuts short, then the
+// next file; the reader's message goes to standard error.
+TEST_F(DumpTapeTest, CatReportsTheMismatchOnStandardError) {
+  TapeWriter tape = Labelled();
+  Unfinished(tape, "CUT", kA)
+      .RecordWithTrailer(WordsToBytes({ControlWord(0, 1), 7}), 99)
+      .PermanentFile("NEXT", "86100", kB);
+  const RunResult run = Run(tape, "pfcat");
+  EXPECT_EQ(run.out, FileOf(kA) + FileOf(kB));
+  EXPECT_EQ(run.err, kLoadHeading + Copying("CUT") +
+                         "*** Error: header len=15; trailer byte len=99\n" +
+                         Copying("NEXT") + kEoi);
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST_F(DumpTapeTest, CatCannotOpenTheImageOnStandardError) {
+  RunOptions options;
+  options.cwd = work_;
+  const RunResult run = RunVormix({"-a", "pfcat", "missing.tap"}, options);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Cannot open missing.tap: error 2\n");
+  EXPECT_EQ(run.status, 2);
+  ASSERT_TRUE(Labelled().WriteTo(root_.File("tape.tap")));
+}
+
+TEST_F(DumpTapeTest, CatToAFullDeviceEndsWithStatus3) {
+  RunOptions options;
+  options.stdout_path = "/dev/full";
+  const RunResult run =
+      Run(Labelled().PermanentFile("HELLO", "86100", kA), "pfcat", {}, options);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, kLoadHeading + Copying("HELLO") + kEoi +
+                         "vormix: cannot write standard output: error 28\n");
+}
+
+// ------------------------------------------------------ pflist -v
+
+std::string Verified(const std::string& name, const std::string& date,
+                     long long words, const std::string& suffix = "") {
+  char count[16];
+  std::snprintf(count, sizeof count, "%10lld", words);
+  return name + std::string(40 - name.size(), ' ') + " " + date + " " + count +
+         " words" + suffix + "\n";
+}
+
+// Files of every shape: several blocks, empty, cut short by a damaged
+// record, and one whose chain runs on without an EOI into the next entry,
+// which pfload then never restores on its own and so is not listed.
+TapeWriter MixedFiles() {
+  TapeWriter tape = Labelled();
+  tape.PermanentFile("HELLO", "86120", kA)
+      .PermanentFile("TABLES", "00060", kLong, 100)
+      .PermanentFile("EMPTY", "84366", {});
+  Unfinished(tape, "CUT", kB)
+      .RecordWithTrailer(WordsToBytes({ControlWord(0, 1), 7}), 99);
+  Unfinished(tape, "OPEN", kC).PermanentFile("SWALLOWED", "86100", kB);
+  return tape.PermanentFile("LAST", "86100", kC);
+}
+
+TEST_F(DumpTapeTest, VerifiedListingGivesTheSizesThatPfloadRestores) {
+  const TapeWriter tape = MixedFiles();
+  const RunResult list = Run(tape, "pflist", {"-v"});
+  EXPECT_EQ(list.out, kListHeading + Verified("HELLO", "1986-04-30", 3) +
+                          Verified("TABLES", "2000-02-29", 600) +
+                          Verified("EMPTY", "1984-12-31", 0) +
+                          "*** Error: header len=15; trailer byte len=99\n" +
+                          Verified("CUT", "1986-04-10", 2, " (no EOI flag)") +
+                          Verified("OPEN", "1986-04-10", 1 + 31 + 2) +
+                          Verified("LAST", "1986-04-10", 1));
+  EXPECT_EQ(list.err, "");
+  EXPECT_EQ(list.status, 3);
+
+  const RunResult load = Run(tape, "pfload");
+  const std::map<std::string, std::string> files = Restored();
+  const std::map<std::string, size_t> words = {{"HELLO", 3}, {"TABLES", 600},
+                                               {"EMPTY", 0}, {"CUT", 2},
+                                               {"OPEN", 34}, {"LAST", 1}};
+  ASSERT_EQ(files.size(), words.size());
+  for (const auto& [name, count] : words) {
+    ASSERT_EQ(files.count(name), 1u) << name;
+    EXPECT_EQ(files.at(name).size(), 8 * count) << name;
+  }
+}
+
+TEST_F(DumpTapeTest, VerifiedListingOfWholeFilesEndsWithStatus0) {
+  const RunResult run = Run(Labelled()
+                                .PermanentFile("ALPHA", "86100", kA)
+                                .PermanentFile("BRAVO", "86100", kLong)
+                                .PermanentFile("GAMMA", "86100", kC),
+                            "pflist", {"-v", "-m", "*a"});
+  EXPECT_EQ(run.out, kListHeading + Verified("ALPHA", "1986-04-10", 3) +
+                         Verified("GAMMA", "1986-04-10", 1));
+  EXPECT_EQ(run.status, 0);
+}
+
+// Walking the chains, the listing takes no record of data for an entry.
+TEST_F(DumpTapeTest, VerifiedListingTakesNoDataRecordForAnEntry) {
+  const RunResult run = Run(Labelled()
+                                .WordRecord(CatalogEntry("REAL", "86001"))
+                                .WordRecord({ControlWord(0, 2, 0), 1, 2})
+                                .WordRecord({ControlWord(3, 0)}),
+                            "pflist", {"-v"});
+  EXPECT_EQ(run.out, kListHeading + Verified("REAL", "1986-01-01", 2));
+  EXPECT_EQ(run.status, 0);
+}
+
+// A file that lacks its EOI flag at the very end of the image.
+TEST_F(DumpTapeTest, VerifiedListingOfAFileCutByTheImageEnd) {
+  TapeWriter tape = Labelled();
+  const RunResult run = Run(Unfinished(tape, "CUT", kA), "pflist", {"-v"});
+  EXPECT_EQ(run.out,
+            kListHeading + Verified("CUT", "1986-04-10", 3, " (no EOI flag)"));
+  EXPECT_EQ(run.status, 3);
+}
+
+// ------------------------------------------------------ -C and -k
+
+TEST_F(DumpTapeTest, RestoresIntoTheDirectoryOfC) {
+  ASSERT_EQ(mkdir((work_ + "/into").c_str(), 0700), 0);
+  const RunResult run = Run(Labelled()
+                                .PermanentFile("HELLO", "86100", kA)
+                                .PermanentFile("HELLO", "86100", kB),
+                            "pfload", {"-C", "into"});
+  EXPECT_EQ(run.out, kLoadHeading + Copying("HELLO") + kEoi + Copying("HELLO") +
+                         Duplicate("HELLO.1") + kEoi);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ListDir(work_), std::vector<std::string>{"into"});
+  EXPECT_EQ(ReadFile(work_ + "/into/HELLO"), FileOf(kA));
+  EXPECT_EQ(ReadFile(work_ + "/into/HELLO.1"), FileOf(kB));
+  EXPECT_EQ(ListDir(work_ + "/into"),
+            (std::vector<std::string>{"HELLO", "HELLO.1"}));
+}
+
+// A directory that cannot be opened ends the run before the labels are
+// read: no heading, no file.
+TEST_F(DumpTapeTest, DirectoryOfCThatCannotBeOpened) {
+  const TapeWriter tape = Labelled().PermanentFile("HELLO", "86100", kA);
+  const RunResult missing = Run(tape, "pfload", {"-C", "missing"});
+  EXPECT_EQ(missing.out, "Cannot open missing: error 2\n");
+  EXPECT_EQ(missing.err, "");
+  EXPECT_EQ(missing.status, 2);
+  FILE* plain = std::fopen((work_ + "/plain").c_str(), "wb");
+  ASSERT_NE(plain, nullptr);
+  std::fclose(plain);
+  const RunResult file = Run(tape, "pfload", {"-C", "plain"});
+  EXPECT_EQ(file.out, "Cannot open plain: error 20\n");
+  EXPECT_EQ(file.status, 2);
+  EXPECT_EQ(Restored(), (std::map<std::string, std::string>{{"plain", ""}}));
+}
+
+struct timespec ModificationTime(const std::string& path) {
+  struct stat st {};
+  lstat(path.c_str(), &st);
+  return st.st_mtim;
+}
+
+// With -k no name that exists is replaced or touched, be it a file or a
+// link; names the run creates are still mended, and other files restored.
+TEST_F(DumpTapeTest, KeepReplacesNoExistingName) {
+  FILE* old = std::fopen((work_ + "/OLD").c_str(), "wb");
+  ASSERT_NE(old, nullptr);
+  std::fputs("old", old);
+  std::fclose(old);
+  const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, (work_ + "/OLD").c_str(), times, 0), 0);
+  ASSERT_EQ(symlink("OLD", (work_ + "/LINK").c_str()), 0);
+  const RunResult run = Run(Labelled()
+                                .PermanentFile("OLD", "86100", kA)
+                                .PermanentFile("LINK", "86100", kB)
+                                .PermanentFile("NEW", "86100", kC)
+                                .PermanentFile("NEW", "86100", kA),
+                            "pfload", {"-k"});
+  EXPECT_EQ(run.out, kLoadHeading + Copying("OLD") +
+                         "*** Error: cannot create OLD: error 17\n" + kEoi +
+                         Copying("LINK") +
+                         "*** Error: cannot create LINK: error 17\n" + kEoi +
+                         Copying("NEW") + kEoi + Copying("NEW") +
+                         Duplicate("NEW.1") + kEoi);
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(Restored(),
+            (std::map<std::string, std::string>{{"LINK", "old"},
+                                                {"NEW", FileOf(kC)},
+                                                {"NEW.1", FileOf(kA)},
+                                                {"OLD", "old"}}));
+  EXPECT_EQ(ModificationTime(work_ + "/OLD").tv_sec, 1000000000);
+}
+
+// Names that existed before the run are replaced as ever, so a restore
+// run twice leaves the same files.
+TEST_F(DumpTapeTest, SameRestoreTwiceGivesTheSameFiles) {
+  const TapeWriter tape = Labelled()
+                              .PermanentFile("TWICE", "86100", kA)
+                              .PermanentFile("TWICE", "86100", kB)
+                              .PermanentFile("OTHER", "86100", kC);
+  const RunResult first = Run(tape, "pfload");
+  const std::map<std::string, std::string> files = Restored();
+  EXPECT_EQ(files,
+            (std::map<std::string, std::string>{{"OTHER", FileOf(kC)},
+                                                {"TWICE", FileOf(kA)},
+                                                {"TWICE.1", FileOf(kB)}}));
+  const RunResult second = Run(tape, "pfload");
+  EXPECT_EQ(second.out, first.out);
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(Restored(), files);
+}
+
+// ------------------------------------------------------ modification times
+
+time_t LocalMidnight(int year, int month, int day) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_isdst = -1;
+  return std::mktime(&local);
+}
+
+// A file takes its catalog date, at local midnight, once its last byte is
+// written (BIG outgrows the write buffer); a date that is no day of its
+// year, or not all digits, leaves the time of the restore.
+TEST_F(DumpTapeTest, RestoredFilesTakeTheirCatalogDate) {
+  const time_t before = std::time(nullptr);
+  const RunResult run =
+      Run(Labelled()
+              .PermanentFile("APRIL", "86120", kA)
+              .PermanentFile("BIG", "00366", RandomWords(40000, 13))
+              .PermanentFile("SIXTIES", "60001", kB)
+              .PermanentFile("PASTYEAR", "86366", kC)
+              .PermanentFile("DAYZERO", "86000", kC)
+              .PermanentFile("LETTER", "8612A", kC),
+          "pfload");
+  const time_t after = std::time(nullptr);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(ModificationTime(work_ + "/APRIL").tv_sec,
+            LocalMidnight(1986, 4, 30));
+  EXPECT_EQ(ModificationTime(work_ + "/BIG").tv_sec,
+            LocalMidnight(2000, 12, 31));
+  EXPECT_EQ(ModificationTime(work_ + "/SIXTIES").tv_sec,
+            LocalMidnight(1960, 1, 1));
+  for (const char* name : {"PASTYEAR", "DAYZERO", "LETTER"}) {
+    const time_t mtime = ModificationTime(work_ + "/" + name).tv_sec;
+    EXPECT_GE(mtime, before) << name;
+    EXPECT_LE(mtime, after) << name;
+  }
+}
+
+// ------------------------------------------------------ signals
+
+// Files enough that the restore's messages outgrow the output buffer, so
+// that standard output fails half-way through the restore.
+TapeWriter ManyFiles(int count) {
+  TapeWriter tape = Labelled();
+  for (int i = 0; i < count; ++i) {
+    char name[41];
+    std::snprintf(name, sizeof name, "FILE%036d", i);
+    tape.WordRecord(SelfContainedEntry(name, kC));
+  }
+  return tape;
+}
+
+TEST_F(DumpTapeTest, RestoreGoesOnWhenStandardOutputHasNoReader) {
+  constexpr int kFiles = 4000;
+  RunOptions options;
+  options.stdout_unread = true;
+  const RunResult run = Run(ManyFiles(kFiles), "pfload", {}, options);
+  EXPECT_EQ(run.err, "vormix: cannot write standard output: error 32\n");
+  EXPECT_EQ(run.status, 3);
+  const std::map<std::string, std::string> files = Restored();
+  EXPECT_EQ(files.size(), size_t{kFiles});
+  EXPECT_EQ(files.rbegin()->second, FileOf(kC));
+}
+
+// The dumps, the listing and pfcat end quietly, as filters do.
+TEST_F(DumpTapeTest, FiltersEndQuietlyWhenStandardOutputHasNoReader) {
+  RunOptions options;
+  options.stdout_unread = true;
+  for (const char* action : {"dumpraw", "dumpaf", "pflist", "pfcat"}) {
+    const RunResult run = Run(ManyFiles(10), action, {}, options);
+    EXPECT_EQ(run.status, 128 + SIGPIPE) << action;
+    EXPECT_EQ(run.err.find("vormix:"), std::string::npos) << action;
+  }
+}
+
+// A FIFO at a restored name whose reader goes away after the first bytes:
+// the write fails once, and the restore goes on with the next file.
+TEST_F(DumpTapeTest, RestoreGoesOnWhenAFifoLosesItsReader) {
+  const std::string fifo = work_ + "/PIPE";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Not inherited by the restore: the FIFO must lose its only reader.
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::thread readOnce([reader] {
+    struct pollfd ready = {reader, POLLIN, 0};
+    while (poll(&ready, 1, 10000) == 1 && (ready.revents & POLLIN) == 0) {
+    }
+    char bytes[4096];
+    (void)!read(reader, bytes, sizeof bytes);
+    close(reader);
+  });
+  // More than the pipe holds: the restore waits for the reader, which
+  // takes one part and goes.
+  const Words big = RandomWords(20000, 12);
+  const RunResult run = Run(Labelled()
+                                .PermanentFile("PIPE", "86100", big)
+                                .PermanentFile("AFTER", "86100", kB),
+                            "pfload");
+  readOnce.join();
+  EXPECT_NE(run.out.find("*** Error: cannot write PIPE: error 32\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFile(work_ + "/AFTER"), FileOf(kB));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "tests/run_vormix.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -8,54 +7,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace vormix {
-namespace {
-
-void RemoveTree(const std::string& path) {
-  if (DIR* dir = opendir(path.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      std::string child = path + "/" + name;
-      struct stat st;
-      if (lstat(child.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        RemoveTree(child);
-      } else {
-        unlink(child.c_str());
-      }
-    }
-    closedir(dir);
-  }
-  rmdir(path.c_str());
-}
-
-}  // namespace
-
-ScratchDir::ScratchDir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp && *tmp ? tmp : "/tmp") + "/vormix-test-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr) std::abort();
-  path_ = buffer.data();
-}
-
-ScratchDir::~ScratchDir() { RemoveTree(path_); }
 
 RunResult RunVormix(const std::vector<std::string>& args,
                     const RunOptions& options) {
   ScratchDir capture;
-  const std::string out_path = options.stdout_path.empty()
-                                   ? capture.File("stdout")
-                                   : options.stdout_path;
-  const std::string err_path = capture.File("stderr");
+  const std::string outPath = options.stdout_path.empty()
+                                  ? capture.File("stdout")
+                                  : options.stdout_path;
+  const std::string errPath = capture.File("stderr");
 
   std::vector<std::string> command = VormixCommand(args);
   std::vector<char*> argv;
@@ -66,14 +30,21 @@ RunResult RunVormix(const std::vector<std::string>& args,
   pid_t pid = fork();
   if (pid < 0) return result;
   if (pid == 0) {
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out < 0 || err < 0) _exit(126);
     dup2(out, 1);
     dup2(err, 2);
+    if (options.stdout_unread) {
+      int ends[2];
+      if (pipe(ends) != 0) _exit(126);
+      close(ends[0]);
+      dup2(ends[1], 1);
+    }
+    signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     if (options.file_size_limit >= 0) {
-      signal(SIGXFSZ, SIG_IGN);
       struct rlimit limit;
       limit.rlim_cur = limit.rlim_max =
           static_cast<rlim_t>(options.file_size_limit);
@@ -87,8 +58,8 @@ RunResult RunVormix(const std::vector<std::string>& args,
   }
   result.status =
       WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (options.stdout_path.empty()) result.out = ReadFile(out_path);
-  result.err = ReadFile(err_path);
+  if (options.stdout_path.empty()) result.out = ReadFile(outPath);
+  result.err = ReadFile(errPath);
   return result;
 }
 
@@ -106,52 +77,12 @@ std::vector<std::string> VormixCommand(const std::vector<std::string>& args) {
   return command;
 }
 
-std::string ShownOnTerminal(const std::string& bytes) {
-  std::string shown;
-  for (char byte : bytes) {
-    const int c = static_cast<unsigned char>(byte);
-    if (c >= 0x80 && c < 0xa0) {
-      shown += "M-^";
-      shown += static_cast<char>(c - 0x80 + 0x40);
-    } else if (c == 0x7f) {
-      shown += "^?";
-    } else if (c < 0x20 && c != '\n' && c != '\t') {
-      shown += '^';
-      shown += static_cast<char>(c + 0x40);
-    } else {
-      shown += byte;
-    }
-  }
-  return shown;
-}
-
 bool NothingButAnEarlyStop(const std::string& err) {
   if (err.empty()) return true;
-  const size_t line_end = err.find('\n');
+  const size_t lineEnd = err.find('\n');
   return err.compare(0, 8, "vormix: ") == 0 &&
          err.find(": reading stopped at byte ") != std::string::npos &&
-         line_end == err.size() - 1;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "<missing>";
-  std::ostringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-std::vector<std::string> ListDir(const std::string& path) {
-  std::vector<std::string> names;
-  if (DIR* dir = opendir(path.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      std::string name = entry->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(dir);
-  }
-  std::sort(names.begin(), names.end());
-  return names;
+         lineEnd == err.size() - 1;
 }
 
 }  // namespace vormix

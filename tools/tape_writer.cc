@@ -1,6 +1,7 @@
 #include "tools/tape_writer.h"
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include "tape/display_code.h"
@@ -70,6 +71,48 @@ uint8_t DisplayCodeOf(char c) {
     if (DisplayCodeTable[code] == c) return code;
   }
   return 0;
+}
+
+Words CodesToWords(const std::vector<uint8_t>& codes) {
+  Words words;
+  for (size_t at = 0; at < codes.size(); at += 10) {
+    Word60 word = 0;
+    for (size_t k = at; k < at + 10; ++k) {
+      word = word << 6 | (k < codes.size() ? codes[k] : 0);
+    }
+    words.push_back(word);
+  }
+  return words;
+}
+
+std::vector<uint8_t> TextCodes(const std::string& text) {
+  static const char kDisplay[] =
+      ":ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]%\"_!&'?<>@\\^;";
+  std::vector<uint8_t> codes;
+  for (char c : text) {
+    if (c >= 'a' && c <= 'z') {
+      codes.push_back(076);
+      c = static_cast<char>(c - 'a' + 'A');
+    }
+    const char* at = std::strchr(kDisplay, c);
+    codes.push_back(
+        c != '\0' && at != nullptr ? static_cast<uint8_t>(at - kDisplay) : 0);
+  }
+  return codes;
+}
+
+Words TextLineWords(const std::vector<std::string>& lines) {
+  std::vector<uint8_t> codes;
+  for (const std::string& line : lines) {
+    const size_t start = codes.size();  // a word's start
+    const std::vector<uint8_t> text = TextCodes(line);
+    codes.insert(codes.end(), text.begin(), text.end());
+    while (codes.size() == start || codes.size() % 10 != 0 ||
+           codes[codes.size() - 2] != 0 || codes.back() != 0) {
+      codes.push_back(0);
+    }
+  }
+  return CodesToWords(codes);
 }
 
 Word60 DisplayWord(const std::string& text) {

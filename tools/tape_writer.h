@@ -44,6 +44,19 @@ uint8_t DisplayCodeOf(char c);
 // past its end).
 Word60 DisplayWord(const std::string& text);
 
+// Six-bit codes, ten a word, top first; the last word filled out with 00.
+Words CodesToWords(const std::vector<uint8_t>& codes);
+
+// The six-bit codes of text in the 64-character set that "-t display"
+// reads (":" is 00, "'" 70, "^" 76); a lower-case letter gives the 6/12
+// pair of 76 and its capital. Other characters give 00.
+std::vector<uint8_t> TextCodes(const std::string& text);
+
+// The words of a file of text lines as "-t display" reads them: each
+// line's codes, then 00 up to the end of a word whose characters 8 and 9
+// are both 00 (a word of 00 more when the line's codes reach character 8).
+Words TextLineWords(const std::vector<std::string>& lines);
+
 // Bit 47 of a control word: a record that begins with a control word is
 // then never taken for a catalog entry, whose bits 47..30 are zero.
 constexpr Word60 kControlWordMark = Word60{1} << 47;

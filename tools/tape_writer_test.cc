@@ -7,8 +7,10 @@
 
 #include "gtest/gtest.h"
 #include "pfdump/dump_tape.h"
+#include "pfdump/text_decoder.h"
 #include "pfdump/word_buffer.h"
 #include "tape/display_code.h"
+#include "tests/captured_output.h"
 
 namespace vormix {
 namespace {
@@ -95,6 +97,32 @@ TEST(ControlWordTest, ReadsBackThroughTheFieldOperations) {
     EXPECT_EQ(IsCatalogEntry(word), 0);
     EXPECT_EQ(IsCatalogEntry(ControlWord(flag, 1, 0)), 1);
   }
+}
+
+// Lines of every length around a word's ten characters read back whole
+// through the decoder of "-t display", and lower case through 6/12.
+TEST(TextLineWordsTest, ReadsBackThroughTheTextDecoder) {
+  const std::string alphabet =
+      "PRINT *, 'HELLO' = (A+B)/2; X$Y#Z[]%\"_!&?<>@\\^";
+  std::vector<std::string> lines;
+  std::string expected;
+  for (size_t length = 0; length <= 21; ++length) {
+    lines.push_back(alphabet.substr(length, length));
+    expected += lines.back() + "\n";
+  }
+  const Words words = TextLineWords(lines);
+  CapturedOutput out;
+  TextDecoder display(Charset::kDisplay, out.out());
+  display.Decode(words.data(), static_cast<int32_t>(words.size()));
+  display.Finish();
+  EXPECT_EQ(out.Text(), expected);
+
+  const Words lower = TextLineWords({"Hello, world", "program"});
+  CapturedOutput text;
+  TextDecoder sixTwelve(Charset::kSixTwelve, text.out());
+  sixTwelve.Decode(lower.data(), static_cast<int32_t>(lower.size()));
+  sixTwelve.Finish();
+  EXPECT_EQ(text.Text(), "Hello, world\nprogram\n");
 }
 
 }  // namespace

@@ -1,0 +1,105 @@
+// The walk along a permanent file's chain of blocks: the one reading of a
+// file's data words, which the restore, the copy to standard output and
+// the checking listing all share.
+//
+// The walk hands each block's data words, a block at a time, to a sink: a
+// type with an operation Write(const Word60* words, int32_t count). The
+// sink is a template parameter, so that the walk and the sink's writing
+// compile into one loop, with no call through a pointer per block.
+#ifndef VORMIX_PFDUMP_CHAIN_WALK_H_
+#define VORMIX_PFDUMP_CHAIN_WALK_H_
+
+#include <cstdint>
+
+#include "pfdump/dump_tape.h"
+#include "pfdump/word_buffer.h"
+#include "tape/output.h"
+#include "tape/six_bit.h"
+#include "tape/tape_image.h"
+
+namespace vormix {
+
+// How a walk ended.
+struct ChainEnd {
+  int64_t words = 0;  // the data words handed to the sink
+  bool eoi = false;   // true: at the EOI control word; false: at a record
+                      // that could not be read or gave no words
+  bool bad = false;   // the catalog entry or a record the walk read was
+                      // marked bad on the tape
+};
+
+// Follows the chain of the catalog entry packed in buffer, from its block
+// length L0, fetching records as the chain runs off the end of one, and
+// calls sink.Write for every block of at least one data word, in tape
+// order. A block never reaches past its record: words past the record's
+// end are not data. Ends at the EOI control word (whose block carries no
+// data) or at a record that cannot be read or gives no words; buffer then
+// holds the record that ended the walk. The catalog entry is the last
+// record the tape delivered before the walk.
+template <typename Sink>
+ChainEnd WalkChain(TapeImage& tape, WordBuffer& buffer, Sink& sink) {
+  ChainEnd end;
+  const int64_t entryRecord = tape.records_delivered();
+  int32_t e = 0;
+  int32_t blockLength = BlockLength(buffer.word(0));
+  for (;;) {
+    e += blockLength + 1;
+    if (e >= buffer.count()) {
+      if (ReadPackedRecord(tape, buffer) != kRecordRead) break;
+      if (buffer.count() == 0) break;
+      e = 0;
+    }
+    const Word60 control = buffer.word(e);
+    blockLength = BlockLength(control);
+    if (BlockFlag(control) == kEoiFlag) {
+      end.eoi = true;
+      break;
+    }
+    const int32_t inRecord = buffer.count() - 1 - e;
+    const int32_t count = blockLength < inRecord ? blockLength : inRecord;
+    if (count > 0) {
+      sink.Write(buffer.words() + e + 1, count);
+      end.words += count;
+    }
+  }
+  end.bad = tape.last_bad_record() >= entryRecord;
+  return end;
+}
+
+// A sink that keeps nothing: for a walk that only counts the words, or
+// whose file could not be created.
+struct DiscardWords {
+  void Write(const Word60* /*words*/, int32_t /*count*/) {}
+};
+
+// A sink that writes each word as its 8 bytes, least significant byte
+// first, into an Output: a restored disk file, or standard output.
+class WordImageWriter {
+ public:
+  explicit WordImageWriter(Output& out) : out_(out) {}
+
+  // count is at most a block's 511 words, so the bytes always fit one
+  // Reserve.
+  void Write(const Word60* words, int32_t count) {
+    const size_t bytes = 8 * static_cast<size_t>(count);
+    if (kLittleEndianHost) {
+      // The words in memory are already the bytes of the file.
+      out_.Write(words, bytes);
+      return;
+    }
+    char* image = out_.Reserve(bytes);
+    for (int32_t i = 0; i < count; ++i) {
+      for (int b = 0; b < 8; ++b) {
+        *image++ = static_cast<char>(words[i] >> (8 * b));
+      }
+    }
+    out_.Commit(bytes);
+  }
+
+ private:
+  Output& out_;
+};
+
+}  // namespace vormix
+
+#endif  // VORMIX_PFDUMP_CHAIN_WALK_H_

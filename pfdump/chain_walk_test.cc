@@ -1,0 +1,134 @@
+#include "pfdump/chain_walk.h"
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/captured_output.h"
+#include "tests/scratch_dir.h"
+#include "tools/tape_writer.h"
+
+namespace vormix {
+namespace {
+
+// A sink that keeps every block it is handed.
+struct KeptBlocks {
+  std::vector<Words> blocks;
+  void Write(const Word60* words, int32_t count) {
+    blocks.emplace_back(words, words + count);
+  }
+};
+
+struct WalkCase {
+  const char* label;
+  std::vector<Words> records;  // the catalog entry first
+  std::vector<Words> blocks;   // what the sink is handed
+  bool eoi;
+  Words after;  // the record read after the walk; empty: none
+};
+
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.label; }
+
+class WalkChainTest : public testing::TestWithParam<WalkCase> {};
+
+TEST_P(WalkChainTest, HandsEveryBlockToTheSink) {
+  const WalkCase& c = GetParam();
+  TapeWriter image;
+  for (const Words& record : c.records) image.WordRecord(record);
+  ScratchDir dir;
+  ASSERT_TRUE(image.WriteTo(dir.File("image.tap")));
+  CapturedOutput messages;
+  TapeImage tape(messages.out());
+  ASSERT_EQ(tape.Open(dir.File("image.tap").c_str()), 0);
+  WordBuffer buffer;
+  ASSERT_EQ(ReadPackedRecord(tape, buffer), kRecordRead);
+
+  KeptBlocks sink;
+  const ChainEnd end = WalkChain(tape, buffer, sink);
+  EXPECT_EQ(sink.blocks, c.blocks);
+  EXPECT_EQ(end.eoi, c.eoi);
+  int64_t words = 0;
+  for (const Words& block : c.blocks)
+    words += static_cast<int64_t>(block.size());
+  EXPECT_EQ(end.words, words);
+  // The walk reads no record past the one that ended it.
+  if (c.after.empty()) {
+    EXPECT_NE(ReadPackedRecord(tape, buffer), kRecordRead);
+  } else {
+    ASSERT_EQ(ReadPackedRecord(tape, buffer), kRecordRead);
+    EXPECT_EQ(Words(buffer.words(), buffer.words() + buffer.count()), c.after);
+  }
+  EXPECT_EQ(messages.Text(), "");
+}
+
+const Words kEoi = {ControlWord(3, 0)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, WalkChainTest,
+    testing::Values(
+        WalkCase{"EoiAtOnce", {{0}, kEoi, {7}}, {}, true, {7}},
+        // L0 = 1: word 1 belongs to the entry, the first control word is 2.
+        WalkCase{"WithinTheEntryRecord",
+                 {{1, 99, ControlWord(0, 2), 5, 6, ControlWord(3, 0), 8}, {9}},
+                 {{5, 6}},
+                 true,
+                 {9}},
+        // Empty blocks reach the sink not at all.
+        WalkCase{
+            "BlocksAcrossRecords",
+            {{0},
+             {ControlWord(1, 2), 1, 2},
+             {ControlWord(0, 0), ControlWord(2, 1), 3, ControlWord(3, 4), 4},
+             {10}},
+            {{1, 2}, {3}},
+            true,
+            {10}},
+        // A block longer than its record gives the words the record holds.
+        WalkCase{"BlockPastItsRecord",
+                 {{0}, {ControlWord(0, 511), 1, 2}, kEoi},
+                 {{1, 2}},
+                 true,
+                 {}},
+        WalkCase{"TapeEndsMidChain",
+                 {{0}, {ControlWord(0, 1), 1}},
+                 {{1}},
+                 false,
+                 {}}),
+    [](const testing::TestParamInfo<WalkCase>& info) {
+      return std::string(info.param.label);
+    });
+
+TEST(WordImageWriterTest, WritesEachWordLeastSignificantByteFirst) {
+  CapturedOutput out;
+  WordImageWriter images(out.out());
+  const Word60 words[2] = {0x0123456789ABCDEFu, 0x0FEDCBA987654321u};
+  images.Write(words, 2);
+  EXPECT_EQ(out.Text(), std::string("\xEF\xCD\xAB\x89\x67\x45\x23\x01"
+                                    "\x21\x43\x65\x87\xA9\xCB\xED\x0F",
+                                    16));
+}
+
+TEST(ReadDumpHeadingTest, PrintsTheLeadVrnAndDate) {
+  ScratchDir dir;
+  ASSERT_TRUE(TapeWriter()
+                  .DumpLabels("VOL001", "86123")
+                  .WriteTo(dir.File("image.tap")));
+  CapturedOutput out;
+  TapeImage tape(out.out());
+  ASSERT_EQ(tape.Open(dir.File("image.tap").c_str()), 0);
+  EXPECT_EQ(ReadDumpHeading(tape, "Dump of", out.out()), 1);
+  EXPECT_EQ(out.Text(), "Dump of VRN VOL001, created 1986-05-03\n");
+}
+
+TEST(ReadDumpHeadingTest, PrintsNothingWithoutLabels) {
+  ScratchDir dir;
+  ASSERT_TRUE(TapeWriter().WriteTo(dir.File("image.tap")));
+  CapturedOutput out;
+  TapeImage tape(out.out());
+  ASSERT_EQ(tape.Open(dir.File("image.tap").c_str()), 0);
+  EXPECT_EQ(ReadDumpHeading(tape, "Loading from", out.out()), 0);
+  EXPECT_EQ(out.Text(), "");
+}
+
+}  // namespace
+}  // namespace vormix
