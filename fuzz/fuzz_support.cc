@@ -56,9 +56,13 @@ QuietStandardError::~QuietStandardError() {
   ::close(saved_);
 }
 
-void CheckNoDescriptorLeak() {
-  static const int first = LowestFreeDescriptor();
-  Require(LowestFreeDescriptor() == first, "a descriptor was left open");
+// /dev/null is opened once, on first use: open it before taking the
+// lowest free descriptor, so that it is never taken for a leak.
+DescriptorCheck::DescriptorCheck()
+    : first_((NullFd(), LowestFreeDescriptor())) {}
+
+void DescriptorCheck::RequireNoneLeft() const {
+  Require(LowestFreeDescriptor() == first_, "a descriptor was left open");
 }
 
 FuzzCommand::FuzzCommand(const uint8_t* data, size_t size) {

@@ -46,9 +46,18 @@ class QuietStandardError {
   int saved_;
 };
 
-// Fails the run when an input left a descriptor open: the lowest free
-// descriptor must be the same after every input as before the first.
-void CheckNoDescriptorLeak();
+// Fails the run when an input left a descriptor open: made at the start of
+// an input, it takes the lowest free descriptor, which must be the same when
+// the input is done. It is taken anew for every input because libFuzzer
+// itself may open descriptors between inputs (the pipes to its symbolizer).
+class DescriptorCheck {
+ public:
+  DescriptorCheck();
+  void RequireNoneLeft() const;
+
+ private:
+  int first_;
+};
 
 // The command line of an action target, taken from the front of the input:
 // one byte whose bits 0, 1 and 2 say whether "-s", "-n" and "-m" are given
