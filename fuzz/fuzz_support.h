@@ -46,9 +46,20 @@ class QuietStandardError {
   int saved_;
 };
 
-// Fails the run when an input left a descriptor open: the lowest free
-// descriptor must be the same after every input as before the first.
-void CheckNoDescriptorLeak();
+// Fails the run when the input it spans left a descriptor open: as many
+// must be open when it goes as when it was made. The comparison is per
+// input because libFuzzer opens descriptors of its own between inputs (the
+// pipes to its symbolizer when it names a new function).
+class DescriptorLeakCheck {
+ public:
+  DescriptorLeakCheck();
+  ~DescriptorLeakCheck();
+  DescriptorLeakCheck(const DescriptorLeakCheck&) = delete;
+  DescriptorLeakCheck& operator=(const DescriptorLeakCheck&) = delete;
+
+ private:
+  int open_before_ = -1;
+};
 
 // The command line of an action target, taken from the front of the input:
 // one byte whose bits 0, 1 and 2 say whether "-s", "-n" and "-m" are given
