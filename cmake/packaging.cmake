@@ -19,11 +19,10 @@ if(GZIP_PROGRAM)
 else()
   set(vormix_packaged_manual manual)
 endif()
-set(CPACK_INSTALL_CMAKE_PROJECTS
-    "${CMAKE_BINARY_DIR};vormix;program;/"
-    "${CMAKE_BINARY_DIR};vormix;${vormix_packaged_manual};/"
-    "${CMAKE_BINARY_DIR};vormix;completion;/"
-    "${CMAKE_BINARY_DIR};vormix;packaged_docs;/")
+# These components, all in the one package.
+set(CPACK_COMPONENTS_ALL program ${vormix_packaged_manual} completion packaged_docs)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

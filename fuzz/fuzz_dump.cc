@@ -11,7 +11,7 @@ namespace vormix {
 
 int FuzzDump(const char* action, RecordDump dump, const uint8_t* data,
              size_t size) {
-  const DescriptorCheck descriptors;
+  const DescriptorLeakCheck leakCheck;
   const FuzzCommand command(data, size);
   {
     const MemoryImage image(command.image(), command.image_size());
@@ -31,7 +31,6 @@ int FuzzDump(const char* action, RecordDump dump, const uint8_t* data,
     }
     Require(out.Flush() == 0, "cannot write to /dev/null");
   }
-  descriptors.RequireNoneLeft();
   return 0;
 }
 

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vormix;
-  const DescriptorCheck descriptors;
+  const DescriptorLeakCheck leakCheck;
   const FuzzCommand command(data, size);
   {
     const MemoryImage image(command.image(), command.image_size());
@@ -39,6 +39,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Require(buffer.word(words) == 0, "a word past the count is not zero");
   }
-  descriptors.RequireNoneLeft();
   return 0;
 }

@@ -104,7 +104,7 @@ Sandbox& TheSandbox() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vormix;
   Sandbox& sandbox = TheSandbox();
-  const DescriptorCheck descriptors;
+  const DescriptorLeakCheck leakCheck;
   const FuzzCommand command(data, size);
   {
     const MemoryImage image(command.image(), command.image_size());
@@ -125,6 +125,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   sandbox.CheckNothingBeside();
   sandbox.EmptyScratch();
-  descriptors.RequireNoneLeft();
   return 0;
 }

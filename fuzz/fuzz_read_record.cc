@@ -170,7 +170,7 @@ class Model {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vormix;
-  const DescriptorCheck descriptors;
+  const DescriptorLeakCheck leakCheck;
   {
     MemoryImage image(data, size);
     Output messages(NullFd());
@@ -208,6 +208,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 length == 0,
             "a read past the end does not give the end again");
   }
-  descriptors.RequireNoneLeft();
   return 0;
 }

@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vormix;
-  const DescriptorCheck descriptors;
+  const DescriptorLeakCheck leakCheck;
   const FuzzCommand command(data, size);
   {
     const MemoryImage image(command.image(), command.image_size());
@@ -21,6 +21,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "the scan did not run");
     Require(out.Flush() == 0, "cannot write to /dev/null");
   }
-  descriptors.RequireNoneLeft();
   return 0;
 }

@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_support.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -15,11 +16,17 @@ const char* const kOptions[3] = {"-s", "-n", "-m"};
 constexpr uint8_t kPaddedFlag = 1 << 3;
 constexpr uint8_t kRecoverFlag = 1 << 4;
 
-int LowestFreeDescriptor() {
-  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  Require(fd >= 0, "cannot open /dev/null");
-  ::close(fd);
-  return fd;
+// How many descriptors the process holds open (the one that reads the
+// list among them).
+int OpenDescriptorCount() {
+  DIR* dir = ::opendir("/proc/self/fd");
+  Require(dir != nullptr, "cannot read /proc/self/fd");
+  int count = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] != '.') ++count;
+  }
+  ::closedir(dir);
+  return count;
 }
 
 }  // namespace
@@ -56,13 +63,13 @@ QuietStandardError::~QuietStandardError() {
   ::close(saved_);
 }
 
-// /dev/null is opened once, on first use: open it before taking the
-// lowest free descriptor, so that it is never taken for a leak.
-DescriptorCheck::DescriptorCheck()
-    : first_((NullFd(), LowestFreeDescriptor())) {}
+DescriptorLeakCheck::DescriptorLeakCheck() {
+  NullFd();  // opened on the first input, it stays open for the whole run
+  open_before_ = OpenDescriptorCount();
+}
 
-void DescriptorCheck::RequireNoneLeft() const {
-  Require(LowestFreeDescriptor() == first_, "a descriptor was left open");
+DescriptorLeakCheck::~DescriptorLeakCheck() {
+  Require(OpenDescriptorCount() == open_before_, "a descriptor was left open");
 }
 
 FuzzCommand::FuzzCommand(const uint8_t* data, size_t size) {

@@ -46,17 +46,19 @@ class QuietStandardError {
   int saved_;
 };
 
-// Fails the run when an input left a descriptor open: made at the start of
-// an input, it takes the lowest free descriptor, which must be the same when
-// the input is done. It is taken anew for every input because libFuzzer
-// itself may open descriptors between inputs (the pipes to its symbolizer).
-class DescriptorCheck {
+// Fails the run when the input it spans left a descriptor open: as many
+// must be open when it goes as when it was made. The comparison is per
+// input because libFuzzer opens descriptors of its own between inputs (the
+// pipes to its symbolizer when it names a new function).
+class DescriptorLeakCheck {
  public:
-  DescriptorCheck();
-  void RequireNoneLeft() const;
+  DescriptorLeakCheck();
+  ~DescriptorLeakCheck();
+  DescriptorLeakCheck(const DescriptorLeakCheck&) = delete;
+  DescriptorLeakCheck& operator=(const DescriptorLeakCheck&) = delete;
 
  private:
-  int first_;
+  int open_before_ = -1;
 };
 
 // The command line of an action target, taken from the front of the input:

@@ -3,6 +3,7 @@
 # last word is being typed, in a scratch directory that holds a tape image
 # and a directory. Usage: completion_test.sh COMPLETION_FILE
 set -euo pipefail
+# shellcheck source=/dev/null
 source "$1"
 cd "$(mktemp -d)"
 trap 'rm -rf "$PWD"' EXIT
