@@ -56,9 +56,11 @@ QuietStandardError::~QuietStandardError() {
   ::close(saved_);
 }
 
-void CheckNoDescriptorLeak() {
-  static const int first = LowestFreeDescriptor();
-  Require(LowestFreeDescriptor() == first, "a descriptor was left open");
+DescriptorLeakCheck::DescriptorLeakCheck()
+    : lowest_free_((NullFd(), LowestFreeDescriptor())) {}
+
+void DescriptorLeakCheck::Check() const {
+  Require(LowestFreeDescriptor() == lowest_free_, "a descriptor was left open");
 }
 
 FuzzCommand::FuzzCommand(const uint8_t* data, size_t size) {

@@ -47,8 +47,19 @@ class QuietStandardError {
 };
 
 // Fails the run when an input left a descriptor open: the lowest free
-// descriptor must be the same after every input as before the first.
-void CheckNoDescriptorLeak();
+// descriptor must be the same at the end of an input as at its start.
+// Made at the start of each input, after the descriptors that last the
+// whole run (NullFd, a target's own), so that the pipes libFuzzer opens
+// between inputs to its symbolizer, when it names a newly covered
+// function, are not taken for a leak.
+class DescriptorLeakCheck {
+ public:
+  DescriptorLeakCheck();
+  void Check() const;
+
+ private:
+  int lowest_free_;
+};
 
 // The command line of an action target, taken from the front of the input:
 // one byte whose bits 0, 1 and 2 say whether "-s", "-n" and "-m" are given
