@@ -161,7 +161,46 @@ INSTANTIATE_TEST_SUITE_P(
             TapeWriter().Record(Letter(1)).Header(5000).bytes(),
             DumpedAs(1, 1),
             "reading stopped at byte 9, record 2: a record of 5000 bytes is "
-            "longer than 4096\n", 0}),
+            "longer than 4096\n", 0},
+        FramingCase{"HeaderThenNoData", {"-a", "dumpraw"},
+            TapeWriter().Record(Letter(1)).Header(10).bytes(),
+            DumpedAs(1, 1),
+            "reading stopped at byte 9, record 2: the image ends inside a "
+            "record\n", 0},
+        FramingCase{"EraseGapWithoutP", {"-a", "dumpraw"},
+            TapeWriter().EraseGap().Record(Letter(1)).bytes(),
+            "",
+            "reading stopped at byte 0, record 1: the header FFFFFFFE is an "
+            "erase-gap marker; try -p; -r reads on past damage\n", 0},
+        FramingCase{"PrivateMarkerWithoutP", {"-a", "dumpraw"},
+            TapeWriter().Record(Letter(1)).Header(0x70000005).Record(Letter(2))
+                .bytes(),
+            DumpedAs(1, 1),
+            "reading stopped at byte 9, record 2: the header 70000005 is a "
+            "private marker; try -p; -r reads on past damage\n", 0},
+        FramingCase{"PrivateRecordWithoutP", {"-a", "dumpaf"},
+            TapeWriter().ClassRecord(0xE, Letter(9), true).bytes(),
+            "",
+            "reading stopped at byte 0, record 1: the header E0000001 marks a "
+            "private record; try -p; -r reads on past damage\n", 0},
+        // Past the end of the image, a private record is cut short like any
+        // other entry: no -r can read on after it.
+        FramingCase{"PrivateRecordRunsPastTheEnd", {"-a", "dumpraw", "-p", "-r"},
+            TapeWriter().Record(Letter(1)).Header(0x30000010).Raw(Bytes(8, 1))
+                .bytes(),
+            DumpedAs(1, 1), "", 0},
+        FramingCase{"PrivateRecordRunsPastTheEndWithoutR", {"-a", "dumpraw", "-p"},
+            TapeWriter().Record(Letter(1)).Header(0x30000010).Raw(Bytes(8, 1))
+                .bytes(),
+            DumpedAs(1, 1),
+            "reading stopped at byte 9, record 2: the image ends inside a "
+            "record\n", 0},
+        // The length of a bad-data record is its word's low 28 bits.
+        FramingCase{"BadRecordTooLong", {"-p", "-a", "dumpraw"},
+            TapeWriter().Header(0x80001388).Record(Letter(1)).bytes(),
+            "",
+            "reading stopped at byte 0, record 1: a record of 5000 bytes is "
+            "longer than 4096; -r reads on past damage\n", 0}),
     NameOf);
 
 const char kScanImageEnd[] =
@@ -275,6 +314,8 @@ struct DumpTapeRun {
   std::string out;
   std::map<std::string, std::string> files;
   int status;
+  std::string err = "";  // after "vormix: " and the tape path, or pfcat's
+                         // messages whole
 };
 
 void PrintTo(const DumpTapeRun& c, std::ostream* os) { *os << c.name; }
@@ -288,14 +329,17 @@ class DumpTapeFramingTest : public testing::TestWithParam<DumpTapeRun> {};
 TEST_P(DumpTapeFramingTest, ListsOrRestoresOn) {
   const DumpTapeRun& c = GetParam();
   ScratchDir dir;
-  ASSERT_TRUE(c.tape.WriteTo(dir.File("tape.tap")));
+  const std::string tape = dir.File("tape.tap");
+  ASSERT_TRUE(c.tape.WriteTo(tape));
   std::vector<std::string> args = c.args;
-  args.push_back(dir.File("tape.tap"));
+  args.push_back(tape);
   RunOptions options;
   options.cwd = dir.path();
   const RunResult run = RunVormix(args, options);
   EXPECT_EQ(run.out, c.out);
-  EXPECT_EQ(run.err, "");
+  const bool cat = c.args[1] == "pfcat";
+  EXPECT_EQ(run.err,
+            cat || c.err.empty() ? c.err : "vormix: " + tape + ": " + c.err);
   EXPECT_EQ(run.status, c.status);
   std::map<std::string, std::string> files;
   for (const std::string& name : ListDir(dir.path())) {
@@ -313,22 +357,40 @@ void BadBlock(TapeWriter& tape) {
   tape.ClassRecord(8, WordsToBytes({ControlWord(0, 0)}), true);
 }
 
+// The labels and FIRST, a file of two blocks with between laid between
+// them, then after.
+TapeWriter FirstFile(void (*between)(TapeWriter&),
+                     void (*after)(TapeWriter&) = Nothing) {
+  TapeWriter tape = Labelled();
+  TwoBlockFile(tape, "FIRST", kWordsA, between);
+  after(tape);
+  return tape;
+}
+
+// FirstFile, then SECOND, a file of one block.
+TapeWriter TwoFiles(void (*between)(TapeWriter&),
+                    void (*after)(TapeWriter&) = Nothing) {
+  TapeWriter tape = FirstFile(between, after);
+  return tape.PermanentFile("SECOND", "86121", kWordsB);
+}
+
+const std::string kFirstListed =
+    "FIRST                                    1986-04-30";
+const std::string kSecondListed =
+    "SECOND                                   1986-05-01";
+const std::string kDamageMismatch =
+    "*** Error: header len=16; trailer byte len=17\n";
+const std::string kBadSeventh =
+    "*** Warning: record 7 is marked bad on the tape\n";
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     DumpTapes, DumpTapeFramingTest,
     testing::Values(
         DumpTapeRun{"ListingReadsOnPastDamage", {"-a", "pflist", "-r"},
-            [] {
-              TapeWriter tape = Labelled();
-              TwoBlockFile(tape, "FIRST", kWordsA, Nothing);
-              Damage(tape);
-              return tape.PermanentFile("SECOND", "86121", kWordsB);
-            }(),
-            kListHeading +
-                "FIRST                                    1986-04-30\n"
-                "*** Error: header len=16; trailer byte len=17\n"
-                "*** Skipped 24 bytes at byte 685\n"
-                "SECOND                                   1986-05-01\n",
+            TwoFiles(Nothing, Damage),
+            kListHeading + kFirstListed + "\n" + kDamageMismatch +
+                "*** Skipped 24 bytes at byte 685\n" + kSecondListed + "\n",
             {}, 0},
         DumpTapeRun{"DamageBeforeTheLabels", {"-r", "-a", "pflist"},
             [] {
@@ -340,33 +402,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "ONLY                                     1986-04-30\n",
             {}, 0},
         DumpTapeRun{"DamageInAChainEndsTheFile", {"-a", "pfload", "-r"},
-            [] {
-              TapeWriter tape = Labelled();
-              TwoBlockFile(tape, "FIRST", kWordsA, Damage);
-              return tape.PermanentFile("SECOND", "86121", kWordsB);
-            }(),
-            kLoadHeading + "Copying FIRST\n"
-                "*** Error: header len=16; trailer byte len=17\n"
+            TwoFiles(Damage),
+            kLoadHeading + "Copying FIRST\n" + kDamageMismatch +
                 "*** Skipped 24 bytes at byte 631\n"
                 "Copying SECOND\n" + kEoi,
             {{"FIRST", Restored({kWordsA[0], kWordsA[1]})},
              {"SECOND", Restored(kWordsB)}},
             0},
-        DumpTapeRun{"GapsInAChain", {"-a", "pfload", "-p"},
-            [] {
-              TapeWriter tape = Labelled();
-              return TwoBlockFile(tape, "FIRST", kWordsA, Gap);
-            }(),
+        DumpTapeRun{"GapsInAChain", {"-a", "pfload", "-p"}, FirstFile(Gap),
             kLoadHeading + "Copying FIRST\n" + kEoi,
             {{"FIRST", Restored(kWordsA)}}, 0},
         DumpTapeRun{"BadRecordInARestoredFile", {"-a", "pfload", "-p"},
-            [] {
-              TapeWriter tape = Labelled();
-              TwoBlockFile(tape, "FIRST", kWordsA, BadBlock);
-              return tape.PermanentFile("SECOND", "86121", kWordsB);
-            }(),
-            kLoadHeading + "Copying FIRST\n"
-                "*** Warning: record 7 is marked bad on the tape\n" + kEoi +
+            TwoFiles(BadBlock),
+            kLoadHeading + "Copying FIRST\n" + kBadSeventh + kEoi +
                 "Copying SECOND\n" + kEoi,
             {{"FIRST", Restored(kWordsA)}, {"SECOND", Restored(kWordsB)}}, 3},
         DumpTapeRun{"BadCatalogEntry", {"-a", "pfload", "-p"},
@@ -380,15 +428,31 @@ INSTANTIATE_TEST_SUITE_P(
                 "Copying FIRST\n" + kEoi,
             {{"FIRST", ""}}, 3},
         DumpTapeRun{"BadRecordOutsideTheFilesTaken",
-            {"-a", "pfload", "-p", "-m", "SECOND"},
-            [] {
-              TapeWriter tape = Labelled();
-              TwoBlockFile(tape, "FIRST", kWordsA, BadBlock);
-              return tape.PermanentFile("SECOND", "86121", kWordsB);
-            }(),
-            kLoadHeading + "*** Warning: record 7 is marked bad on the tape\n"
-                "Copying SECOND\n" + kEoi,
-            {{"SECOND", Restored(kWordsB)}}, 0}),
+            {"-a", "pfload", "-p", "-m", "SECOND"}, TwoFiles(BadBlock),
+            kLoadHeading + kBadSeventh + "Copying SECOND\n" + kEoi,
+            {{"SECOND", Restored(kWordsB)}}, 0},
+        DumpTapeRun{"ListingStopsAtDamage", {"-a", "pflist"},
+            TwoFiles(Nothing, Damage),
+            kListHeading + kFirstListed + "\n" + kDamageMismatch, {}, 0,
+            "reading stopped at byte 685, record 9: the trailer differs from "
+            "the header; -r reads on past damage\n"},
+        DumpTapeRun{"ListingEndsInDamage", {"-a", "pflist", "-r"},
+            FirstFile(Nothing, Damage),
+            kListHeading + kFirstListed + "\n" + kDamageMismatch +
+                "*** Skipped 24 bytes at byte 685\n",
+            {}, 0},
+        DumpTapeRun{"BadRecordInAVerifiedListing", {"-a", "pflist", "-v", "-p"},
+            TwoFiles(BadBlock),
+            kListHeading + kBadSeventh + kFirstListed +
+                "          5 words (bad records)\n" + kSecondListed +
+                "          3 words\n",
+            {}, 0},
+        // pfcat: the data on standard output, every message on standard
+        // error.
+        DumpTapeRun{"BadRecordInACatenatedFile", {"-a", "pfcat", "-p"},
+            TwoFiles(BadBlock), Restored(kWordsA) + Restored(kWordsB), {}, 3,
+            kLoadHeading + "Copying FIRST\n" + kBadSeventh + kEoi +
+                "Copying SECOND\n" + kEoi}),
     DumpTapeName);
 // clang-format on
 
