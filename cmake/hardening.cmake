@@ -4,9 +4,11 @@
 # made read-only at start-up (full RELRO with BIND_NOW).
 option(VORMIX_HARDENING "Build with the hardening flags of a Debian package" ON)
 if(VORMIX_HARDENING)
-  include(CheckPIESupported)
-  check_pie_supported()
-  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  # The libraries are static and go into the executable alone, so they are
+  # compiled as its code (-fPIE), not as a shared library's (-fPIC), which
+  # would keep their functions from being inlined into one another.
+  add_compile_options(-fPIE)
+  add_link_options(-pie)
   add_compile_options(
     -fstack-protector-strong -Wformat -Werror=format-security
     "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
