@@ -1,5 +1,7 @@
 #include "dump/raw_dump.h"
 
+#include <algorithm>
+
 #include "tape/display_code.h"
 
 namespace vormix {
@@ -42,10 +44,12 @@ void FormatRawWord(Word60 word, char* line) {
   }
   // Each pair is stored whole, 8 bytes; the two bytes past its octal
   // fields are overwritten by the next pair, and after the last one by the
-  // separating blank and the text.
-  for (int p = 0; p < 5; ++p) std::memcpy(line + 6 * p, pairs[p], 8);
+  // separating blank and the text. (std::copy_n rather than memcpy: the
+  // fortified memcpy of a hardened build keeps this function from being
+  // inlined into the record loop.)
+  for (int p = 0; p < 5; ++p) std::copy_n(pairs[p]->octal, 8, line + 6 * p);
   line[30] = ' ';
-  for (int p = 0; p < 5; ++p) std::memcpy(line + 31 + 2 * p, pairs[p]->text, 2);
+  for (int p = 0; p < 5; ++p) std::copy_n(pairs[p]->text, 2, line + 31 + 2 * p);
   line[41] = '\n';
 }
 
