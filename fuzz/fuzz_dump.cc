@@ -11,6 +11,7 @@ namespace vormix {
 
 int FuzzDump(const char* action, RecordDump dump, const uint8_t* data,
              size_t size) {
+  const int lowestFreeBefore = LowestFreeDescriptor();
   const FuzzCommand command(data, size);
   {
     const MemoryImage image(command.image(), command.image_size());
@@ -30,7 +31,7 @@ int FuzzDump(const char* action, RecordDump dump, const uint8_t* data,
     }
     Require(out.Flush() == 0, "cannot write to /dev/null");
   }
-  CheckNoDescriptorLeak();
+  CheckNoDescriptorLeak(lowestFreeBefore);
   return 0;
 }
 

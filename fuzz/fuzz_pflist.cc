@@ -12,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vormix;
+  const int lowestFreeBefore = LowestFreeDescriptor();
   const FuzzCommand command(data, size);
   {
     const MemoryImage image(command.image(), command.image_size());
@@ -38,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Require(buffer.word(words) == 0, "a word past the count is not zero");
   }
-  CheckNoDescriptorLeak();
+  CheckNoDescriptorLeak(lowestFreeBefore);
   return 0;
 }

@@ -104,6 +104,7 @@ Sandbox& TheSandbox() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vormix;
   Sandbox& sandbox = TheSandbox();
+  const int lowestFreeBefore = LowestFreeDescriptor();
   const FuzzCommand command(data, size);
   {
     const MemoryImage image(command.image(), command.image_size());
@@ -124,6 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   sandbox.CheckNothingBeside();
   sandbox.EmptyScratch();
-  CheckNoDescriptorLeak();
+  CheckNoDescriptorLeak(lowestFreeBefore);
   return 0;
 }

@@ -170,6 +170,7 @@ class Model {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vormix;
+  const int lowestFreeBefore = LowestFreeDescriptor();
   {
     MemoryImage image(data, size);
     Output messages(NullFd());
@@ -207,6 +208,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 length == 0,
             "a read past the end does not give the end again");
   }
-  CheckNoDescriptorLeak();
+  CheckNoDescriptorLeak(lowestFreeBefore);
   return 0;
 }

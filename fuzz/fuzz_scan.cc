@@ -9,6 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vormix;
+  const int lowestFreeBefore = LowestFreeDescriptor();
   const FuzzCommand command(data, size);
   {
     const MemoryImage image(command.image(), command.image_size());
@@ -20,6 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "the scan did not run");
     Require(out.Flush() == 0, "cannot write to /dev/null");
   }
-  CheckNoDescriptorLeak();
+  CheckNoDescriptorLeak(lowestFreeBefore);
   return 0;
 }

@@ -15,13 +15,6 @@ const char* const kOptions[3] = {"-s", "-n", "-m"};
 constexpr uint8_t kPaddedFlag = 1 << 3;
 constexpr uint8_t kRecoverFlag = 1 << 4;
 
-int LowestFreeDescriptor() {
-  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  Require(fd >= 0, "cannot open /dev/null");
-  ::close(fd);
-  return fd;
-}
-
 }  // namespace
 
 void Require(bool ok, const char* what) {
@@ -56,9 +49,17 @@ QuietStandardError::~QuietStandardError() {
   ::close(saved_);
 }
 
-void CheckNoDescriptorLeak() {
-  static const int first = LowestFreeDescriptor();
-  Require(LowestFreeDescriptor() == first, "a descriptor was left open");
+int LowestFreeDescriptor() {
+  NullFd();  // open for the whole run, from before the first input
+  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  Require(fd >= 0, "cannot open /dev/null");
+  ::close(fd);
+  return fd;
+}
+
+void CheckNoDescriptorLeak(int lowestFreeBefore) {
+  Require(LowestFreeDescriptor() == lowestFreeBefore,
+          "a descriptor was left open");
 }
 
 FuzzCommand::FuzzCommand(const uint8_t* data, size_t size) {
@@ -74,9 +75,11 @@ FuzzCommand::FuzzCommand(const uint8_t* data, size_t size) {
   image_size_ = static_cast<size_t>(end - data);
 }
 
-std::vector<const char*> FuzzCommand::Argv(const char* action,
-                                           const char* tapePath) const {
+std::vector<const char*> FuzzCommand::Argv(
+    const char* action, const char* tapePath,
+    const std::vector<const char*>& extra) const {
   std::vector<const char*> argv = {"vormix", "-a", action};
+  argv.insert(argv.end(), extra.begin(), extra.end());
   for (int i = 0; i < 3; ++i) {
     if (flags_ & (1 << i)) {
       argv.push_back(kOptions[i]);

@@ -46,9 +46,14 @@ class QuietStandardError {
   int saved_;
 };
 
+// The lowest descriptor that is not open.
+int LowestFreeDescriptor();
+
 // Fails the run when an input left a descriptor open: the lowest free
-// descriptor must be the same after every input as before the first.
-void CheckNoDescriptorLeak();
+// descriptor must be the same after the input as before it. The baseline
+// is taken anew for every input, since between inputs libFuzzer may open
+// pipes of its own (to the symbolizer that names newly covered functions).
+void CheckNoDescriptorLeak(int lowestFreeBefore);
 
 // The command line of an action target, taken from the front of the input:
 // one byte whose bits 0, 1 and 2 say whether "-s", "-n" and "-m" are given
@@ -62,8 +67,10 @@ class FuzzCommand {
   const uint8_t* image() const { return image_; }
   size_t image_size() const { return image_size_; }
 
-  // "vormix -a action [-s S] [-n N] [-m M] [-p] [-r] tapePath".
-  std::vector<const char*> Argv(const char* action, const char* tapePath) const;
+  // "vormix -a action [extra...] [-s S] [-n N] [-m M] [-p] [-r] tapePath".
+  std::vector<const char*> Argv(
+      const char* action, const char* tapePath,
+      const std::vector<const char*>& extra = {}) const;
 
   // The front of an input that gives these options (null: not given).
   static std::string Encode(const char* skip, const char* count,
