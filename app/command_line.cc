@@ -10,12 +10,10 @@ Action ActionNamed(const char* word) {
   static const struct {
     const char* name;
     Action action;
-  } kActions[] = {{"dumpraw", Action::kDumpRaw},
-                  {"dumpaf", Action::kDumpAsciiFancy},
-                  {"pflist", Action::kListFiles},
-                  {"pfload", Action::kLoadFiles},
-                  {"scan", Action::kScan},
-                  {"pfcat", Action::kCatFiles}};
+  } kActions[] = {
+      {"dumpraw", Action::kDumpRaw},  {"dumpaf", Action::kDumpAsciiFancy},
+      {"pflist", Action::kListFiles}, {"pfload", Action::kLoadFiles},
+      {"scan", Action::kScan},        {"pfcat", Action::kCatFiles}};
   for (const auto& entry : kActions) {
     if (std::strcmp(word, entry.name) == 0) return entry.action;
   }
