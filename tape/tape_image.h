@@ -170,8 +170,8 @@ class TapeImage {
   void ShowDamage();
   int SkipToGoodRecord(int result);
   void ReportSkip(int64_t start);
-  size_t GoodRecordAt(const uint8_t* p, size_t available) const;
-  bool GoodFollowerAt(const uint8_t* p, size_t available) const;
+  size_t GoodRecordAt(const uint8_t* at, size_t available) const;
+  bool GoodFollowerAt(const uint8_t* at, size_t available) const;
   bool MarkerOrClassWord(uint32_t word) const;
 
   Output& messages_;
