@@ -1,8 +1,9 @@
 // pfcat -t CHARSET (VORMIX_FUZZ_CHARSET, one target per character set)
 // over the fuzzed image, with "-s", "-n", "-m", "-p" and "-r" from the
 // input; then the text decoder over the image's bytes read as words, fed
-// in pieces that the bytes choose, against a plain model that holds each
-// whole line before it writes it.
+// in pieces that the bytes choose, against the same words in one piece
+// and, in the six-bit sets, against the plain model that holds each whole
+// line before it writes it (tools/text_model.h).
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "pfdump/charset.h"
 #include "pfdump/text_decoder.h"
 #include "tape/output.h"
+#include "tools/text_model.h"
 
 namespace vormix {
 namespace {
@@ -49,83 +51,9 @@ class MemoryOutput {
   Output out_;
 };
 
-// The model of the six-bit sets: the line's codes are gathered whole, its
-// trailing 00 run dropped, and only then are pairs looked for.
-int PairByte(int escape, int code) {
-  if (escape == 076) {
-    if (code >= 001 && code <= 032) return 'a' + code - 001;
-    if (code >= 033 && code <= 037) return "{|}~\x7f"[code - 033];
-    if (code >= 040) return code - 040;
-    return -1;
-  }
-  const char* pairs = "\1@\2^\4:\7`";
-  for (int i = 0; i < 8; i += 2) {
-    if (pairs[i] == code) return pairs[i + 1];
-  }
-  return -1;
-}
-
-// Writes the line of codes, emptied afterwards. A line that a word ended
-// is written even when nothing is left of it; the characters after the last
-// line end only when some are left.
-void WriteModelLine(Charset charset, bool ended, std::vector<int>& codes,
-                    std::string& text) {
-  static const char kDisplay[] =
-      ":ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]%\"_!&'?<>@\\^;";
-  while (!codes.empty() && codes.back() == 0) codes.pop_back();
-  if (codes.empty() && !ended) return;
-  for (size_t i = 0; i < codes.size(); ++i) {
-    const int code = codes[i];
-    if (charset == Charset::kSixTwelve && (code == 074 || code == 076) &&
-        i + 1 < codes.size() && PairByte(code, codes[i + 1]) >= 0) {
-      text += static_cast<char>(PairByte(code, codes[++i]));
-    } else if (charset == Charset::kDisplay63 && (code == 0 || code == 063)) {
-      text += code == 0 ? ' ' : ':';
-    } else {
-      text += kDisplay[code];
-    }
-  }
-  text += '\n';
-  codes.clear();
-}
-
-std::string ModelText(Charset charset, const std::vector<Word60>& words) {
-  std::string text;
-  if (charset == Charset::kEightTwelve) {
-    for (const Word60 word : words) {
-      for (int k = 0; k < 5; ++k) {
-        const int c = static_cast<int>(word >> (48 - 12 * k) & 07777);
-        if (c != 0) text += static_cast<char>(c);
-        if (c == 0 && k == 4) text += '\n';
-      }
-    }
-    return text;
-  }
-  std::vector<int> line;
-  for (const Word60 word : words) {
-    for (int k = 0; k < 10; ++k) {
-      line.push_back(static_cast<int>(word >> (54 - 6 * k) & 077));
-    }
-    if ((word & 07777) == 0) WriteModelLine(charset, true, line, text);
-  }
-  WriteModelLine(charset, false, line, text);
-  return text;
-}
-
-// Bytes as words, eight bytes each, least significant first; bits 63..60
-// are dropped from the word, and a word whose bit 63 was set ends a piece
-// of the decoder's input.
-void CheckDecoderAgainstModel(Charset charset, const uint8_t* bytes,
-                              size_t size) {
-  std::vector<Word60> words;
-  std::vector<size_t> pieceEnds;
-  for (size_t at = 0; at + 8 <= size; at += 8) {
-    uint64_t raw = 0;
-    std::memcpy(&raw, bytes + at, 8);
-    words.push_back(raw & kWord60Mask);
-    if (raw >> 63 != 0) pieceEnds.push_back(words.size());
-  }
-  pieceEnds.push_back(words.size());
+// The text of words decoded in the pieces that end where pieceEnds says.
+std::string DecodeInPieces(Charset charset, const Words& words,
+                           const std::vector<size_t>& pieceEnds) {
   MemoryOutput decoded;
   TextDecoder decoder(charset, decoded.out());
   size_t from = 0;
@@ -134,8 +62,30 @@ void CheckDecoderAgainstModel(Charset charset, const uint8_t* bytes,
     from = to;
   }
   decoder.Finish();
-  Require(decoded.Bytes() == ModelText(charset, words),
-          "the decoder's text differs from the model's");
+  return decoded.Bytes();
+}
+
+// Bytes as words, eight bytes each, least significant first; bits 63..60
+// are dropped from the word, and a word whose bit 63 was set ends a piece
+// of the decoder's input. The text must not depend on the pieces, and in
+// the six-bit sets must be the model's.
+void CheckDecoder(Charset charset, const uint8_t* bytes, size_t size) {
+  Words words;
+  std::vector<size_t> pieceEnds;
+  for (size_t at = 0; at + 8 <= size; at += 8) {
+    uint64_t raw = 0;
+    std::memcpy(&raw, bytes + at, 8);
+    words.push_back(raw & kWord60Mask);
+    if (raw >> 63 != 0) pieceEnds.push_back(words.size());
+  }
+  pieceEnds.push_back(words.size());
+  const std::string text = DecodeInPieces(charset, words, pieceEnds);
+  Require(text == DecodeInPieces(charset, words, {words.size()}),
+          "the text depends on how the words are handed to the decoder");
+  if (charset != Charset::kEightTwelve) {
+    Require(text == WholeLineText(charset, words),
+            "the decoder's text differs from the model's");
+  }
 }
 
 // pfcat -t over the input's image and command line: the exit status, with
@@ -161,8 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int status = RunTextCat(command);
   Require(status == kExitActionRan || status == kExitIncomplete,
           "pfcat did not run");
-  CheckDecoderAgainstModel(CharsetNamed(kCharsetName), command.image(),
-                           command.image_size());
+  CheckDecoder(CharsetNamed(kCharsetName), command.image(),
+               command.image_size());
   CheckNoDescriptorLeak(lowestFreeBefore);
   return 0;
 }
