@@ -1295,15 +1295,18 @@ TEST_F(DumpTapeTest, DuplicateNamesAsTextIntoTheDirectoryOfC) {
     EXPECT_EQ(ListDir(work_), std::vector<std::string>{"into"});
     EXPECT_EQ(ListDir(work_ + "/into"),
               (std::vector<std::string>{"PROG", "PROG.1", "PROG.2"}));
-    EXPECT_EQ(ReadFile(work_ + "/into/PROG"), "FIRST\n");
-    EXPECT_EQ(ReadFile(work_ + "/into/PROG.1"), "SECOND\n");
-    EXPECT_EQ(ReadFile(work_ + "/into/PROG.2"), "THIRD\n");
-    EXPECT_EQ(ModificationTime(work_ + "/into/PROG").tv_sec,
-              LocalMidnight(1986, 4, 30));
-    EXPECT_EQ(ModificationTime(work_ + "/into/PROG.1").tv_sec,
-              LocalMidnight(1999, 3, 1));
-    EXPECT_EQ(ModificationTime(work_ + "/into/PROG.2").tv_sec,
-              LocalMidnight(2000, 2, 29));
+    const struct {
+      const char* name;
+      const char* text;
+      time_t modified;
+    } files[] = {{"PROG", "FIRST\n", LocalMidnight(1986, 4, 30)},
+                 {"PROG.1", "SECOND\n", LocalMidnight(1999, 3, 1)},
+                 {"PROG.2", "THIRD\n", LocalMidnight(2000, 2, 29)}};
+    for (const auto& file : files) {
+      const std::string path = work_ + "/into/" + file.name;
+      EXPECT_EQ(ReadFile(path), file.text);
+      EXPECT_EQ(ModificationTime(path).tv_sec, file.modified) << file.name;
+    }
   }
 }
 
