@@ -259,10 +259,19 @@ class TextDecoder::SixBitWords {
   char* operator()(const Word60* words, int32_t count, char* text) {
     for (int32_t i = 0; i < count;) {
 #if defined(__SSSE3__)
-      if (i + 4 <= count && AllPlain(words + i)) {
-        text = WriteFortyChars(words + i, rows_, text);
-        line_.open = true;
-        i += 4;
+      if (i + 4 <= count && NothingPending()) {
+        const int32_t plain = PlainWords(words + i);
+        if (plain == 4) {
+          text = WriteFortyChars(words + i, rows_, text);
+          line_.open = true;
+          i += 4;
+          continue;
+        }
+        // The words up to the first that is not plain, one at a time, so
+        // that none of them is looked at again.
+        for (const int32_t end = i + plain + 1; i < end;) {
+          text = DecodeWord(words[i++], text);
+        }
         continue;
       }
 #endif
@@ -273,18 +282,22 @@ class TextDecoder::SixBitWords {
 
  private:
 #if defined(__SSSE3__)
-  // Whether the four words at words are all plain text, written as they
-  // stand: nothing held back before them, a nonzero last character in each
-  // (so none ends a line or holds back a 00), and no escape in 6/12.
-  bool AllPlain(const Word60* words) const {
-    if (line_.pendingZeros != 0) return false;
-    if (kPairs && line_.pendingEscape != 0) return false;
-    for (int i = 0; i < 4; ++i) {
-      if ((words[i] & 077) == 0 || (kPairs && HasEscapeChar(words[i]))) {
-        return false;
-      }
+  // Whether nothing is held back before the next word.
+  bool NothingPending() const {
+    return line_.pendingZeros == 0 && (!kPairs || line_.pendingEscape == 0);
+  }
+
+  // How many of the four words at words, from the first, are plain text,
+  // written as they stand when nothing is pending: a nonzero last
+  // character (so the word ends no line and holds back no 00) and, in 6/12,
+  // no escape.
+  static int32_t PlainWords(const Word60* words) {
+    int32_t n = 0;
+    while (n < 4 && (words[n] & 077) != 0 &&
+           !(kPairs && HasEscapeChar(words[n]))) {
+      ++n;
     }
-    return true;
+    return n;
   }
 #endif
 
