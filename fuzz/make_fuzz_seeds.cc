@@ -1,8 +1,8 @@
 // Writes the seed corpora of the fuzz targets into a directory: one
 // folder per target (the four reader targets, dumpraw, dumpaf, pflist,
-// pfload, scan), each seed a tape image built like the tests' fixtures, for
-// the action targets behind the command-line values that the target reads
-// first.
+// pfload, scan and the four pfcat text targets), each seed a tape image
+// built like the tests' fixtures, for the action targets behind the
+// command-line values that the target reads first.
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -138,6 +138,31 @@ std::vector<Seed> Images() {
     hostile.PermanentFile(name, "70000", Counting(3));
   }
   seeds.push_back({"hostile_names", hostile.bytes()});
+
+  // Text in each "-t" set: lines of 8 to 10 characters, empty lines, 6/12
+  // pairs (one split across words and blocks), lone escapes, 12-bit text,
+  // and a file that ends without a line end.
+  std::vector<uint8_t> codes = TextCodes("ABCDEFGHI");
+  for (const uint8_t code : {076, 001, 074, 004, 074, 003, 076}) {
+    codes.push_back(code);
+  }
+  Words asciiWords;
+  for (const char* five : {"Hello", ", wor", "ld\0\0\0"}) {
+    Word60 word = 0;
+    for (int k = 0; k < 5; ++k)
+      word = word << 12 | static_cast<uint8_t>(five[k]);
+    asciiWords.push_back(word);
+  }
+  seeds.push_back(
+      {"text", Labelled()
+                   .PermanentFile("LINES", "86120",
+                                  TextLineWords({"ABCDEFGH", "ABCDEFGHI",
+                                                 "ABCDEFGHIJ", "", "Lower:%"}),
+                                  2)
+                   .PermanentFile("PAIRS", "86121", CodesToWords(codes), 1)
+                   .PermanentFile("ASCII", "86122", asciiWords)
+                   .PermanentFile("OPEN", "86123", {DisplayWord("OPEN LINE.")})
+                   .bytes()});
   return seeds;
 }
 
@@ -201,7 +226,11 @@ int main(int argc, char** argv) {
       vormix::WriteCorpus(dir + "/dumpraw", dumps, images) &&
       vormix::WriteCorpus(dir + "/dumpaf", dumps, images) &&
       vormix::WriteCorpus(dir + "/pflist", files, images) &&
-      vormix::WriteCorpus(dir + "/pfload", files, images);
+      vormix::WriteCorpus(dir + "/pfload", files, images) &&
+      vormix::WriteCorpus(dir + "/pfcat_display", files, images) &&
+      vormix::WriteCorpus(dir + "/pfcat_display63", files, images) &&
+      vormix::WriteCorpus(dir + "/pfcat_6_12", files, images) &&
+      vormix::WriteCorpus(dir + "/pfcat_8_12", files, images);
   if (!written) {
     std::perror(dir.c_str());
     return 1;

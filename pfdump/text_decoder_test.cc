@@ -11,6 +11,7 @@
 #include "gtest/gtest.h"
 #include "tests/captured_output.h"
 #include "tools/tape_writer.h"
+#include "tools/text_model.h"
 
 namespace vormix {
 namespace {
@@ -298,73 +299,6 @@ TEST(TextDecoderTest, EightTwelveOfManyWordsInOneDecode) {
         AsciiFancyDumpOf(Words(words.begin() + at, words.begin() + at + 500));
   }
   EXPECT_EQ(DecodeAll(Charset::kEightTwelve, words), expected);
-}
-
-// The text as the rules give it, a whole line at a time: the line's codes,
-// less their trailing 00 run, then each pair or single code in turn.
-int PairByte(int escape, int code) {
-  if (escape == 076 && code >= 001 && code <= 032) return 'a' + code - 001;
-  if (escape == 076 && code >= 033 && code <= 037) {
-    return "{|}~\x7f"[code - 033];
-  }
-  if (escape == 076 && code >= 040) return code - 040;
-  if (escape == 074) {
-    switch (code) {
-      case 001:
-        return '@';
-      case 002:
-        return '^';
-      case 004:
-        return ':';
-      case 007:
-        return '`';
-      default:
-        return -1;
-    }
-  }
-  return -1;
-}
-
-// The line's codes less their trailing 00 run, decoded, and a line feed.
-void AppendLine(Charset charset, std::vector<int> line, std::string& text) {
-  while (!line.empty() && line.back() == 0) line.pop_back();
-  const std::string table =
-      charset == kDisplay63
-          ? " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]:\"_!&'?<>@\\^;"
-          : ":ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= "
-            ",.#[]%\"_!&'?<>@\\^;";
-  for (size_t i = 0; i < line.size(); ++i) {
-    const int pair = charset == kSixTwelve && i + 1 < line.size()
-                         ? PairByte(line[i], line[i + 1])
-                         : -1;
-    if (pair >= 0) {
-      text += static_cast<char>(pair);
-      ++i;
-    } else {
-      text += table[static_cast<size_t>(line[i])];
-    }
-  }
-  text += '\n';
-}
-
-std::string WholeLineText(Charset charset, const Words& words) {
-  std::string text;
-  std::vector<int> line;
-  for (const Word60 word : words) {
-    for (int k = 0; k < 10; ++k) line.push_back(GetWordChar(word, k));
-    if (GetWordChar(word, 8) == 0 && GetWordChar(word, 9) == 0) {
-      AppendLine(charset, line, text);
-      line.clear();
-    }
-  }
-  // The last line, when anything but 00 is left of it.
-  for (const int code : line) {
-    if (code != 0) {
-      AppendLine(charset, line, text);
-      break;
-    }
-  }
-  return text;
 }
 
 // Words whose codes are chosen so that line ends, 00 runs, escapes and

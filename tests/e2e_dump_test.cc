@@ -130,6 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
                 kUsage, 1},
         RunCase{"CountWithoutValue", {"-a", "dumpaf", "TAPE", "-n"}, Tape(3),
                 kUsage, 1},
+        RunCase{"DirectoryWithoutValue", {"-a", "pfload", "TAPE", "-C"}, Tape(3),
+                kUsage, 1},
         RunCase{"UsageEvenForAMissingImage", {"DIR/missing.tap"}, {}, kUsage, 1}));
 // clang-format on
 

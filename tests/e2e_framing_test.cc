@@ -427,6 +427,26 @@ INSTANTIATE_TEST_SUITE_P(
             kLoadHeading + "*** Warning: record 5 is marked bad on the tape\n"
                 "Copying FIRST\n" + kEoi,
             {{"FIRST", ""}}, 3},
+        // pflist -v walks the chains as pfload does and marks the files
+        // that read a bad record; each file has its EOI flag, so the
+        // listing ends with 0.
+        DumpTapeRun{"VerifiedListingMarksBadRecords", {"-a", "pflist", "-v", "-p"},
+            [] {
+              TapeWriter tape = Labelled();
+              TwoBlockFile(tape, "FIRST", kWordsA, BadBlock);
+              tape.ClassRecord(8, WordsToBytes(CatalogEntry("SECOND", "86121", 0)),
+                               false);
+              tape.WordRecord({ControlWord(0, 3), kWordsB[0], kWordsB[1],
+                               kWordsB[2], ControlWord(3, 0)});
+              return tape.PermanentFile("THIRD", "86122", kWordsB);
+            }(),
+            kListHeading +
+                "*** Warning: record 7 is marked bad on the tape\n"
+                "FIRST                                    1986-04-30          5 words (bad records)\n"
+                "*** Warning: record 10 is marked bad on the tape\n"
+                "SECOND                                   1986-05-01          3 words (bad records)\n"
+                "THIRD                                    1986-05-02          3 words\n",
+            {}, 0},
         DumpTapeRun{"BadRecordOutsideTheFilesTaken",
             {"-a", "pfload", "-p", "-m", "SECOND"}, TwoFiles(BadBlock),
             kLoadHeading + kBadSeventh + "Copying SECOND\n" + kEoi,

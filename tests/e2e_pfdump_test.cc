@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <string>
@@ -760,6 +761,22 @@ TEST_F(DumpTapeTest, CatCannotOpenTheImageOnStandardError) {
   ASSERT_TRUE(Labelled().WriteTo(root_.File("tape.tap")));
 }
 
+// A record marked bad in a file's chain: pfcat still writes the file's
+// data, warns on standard error and ends with exit status 3.
+TEST_F(DumpTapeTest, CatOfAFileWithABadRecordEndsWithStatus3) {
+  TapeWriter tape = Labelled();
+  tape.WordRecord(CatalogEntry("BAD", "86100"))
+      .ClassRecord(8, WordsToBytes(Join({ControlWord(0, 3)}, kA)), true)
+      .WordRecord({ControlWord(3, 0)})
+      .PermanentFile("GOOD", "86100", kB);
+  const RunResult run = Run(tape, "pfcat", {"-p"});
+  EXPECT_EQ(run.out, FileOf(kA) + FileOf(kB));
+  EXPECT_EQ(run.err, kLoadHeading + Copying("BAD") +
+                         "*** Warning: record 6 is marked bad on the tape\n" +
+                         kEoi + Copying("GOOD") + kEoi);
+  EXPECT_EQ(run.status, 3);
+}
+
 TEST_F(DumpTapeTest, CatToAFullDeviceEndsWithStatus3) {
   RunOptions options;
   options.stdout_path = "/dev/full";
@@ -891,8 +908,9 @@ struct timespec ModificationTime(const std::string& path) {
   return st.st_mtim;
 }
 
-// With -k no name that exists is replaced or touched, be it a file or a
-// link; names the run creates are still mended, and other files restored.
+// With -k no name that exists is replaced or touched, be it a file, a
+// directory or a link; names the run creates are still mended, and other
+// files restored, as text too.
 TEST_F(DumpTapeTest, KeepReplacesNoExistingName) {
   FILE* old = std::fopen((work_ + "/OLD").c_str(), "wb");
   ASSERT_NE(old, nullptr);
@@ -901,25 +919,41 @@ TEST_F(DumpTapeTest, KeepReplacesNoExistingName) {
   const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
   ASSERT_EQ(utimensat(AT_FDCWD, (work_ + "/OLD").c_str(), times, 0), 0);
   ASSERT_EQ(symlink("OLD", (work_ + "/LINK").c_str()), 0);
-  const RunResult run = Run(Labelled()
-                                .PermanentFile("OLD", "86100", kA)
-                                .PermanentFile("LINK", "86100", kB)
-                                .PermanentFile("NEW", "86100", kC)
-                                .PermanentFile("NEW", "86100", kA),
-                            "pfload", {"-k"});
-  EXPECT_EQ(run.out, kLoadHeading + Copying("OLD") +
-                         "*** Error: cannot create OLD: error 17\n" + kEoi +
-                         Copying("LINK") +
-                         "*** Error: cannot create LINK: error 17\n" + kEoi +
-                         Copying("NEW") + kEoi + Copying("NEW") +
-                         Duplicate("NEW.1") + kEoi);
-  EXPECT_EQ(run.status, 3);
-  EXPECT_EQ(Restored(),
-            (std::map<std::string, std::string>{{"LINK", "old"},
-                                                {"NEW", FileOf(kC)},
-                                                {"NEW.1", FileOf(kA)},
-                                                {"OLD", "old"}}));
-  EXPECT_EQ(ModificationTime(work_ + "/OLD").tv_sec, 1000000000);
+  ASSERT_EQ(mkdir((work_ + "/DIR").c_str(), 0700), 0);
+  for (const bool text : {false, true}) {
+    SCOPED_TRACE(text ? "-t display" : "word images");
+    std::vector<std::string> extra = {"-k"};
+    if (text) extra.insert(extra.end(), {"-t", "display"});
+    const RunResult run =
+        Run(Labelled()
+                .PermanentFile("OLD", "86100", kA)
+                .PermanentFile("LINK", "86100", kB)
+                .PermanentFile("DIR", "86100", kB)
+                .PermanentFile("NEW", "86100", TextLineWords({"C"}))
+                .PermanentFile("NEW", "86100", TextLineWords({"A"})),
+            "pfload", extra);
+    EXPECT_EQ(run.out, kLoadHeading + Copying("OLD") +
+                           "*** Error: cannot create OLD: error 17\n" + kEoi +
+                           Copying("LINK") +
+                           "*** Error: cannot create LINK: error 17\n" + kEoi +
+                           Copying("DIR") +
+                           "*** Error: cannot create DIR: error 17\n" + kEoi +
+                           Copying("NEW") + kEoi + Copying("NEW") +
+                           Duplicate("NEW.1") + kEoi);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(ListDir(work_),
+              (std::vector<std::string>{"DIR", "LINK", "NEW", "NEW.1", "OLD"}));
+    EXPECT_TRUE(ListDir(work_ + "/DIR").empty());
+    EXPECT_EQ(ReadFile(work_ + "/OLD"), "old");
+    EXPECT_EQ(ReadFile(work_ + "/LINK"), "old");
+    EXPECT_EQ(ReadFile(work_ + "/NEW"),
+              text ? "C\n" : FileOf(TextLineWords({"C"})));
+    EXPECT_EQ(ReadFile(work_ + "/NEW.1"),
+              text ? "A\n" : FileOf(TextLineWords({"A"})));
+    EXPECT_EQ(ModificationTime(work_ + "/OLD").tv_sec, 1000000000);
+    std::remove((work_ + "/NEW").c_str());
+    std::remove((work_ + "/NEW.1").c_str());
+  }
 }
 
 // Names that existed before the run are replaced as ever, so a restore
@@ -1048,6 +1082,232 @@ TEST_F(DumpTapeTest, RestoreGoesOnWhenAFifoLosesItsReader) {
   EXPECT_EQ(run.status, 3);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(ReadFile(work_ + "/AFTER"), FileOf(kB));
+}
+
+// ------------------------------------------------------ -t
+
+// A word of five 12-bit characters, as 8/12 reads them.
+Word60 TwelveBitWord(std::initializer_list<uint16_t> five) {
+  Word60 word = 0;
+  for (const uint16_t c : five) word = word << 12 | c;
+  return word;
+}
+
+// The codes 00 to 77 in order, then 00 to the end of the word.
+Words EveryCode() {
+  std::vector<uint8_t> codes;
+  for (int code = 0; code < 64; ++code) codes.push_back(code);
+  return CodesToWords(codes);
+}
+
+std::vector<uint8_t> Then(std::vector<uint8_t> codes,
+                          std::initializer_list<uint8_t> more) {
+  codes.insert(codes.end(), more.begin(), more.end());
+  return codes;
+}
+
+struct TextCase {
+  std::string label;
+  std::string charset;
+  Words words;       // the file's data words
+  std::string text;  // what pfload -t writes to the file, and pfcat -t out
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.label; }
+
+class TextTest : public DumpTapeTest,
+                 public testing::WithParamInterface<TextCase> {};
+
+// Each case as one block, and as blocks of one word, each in a record of
+// its own: a line, a 00 run or a 6/12 pair split across words is split
+// across records too. pfload -t and pfcat -t give the same text.
+TEST_P(TextTest, RestoresAndCopiesTheText) {
+  const TextCase& c = GetParam();
+  for (const uint32_t wordsPerBlock : {511u, 1u}) {
+    SCOPED_TRACE(wordsPerBlock);
+    const TapeWriter tape =
+        Labelled().PermanentFile("TEXT", "86100", c.words, wordsPerBlock);
+    const RunResult load = Run(tape, "pfload", {"-t", c.charset});
+    EXPECT_EQ(load.out, kLoadHeading + Copying("TEXT") + kEoi);
+    EXPECT_EQ(load.status, 0);
+    EXPECT_EQ(Restored(),
+              (std::map<std::string, std::string>{{"TEXT", c.text}}));
+    const RunResult cat = Run(tape, "pfcat", {"-t", c.charset});
+    EXPECT_EQ(cat.out, c.text);
+    EXPECT_EQ(cat.err, kLoadHeading + Copying("TEXT") + kEoi);
+    EXPECT_EQ(cat.status, 0);
+    std::remove((work_ + "/TEXT").c_str());
+  }
+}
+
+const std::string kEveryPair76 =
+    std::string("abcdefghijklmnopqrstuvwxyz{|}~\x7f") + '\0' + "\x1f";
+
+std::vector<TextCase> TextCases() {
+  const std::vector<uint8_t> nine = TextCodes("ABCDEFGHI");
+  std::vector<uint8_t> pairs;
+  for (int code = 001; code <= 040; ++code)
+    pairs.insert(pairs.end(), {076, static_cast<uint8_t>(code)});
+  pairs.insert(pairs.end(), {076, 077, 074, 001, 074, 002, 074, 004, 074, 007});
+  return {
+      {"EmptyFile", "display", {}, ""},
+      {"LinesOf8To10Characters", "display",
+       TextLineWords({"ABCDEFGH", "ABCDEFGHI", "ABCDEFGHIJ", "AB"}),
+       "ABCDEFGH\nABCDEFGHI\nABCDEFGHIJ\nAB\n"},
+      {"EmptyLines", "display", TextLineWords({"FIRST", "", "", "LAST", ""}),
+       "FIRST\n\n\nLAST\n\n"},
+      {"NoFinalLineEnd", "display",
+       Join(TextLineWords({"ONE"}), CodesToWords(TextCodes("LAST=WORD."))),
+       "ONE\nLAST=WORD.\n"},
+      {"NoFinalLineEndAfterA00", "display", CodesToWords(nine), "ABCDEFGHI\n"},
+      // Colons are 00: inside a line they stay, at its end they go, with
+      // the whole run that reaches back into the word before.
+      {"ColonsInsideAndAtTheEndOfALine", "display",
+       TextLineWords({"TIME 12:30", "A:B::"}), "TIME 12:30\nA:B\n"},
+      {"ColonRunReachingBackAWord", "display",
+       Join(CodesToWords(Then(nine, {0})), {0}), "ABCDEFGHI\n"},
+      {"EveryDisplayCode", "display", EveryCode(),
+       ":ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]%\"_!&'?<>@\\^;\n"},
+      {"EveryDisplay63Code", "display63", EveryCode(),
+       " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]:\"_!&'?<>@\\^;\n"},
+      // In the 63-character set 00 is a blank, dropped at a line's end
+      // like any 00, and 63 the colon, which stays.
+      {"Display63BlanksAndColons", "display63",
+       CodesToWords({001, 000, 002, 063, 000, 000}), "A B:\n"},
+      {"SixTwelveLowerCase", "6/12", TextLineWords({"Hello, World", "x"}),
+       "Hello, World\nx\n"},
+      {"SixTwelveEveryPair", "6/12", CodesToWords(pairs),
+       kEveryPair76 + "@^:`\n"},
+      // 74 04 is a colon that a line's end keeps.
+      {"SixTwelveColonEndingALine", "6/12", CodesToWords({001, 074, 004}),
+       "A:\n"},
+      {"SixTwelvePairsSplitAcrossWords", "6/12",
+       CodesToWords(
+           Then(nine, {076, 001, 074, 004, 1, 2, 3, 4, 5, 6, 7, 074, 007})),
+       "ABCDEFGHIa:ABCDEFG`\n"},
+      // 74 before no pair code, 76 before 00 and either as the last
+      // character of a line or of the file is written alone, and the code
+      // after it is read afresh.
+      {"SixTwelveLoneEscapes", "6/12",
+       Join(Join(CodesToWords({074, 003, 074, 076, 001, 076, 000, 005, 074}),
+                 {0}),
+            CodesToWords(Then(nine, {076}))),
+       "@C@a^:E@\nABCDEFGHI^\n"},
+      {"SixTwelveEscapeEndingAWordThenALineEnd", "6/12",
+       Join(CodesToWords(Then(nine, {076})), {0}), "ABCDEFGHI^\n"},
+      {"SixTwelveOtherCodesAsDisplay", "6/12", EveryCode(),
+       ":ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= "
+       ",.#[]%\"_!&'?<>@\\\x1f\n"},
+      // 8/12: the low 8 bits of each nonzero character; a zero last
+      // character of a word is the line end, other zeros are nothing.
+      {"EightTwelveLines",
+       "8/12",
+       {TwelveBitWord({'H', 'e', 'l', 'l', 'o'}),
+        TwelveBitWord({',', ' ', 0, 'w', 'o'}),
+        TwelveBitWord({'r', 'l', 'd', 0, 0}), TwelveBitWord({0, 0, 0, 0, 0}),
+        TwelveBitWord({0x141, 0xF42, 0, 0, 0})},
+       "Hello, world\n\nAB\n"},
+      {"EightTwelveNoFinalLineEnd",
+       "8/12",
+       {TwelveBitWord({'H', 'i', '!', '!', '!'})},
+       "Hi!!!"},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, TextTest, testing::ValuesIn(TextCases()),
+                         [](const testing::TestParamInfo<TextCase>& info) {
+                           return info.param.label;
+                         });
+
+// pfcat -t ends each file's text on its own: a last line without its line
+// end gets one before the next file's text. The reader's mismatch message
+// goes to standard error.
+TEST_F(DumpTapeTest, TextCatEndsEveryFileAndReportsOnStandardError) {
+  TapeWriter tape = Labelled();
+  tape.PermanentFile("OPEN", "86100", CodesToWords(TextCodes("OPEN LINE.")));
+  Unfinished(tape, "CUT", TextLineWords({"CUT", "SHORT"}))
+      .RecordWithTrailer(WordsToBytes({ControlWord(0, 1), 7}), 99)
+      .PermanentFile("NEXT", "86100", TextLineWords({"NEXT"}));
+  const RunResult run = Run(tape, "pfcat", {"-t", "display"});
+  EXPECT_EQ(run.out, "OPEN LINE.\nCUT\nSHORT\nNEXT\n");
+  EXPECT_EQ(run.err, kLoadHeading + Copying("OPEN") + kEoi + Copying("CUT") +
+                         "*** Error: header len=15; trailer byte len=99\n" +
+                         Copying("NEXT") + kEoi);
+  EXPECT_EQ(run.status, 0);
+}
+
+// pfcat writes, with and without -t, exactly what pfload writes into the
+// files, one file after another in tape order: files of every shape,
+// cut short, without EOI, run into the next entry.
+TEST_F(DumpTapeTest, CatWritesWhatPfloadRestores) {
+  const TapeWriter tape = MixedFiles();
+  const std::vector<std::string> order = {"HELLO", "TABLES", "EMPTY",
+                                          "CUT",   "OPEN",   "LAST"};
+  for (const std::vector<std::string>& text : {std::vector<std::string>{},
+                                               {"-t", "display"},
+                                               {"-t", "6/12"},
+                                               {"-t", "8/12"}}) {
+    SCOPED_TRACE(text.empty() ? "word images" : text[1]);
+    const RunResult load = Run(tape, "pfload", text);
+    std::string restored;
+    for (const std::string& name : order) {
+      restored += ReadFile(work_ + "/" + name);
+      std::remove((work_ + "/" + name).c_str());
+    }
+    EXPECT_TRUE(Restored().empty());
+    const RunResult cat = Run(tape, "pfcat", text);
+    EXPECT_EQ(cat.out, restored);
+    EXPECT_EQ(cat.err, load.out);
+    EXPECT_EQ(cat.status, 0);
+  }
+}
+
+TEST_F(DumpTapeTest, UnknownCharsetIsRefusedBeforeTheImageIsRead) {
+  for (const std::vector<std::string>& extra :
+       {std::vector<std::string>{"-t", "ascii"}, {"-t", "DISPLAY"}, {"-t"}}) {
+    const RunResult run =
+        Run(Labelled().PermanentFile("HELLO", "86100", kA), "pfload", extra);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "vormix: -t takes one of: display, display63, 6/12, 8/12\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(Restored().empty());
+  }
+}
+
+// Three entries of one name, as text into the directory of -C: each its
+// own file with its own text and its own catalog date; a second run
+// replaces them and gives the same files.
+TEST_F(DumpTapeTest, DuplicateNamesAsTextIntoTheDirectoryOfC) {
+  ASSERT_EQ(mkdir((work_ + "/into").c_str(), 0700), 0);
+  const TapeWriter tape =
+      Labelled()
+          .PermanentFile("PROG", "86120", TextLineWords({"FIRST"}))
+          .PermanentFile("PROG", "99060", TextLineWords({"SECOND"}))
+          .PermanentFile("PROG", "00060", TextLineWords({"THIRD"}));
+  const std::string out = kLoadHeading + Copying("PROG") + kEoi +
+                          Copying("PROG") + Duplicate("PROG.1") + kEoi +
+                          Copying("PROG") + Duplicate("PROG.2") + kEoi;
+  for (int run = 0; run < 2; ++run) {
+    const RunResult load = Run(tape, "pfload", {"-t", "display", "-C", "into"});
+    EXPECT_EQ(load.out, out);
+    EXPECT_EQ(load.status, 0);
+    EXPECT_EQ(ListDir(work_), std::vector<std::string>{"into"});
+    EXPECT_EQ(ListDir(work_ + "/into"),
+              (std::vector<std::string>{"PROG", "PROG.1", "PROG.2"}));
+    const struct {
+      const char* name;
+      const char* text;
+      time_t modified;
+    } files[] = {{"PROG", "FIRST\n", LocalMidnight(1986, 4, 30)},
+                 {"PROG.1", "SECOND\n", LocalMidnight(1999, 3, 1)},
+                 {"PROG.2", "THIRD\n", LocalMidnight(2000, 2, 29)}};
+    for (const auto& file : files) {
+      const std::string path = work_ + "/into/" + file.name;
+      EXPECT_EQ(ReadFile(path), file.text);
+      EXPECT_EQ(ModificationTime(path).tv_sec, file.modified) << file.name;
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Writes a small sample dump tape: four labels and a few permanent files,
-// one of them text, one of binary words, one empty. With --padded, the
-// same tape as a tape emulator writes it: odd-length records padded, an
-// erase gap, a file whose block the drive marked bad, and the end-of-medium
-// marker. With --damaged, the plain tape with a damaged record after the
-// first file.
+// one of them a program's text in display code, one of binary words, one
+// empty. With --padded, the same tape as a tape emulator writes it:
+// odd-length records padded, an erase gap, a file whose block the drive
+// marked bad, and the end-of-medium marker. With --damaged, the plain tape
+// with a damaged record after the first file.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,28 +12,18 @@
 
 namespace {
 
-vormix::Words TextWords(const char* const* lines, int count) {
-  vormix::Words words;
-  for (int i = 0; i < count; ++i) {
-    std::string line(lines[i]);
-    for (size_t at = 0; at < line.size() || at == 0; at += 10) {
-      words.push_back(vormix::DisplayWord(line.substr(at, 10)));
-    }
-  }
-  return words;
-}
-
 enum class Kind { kPlain, kPadded, kDamaged };
 
 vormix::TapeWriter SampleTape(Kind kind) {
-  const char* const program[] = {"PROGRAM HELLO", "PRINT *, 'HELLO'", "END"};
+  // A program's text as "-t display" reads it.
+  const vormix::Words program =
+      vormix::TextLineWords({"PROGRAM HELLO", "PRINT *, 'HELLO'", "END"});
   vormix::Words binary;
   for (vormix::Word60 w = 0; w < 600; ++w) binary.push_back(w * 0123456701);
 
   vormix::TapeWriter tape;
   if (kind == Kind::kPadded) tape.PadOddRecords();
-  tape.DumpLabels("SAMPLE", "86123")
-      .PermanentFile("HELLO", "86120", TextWords(program, 3));
+  tape.DumpLabels("SAMPLE", "86123").PermanentFile("HELLO", "86120", program);
   if (kind == Kind::kDamaged) {
     tape.RecordWithTrailer(vormix::Bytes(20, 0x55), 0x55555555);
   }
