@@ -85,9 +85,11 @@ FuzzCommand::FuzzCommand(const uint8_t* data, size_t size) {
   image_size_ = static_cast<size_t>(end - data);
 }
 
-std::vector<const char*> FuzzCommand::Argv(const char* action,
-                                           const char* tapePath) const {
+std::vector<const char*> FuzzCommand::Argv(
+    const char* action, const char* tapePath,
+    const std::vector<const char*>& extra) const {
   std::vector<const char*> argv = {"vormix", "-a", action};
+  argv.insert(argv.end(), extra.begin(), extra.end());
   for (int i = 0; i < 3; ++i) {
     if (flags_ & (1 << i)) {
       argv.push_back(kOptions[i]);

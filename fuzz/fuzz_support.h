@@ -73,8 +73,10 @@ class FuzzCommand {
   const uint8_t* image() const { return image_; }
   size_t image_size() const { return image_size_; }
 
-  // "vormix -a action [-s S] [-n N] [-m M] [-p] [-r] tapePath".
-  std::vector<const char*> Argv(const char* action, const char* tapePath) const;
+  // "vormix -a action [extra...] [-s S] [-n N] [-m M] [-p] [-r] tapePath".
+  std::vector<const char*> Argv(
+      const char* action, const char* tapePath,
+      const std::vector<const char*>& extra = {}) const;
 
   // The front of an input that gives these options (null: not given).
   static std::string Encode(const char* skip, const char* count,
