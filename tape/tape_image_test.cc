@@ -394,7 +394,9 @@ TEST(ReadOptionTest, ReadsOnPastDamageAcrossTheReadBuffer) {
   image.tape().set_options(kBoth);
   for (unsigned i = 0; i < records.size(); ++i) {
     int32_t length = 0;
-    if (i % 2 == 0) ASSERT_EQ(image.Read(&length), 4) << "before " << i;
+    if (i % 2 == 0) {
+      ASSERT_EQ(image.Read(&length), 4) << "before " << i;
+    }
     ASSERT_EQ(image.Read(&length), 0) << "record " << i;
     const uint8_t* buffer = image.tape().record_buffer();
     ASSERT_EQ(Bytes(buffer, buffer + length), records[i]) << "record " << i;
