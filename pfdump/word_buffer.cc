@@ -1,5 +1,7 @@
 #include "pfdump/word_buffer.h"
 
+#include <algorithm>
+
 #include "tape/vector_paths.h"
 
 #if VORMIX_SSSE3_PATHS
@@ -35,11 +37,12 @@ __attribute__((target("ssse3"))) void PackWordPair(const uint8_t* pair,
 __attribute__((target("ssse3"))) int32_t PackWordPairs(const uint8_t* bytes,
                                                        int32_t n, int32_t words,
                                                        Word60* slots) {
-  int32_t w = 0;
-  for (; w + 2 <= words && (15 * w) / 2 + 16 <= n; w += 2) {
-    PackWordPair(bytes + (15 * w) / 2, slots + w);
+  // Pair p is bytes 15p to 15p + 14; its load reaches byte 15p + 15.
+  const int32_t pairs = n < 16 ? 0 : std::min(words / 2, (n - 1) / 15);
+  for (int32_t p = 0; p < pairs; ++p) {
+    PackWordPair(bytes + 15 * p, slots + 2 * p);
   }
-  return w;
+  return 2 * pairs;
 }
 
 #endif  // VORMIX_SSSE3_PATHS
