@@ -5,11 +5,11 @@ namespace vormix {
 void RunRecordLoop(TapeImage& tape, int32_t nrecs_to_skip,
                    int32_t nrecs_to_dump, RecordDump dump, Output& out) {
   const int64_t bound = int64_t{nrecs_to_skip} + nrecs_to_dump;
-  uint8_t* const buffer = tape.record_buffer();
   int64_t n = 0;
   while (n < bound) {
     int32_t length = 0;
-    const int result = tape.ReadRecord(buffer, kRecordCapacity, &length);
+    // The dump formats the record where the reader holds it: no copy.
+    const int result = tape.ReadRecord(nullptr, kRecordCapacity, &length);
     if (result != kRecordRead) {
       if (tape.ReadsOnAfter(result)) continue;  // damage takes no number
       return;
@@ -18,7 +18,7 @@ void RunRecordLoop(TapeImage& tape, int32_t nrecs_to_skip,
     if (length == 0) {
       out.Printf("Record %lld is empty\n", static_cast<long long>(n));
     } else if (n > nrecs_to_skip) {
-      dump(n, buffer, length, out);
+      dump(n, tape.record_data(), length, out);
     }
   }
 }

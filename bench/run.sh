@@ -12,11 +12,14 @@
 #   BENCH_WORK_DIR  where the images and outputs go (default BUILD_DIR/bench-data)
 #
 # Each comparison runs its two commands in alternation, after one run of
-# each to warm the page cache, with standard output on /dev/null; the
-# figure is the median wall time. Peak resident memory comes from one run
-# of each vormix action under /usr/bin/time. The script exits 0 when it has
-# run, whether or not the targets are met: on a small image the ratios are
-# only indicative.
+# each to warm the page cache, with standard output on /dev/null and
+# standard error in a file of WORK; the figure is the median wall time, and
+# every run's time is shown below it. The four actions are compared with
+# the plain tools, and the options and actions added to them with the
+# action they extend, so that neither falls behind. Peak resident memory
+# comes from one run of each vormix command under /usr/bin/time. The
+# script exits 0 when it has run, whether or not the targets are met: on a
+# small image the ratios are only indicative.
 set -euo pipefail
 export LC_ALL=C  # a decimal point in EPOCHREALTIME and in awk
 
@@ -62,6 +65,11 @@ readonly -a dumpraw=("$VORMIX" -a dumpraw "$RAW")
 readonly -a dumpaf=("$VORMIX" -a dumpaf "$RAW")
 readonly -a pflist=("$VORMIX" -a pflist "$DUMP")
 readonly -a pfload=("$VORMIX" -a pfload "$DUMP")
+readonly -a dumpraw_p=("$VORMIX" -p -a dumpraw "$RAW")
+readonly -a pflist_p=("$VORMIX" -p -a pflist "$DUMP")
+readonly -a pflist_v=("$VORMIX" -v -a pflist "$DUMP")
+readonly -a scan=("$VORMIX" -a scan "$RAW")
+readonly -a pfcat_display=("$VORMIX" -t display -a pfcat "$DUMP")
 readonly -a xxd_raw=(xxd "$RAW")
 readonly -a cat_raw_text=(cat "$RAW_TEXT")
 readonly -a cat_raw=(cat "$RAW")
@@ -77,20 +85,24 @@ run_once() {
   local -n command=$1
   empty_out && sync
   local start=${EPOCHREALTIME/./}
-  "${command[@]}" >/dev/null
+  "${command[@]}" >/dev/null 2>"$WORK/stderr-$1.txt"
   local end=${EPOCHREALTIME/./}
   ELAPSED_US=$((end - start))
 }
 
+ms() { awk -v u="$1" 'BEGIN { printf "%.1f", u / 1000 }'; }
+
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# Times commands $1 and $2 in alternation; sets MEDIAN_A_US and MEDIAN_B_US.
+# Times commands $1 and $2 in alternation; sets MEDIAN_A_US and
+# MEDIAN_B_US, and RUNS_A and RUNS_B to every run's time in ms.
 time_pair() {
   local a=$1 b=$2 i times_a=() times_b=()
   run_once "$a"; run_once "$b"  # warm-up
+  RUNS_A= RUNS_B=
   for ((i = 0; i < RUNS; i++)); do
-    run_once "$a"; times_a+=("$ELAPSED_US")
-    run_once "$b"; times_b+=("$ELAPSED_US")
+    run_once "$a"; times_a+=("$ELAPSED_US"); RUNS_A+=" $(ms "$ELAPSED_US")"
+    run_once "$b"; times_b+=("$ELAPSED_US"); RUNS_B+=" $(ms "$ELAPSED_US")"
   done
   MEDIAN_A_US=$(printf '%s\n' "${times_a[@]}" | median)
   MEDIAN_B_US=$(printf '%s\n' "${times_b[@]}" | median)
@@ -104,11 +116,12 @@ verdict() {  # $1: 1 when the target is met; sets VERDICT
   if (( $1 )); then MET=$((MET + 1)); VERDICT=ok; else VERDICT=MISSED; fi
 }
 
-ROW_FORMAT='%-34s %10s %10s %8s  %-14s %s\n'
+ROW_FORMAT='%-42s %10s %10s %8s  %-14s %s\n'
 
 # compare LABEL VORMIX_CMD OTHER_CMD faster|slower TARGET
 #   faster: OTHER/VORMIX must be at least TARGET
 #   slower: VORMIX/OTHER must be at most TARGET
+# OTHER_CMD is a plain tool, or the vormix command that VORMIX_CMD extends.
 compare() {
   local label=$1 mine=$2 other=$3 sense=$4 target=$5 ratio met
   time_pair "$mine" "$other"
@@ -122,10 +135,9 @@ compare() {
     target="<= ${target}x"
   fi
   verdict "$met"
-  printf "$ROW_FORMAT" "$label" \
-    "$(awk -v u="$MEDIAN_A_US" 'BEGIN { printf "%.1f", u / 1000 }')" \
-    "$(awk -v u="$MEDIAN_B_US" 'BEGIN { printf "%.1f", u / 1000 }')" \
+  printf "$ROW_FORMAT" "$label" "$(ms "$MEDIAN_A_US")" "$(ms "$MEDIAN_B_US")" \
     "${ratio}x" "$target" "$VERDICT"
+  printf '    runs, ms: %s:%s\n              %s:%s\n' "$mine" "$RUNS_A" "$other" "$RUNS_B"
 }
 
 # Prints the peak resident memory of one run of the command named by $1.
@@ -133,11 +145,13 @@ peak_rss() {
   local -n command=$1
   local report=$WORK/rss.txt kib
   empty_out
-  /usr/bin/time -f %M -o "$report" "${command[@]}" >/dev/null
+  /usr/bin/time -f %M -o "$report" "${command[@]}" >/dev/null 2>"$WORK/stderr-$1.txt"
   kib=$(tail -n 1 "$report")
   verdict $((kib < RSS_LIMIT_KIB))
-  printf '%-34s %10s KiB  < %s KiB  %s\n' "$1" "$kib" "$RSS_LIMIT_KIB" "$VERDICT"
+  printf '%-42s %10s KiB  < %s KiB  %s\n' "$1" "$kib" "$RSS_LIMIT_KIB" "$VERDICT"
 }
+
+readonly -a ACTIONS=(dumpraw dumpaf pflist pfload dumpraw_p pflist_p pflist_v scan pfcat_display)
 
 mkdir -p "$OUT"
 cd "$OUT"
@@ -147,7 +161,7 @@ echo "machine: $(nproc --all) cores ($(nproc) of them for this run), $(uname -sm
 echo "images: $(stat -c %s "$RAW") bytes raw, $(stat -c %s "$DUMP") bytes dump tape," \
      "$(stat -c %s "$RAW_TEXT") bytes of dumpraw output"
 echo "commands, run in $OUT with standard output on /dev/null:"
-for name in dumpraw dumpaf pflist pfload xxd_raw cat_raw_text cat_raw cat_dump cp_dump; do
+for name in "${ACTIONS[@]}" xxd_raw cat_raw_text cat_raw cat_dump cp_dump; do
   declare -n command=$name
   printf '  %-13s %s\n' "$name" "${command[*]}"
 done
@@ -163,9 +177,14 @@ compare "dumpraw vs cat of dumpraw output" dumpraw cat_raw_text slower 2
 compare "dumpaf vs cat of the image" dumpaf cat_raw slower 3
 compare "pflist vs cat of the dump tape" pflist cat_dump slower 1.6
 compare "pfload vs cp of the dump tape" pfload cp_dump slower 2
+compare "dumpraw -p vs dumpraw" dumpraw_p dumpraw slower 1.1
+compare "pflist -p vs pflist" pflist_p pflist slower 1.1
+compare "pflist -v vs pflist" pflist_v pflist slower 2
+compare "scan vs cat of the image" scan cat_raw slower 1.6
+compare "pfcat -t display vs cat of the dump tape" pfcat_display cat_dump slower 3
 echo
 echo "peak resident memory"
-for action in dumpraw dumpaf pflist pfload; do peak_rss "$action"; done
+for action in "${ACTIONS[@]}"; do peak_rss "$action"; done
 echo
 echo "$MET of $TOTAL targets met"
 empty_out

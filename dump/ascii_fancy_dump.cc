@@ -1,17 +1,23 @@
 #include "dump/ascii_fancy_dump.h"
 
-#include "tape/six_bit.h"
+#include <algorithm>
 
-#if defined(__SSSE3__)
+#include "tape/six_bit.h"
+#include "tape/vector_paths.h"
+
+#if VORMIX_SSSE3_PATHS
 #include <tmmintrin.h>
 #endif
 
 namespace vormix {
 
 char* WriteAsciiFancyWord(Word60 word, char* text) {
+  // Each of the first four is stored, and kept only when nonzero: no
+  // branch for a zero that text puts anywhere.
   for (int shift = 48; shift > 0; shift -= 12) {
     const uint32_t c = (word >> shift) & 07777;
-    if (c != 0) *text++ = static_cast<char>(c);
+    *text = static_cast<char>(c);
+    text += c != 0;
   }
   const uint32_t last = word & 07777;
   *text++ = last != 0 ? static_cast<char>(last) : '\n';
@@ -24,7 +30,7 @@ namespace {
 // path stores 16 bytes at a time and keeps as few as 2 of them.
 constexpr size_t kTextSlack = 16;
 
-#if defined(__SSSE3__)
+#if VORMIX_SSSE3_PATHS
 
 // The shuffles that compact the text of a pair of words, whose characters
 // 0 to 4 and 5 to 9 sit in bytes 0 to 9 of a vector: for each word, by the
@@ -58,7 +64,8 @@ const PairShuffles kPairShuffles;
 // (j = i / 2), an odd one the bottom half of byte 3j + 1 and all of byte
 // 3j + 2. Lane i of A holds the first of its two bytes, lane i of B the
 // second; lanes 10 to 15 are zero.
-char* WriteAsciiFancyPair(const uint8_t* pair, char* text) {
+__attribute__((target("ssse3"))) char* WriteAsciiFancyPair(const uint8_t* pair,
+                                                           char* text) {
   const __m128i kFirst =
       _mm_setr_epi8(0, 1, 3, 4, 6, 7, 9, 10, 12, 13, -1, -1, -1, -1, -1, -1);
   const __m128i kSecond =
@@ -107,18 +114,34 @@ char* WriteAsciiFancyPair(const uint8_t* pair, char* text) {
   return text + kPairShuffles.kept[second];
 }
 
-#endif  // __SSSE3__
+// The text of the first pairs of words of a record of length bytes at
+// text, while a 16-byte load stays within the record, and at most words
+// words; sets *done to the number of words written and returns the end.
+__attribute__((target("ssse3"))) char* WriteAsciiFancyPairs(
+    const uint8_t* bytes, int32_t length, int32_t words, char* text,
+    int32_t* done) {
+  // Pair p is bytes 15p to 15p + 14; its load reaches byte 15p + 15.
+  const int32_t pairs =
+      length < 16 ? 0 : std::min(words / 2, (length - 1) / 15);
+  for (int32_t p = 0; p < pairs; ++p) {
+    text = WriteAsciiFancyPair(bytes + 15 * p, text);
+  }
+  *done = 2 * pairs;
+  return text;
+}
+
+#endif  // VORMIX_SSSE3_PATHS
 
 // The text of words 0 to words - 1 of a record of length bytes at text,
-// storing up to kTextSlack bytes past its end; returns its end. The
-// vector path takes pairs of words while a 16-byte load stays within the
-// record, WriteAsciiFancyWord the rest (all of them without it).
+// storing up to kTextSlack bytes past its end; returns its end. The SSSE3
+// path, when it runs, takes pairs of words first, WriteAsciiFancyWord the
+// rest (all of them without it).
 char* WriteAsciiFancyWords(const uint8_t* bytes, int32_t length, int32_t words,
                            char* text) {
   int32_t w = 0;
-#if defined(__SSSE3__)
-  for (; w + 2 <= words && (15 * w) / 2 + 16 <= length; w += 2) {
-    text = WriteAsciiFancyPair(bytes + (15 * w) / 2, text);
+#if VORMIX_SSSE3_PATHS
+  if (Ssse3PathsOn()) {
+    text = WriteAsciiFancyPairs(bytes, length, words, text, &w);
   }
 #else
   static_cast<void>(length);

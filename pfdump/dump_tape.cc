@@ -52,9 +52,9 @@ static_assert(8 * kRecordCapacity / 60 <= WordBuffer::kCapacity,
 
 int ReadPackedRecord(TapeImage& tape, WordBuffer& buffer) {
   int32_t length = 0;
-  const int result =
-      tape.ReadRecord(tape.record_buffer(), kRecordCapacity, &length);
-  PackRecordWords(tape.record_buffer(), result == kRecordRead ? length : 0,
+  // Packed where the reader holds it: no copy.
+  const int result = tape.ReadRecord(nullptr, kRecordCapacity, &length);
+  PackRecordWords(tape.record_data(), result == kRecordRead ? length : 0,
                   buffer);
   return result;
 }
@@ -62,10 +62,17 @@ int ReadPackedRecord(TapeImage& tape, WordBuffer& buffer) {
 int ReadMatchingEntry(TapeImage& tape, WordBuffer& buffer, const char* mask,
                       char* name) {
   for (;;) {
-    const int result = ReadPackedRecord(tape, buffer);
+    int32_t length = 0;
+    const int result = tape.ReadRecord(nullptr, kRecordCapacity, &length);
     if (tape.ReadsOnAfter(result)) continue;
     if (result != kRecordRead) return result;
-    if (buffer.count() == 0 || !IsCatalogEntry(buffer.word(0))) continue;
+    // Word 0 tells an entry; only an entry is packed whole, so the records
+    // of the chains that a listing passes over cost one word each.
+    const uint8_t* record = tape.record_data();
+    if (WholeUnits(length, 60) == 0 || !IsCatalogEntry(LoadWord60(record, 0))) {
+      continue;
+    }
+    PackRecordWords(record, length, buffer);
     GetTrimmedCatalogName(buffer, name);
     if (MatchMask(mask, name)) return kRecordRead;
   }

@@ -45,8 +45,9 @@ struct DumpTapeResult {
   int32_t incomplete_files = 0;
 };
 
-// Reads the next record into the tape's record buffer and packs it into
-// buffer. Returns the ReadRecord result; the word count is buffer.count().
+// Reads the next record and packs it into buffer (no words when the read
+// delivered no record). Returns the ReadRecord result; the word count is
+// buffer.count().
 int ReadPackedRecord(TapeImage& tape, WordBuffer& buffer);
 
 // Reads on to the next catalog entry whose trimmed name matches mask (null:
@@ -54,7 +55,7 @@ int ReadPackedRecord(TapeImage& tape, WordBuffer& buffer);
 // record without words (a tape mark, 1 to 7 bytes) is passed over, never
 // tested, so no entry is ever taken twice. Returns kRecordRead at such an
 // entry, or the nonzero ReadRecord result of the record that could not be
-// read.
+// read; buffer is packed only at an entry, and otherwise left as it was.
 int ReadMatchingEntry(TapeImage& tape, WordBuffer& buffer, const char* mask,
                       char* name);
 

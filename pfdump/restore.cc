@@ -1,5 +1,6 @@
 #include "pfdump/restore.h"
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -72,7 +73,13 @@ class DiskFiles {
   Output* Open(const char* name, const WordBuffer& entry) {
     char dateChars[6];
     GetCatalogDate(entry, dateChars);
-    dated_ = GetLabelDateMidnight(dateChars, &modified_);
+    // The files of a dump mostly share a few dates, and mktime looks at
+    // the time zone file at each call: it runs once for a run of files of
+    // one date.
+    if (std::strcmp(dateChars, date_chars_) != 0) {
+      std::memcpy(date_chars_, dateChars, sizeof dateChars);
+      dated_ = GetLabelDateMidnight(dateChars, &modified_);
+    }
     const std::string diskName = UnusedName(DiskFileName(name));
     file_.emplace(options_.dir_fd, diskName, options_.keep, options_.image,
                   messages_);
@@ -100,6 +107,7 @@ class DiskFiles {
   Output& messages_;
   std::unordered_set<std::string> created_;
   std::optional<RestoredFile> file_;
+  char date_chars_[6] = "";  // the date of modified_
   bool dated_ = false;
   time_t modified_ = 0;
 };

@@ -7,10 +7,6 @@
 
 #include "dump/ascii_fancy_dump.h"
 
-#if defined(__SSSE3__)
-#include <tmmintrin.h>
-#endif
-
 namespace vormix {
 namespace {
 
@@ -138,101 +134,6 @@ struct TwelveBitWords {
   }
 };
 
-#if defined(__SSSE3__)
-
-// Inlined into the decoding loop, whose constants then stay in registers.
-#define VORMIX_INLINE inline __attribute__((always_inline))
-
-// A six-bit table for WriteFortyChars: its four rows of 16 bytes, each row
-// after the first XORed with the row before it. A code c then finds its
-// byte as the XOR of the lookups of c - 16t in row t for t = 0 to 3: those
-// of rows above c's own are negative, which a shuffle reads as zero, and
-// the others cancel down to c's own row.
-struct ChainedRows {
-  __m128i rows[4];
-
-  explicit ChainedRows(const char* table) {
-    __m128i previous = _mm_setzero_si128();
-    for (int t = 0; t < 4; ++t) {
-      const __m128i row =
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * t));
-      rows[t] = _mm_xor_si128(row, previous);
-      previous = row;
-    }
-  }
-
-  // The bytes of 16 codes, each 00 to 77.
-  VORMIX_INLINE __m128i Look(__m128i codes) const {
-    const __m128i sixteen = _mm_set1_epi8(16);
-    __m128i bytes = _mm_shuffle_epi8(rows[0], codes);
-    for (int t = 1; t < 4; ++t) {
-      codes = _mm_sub_epi8(codes, sixteen);
-      bytes = _mm_xor_si128(bytes, _mm_shuffle_epi8(rows[t], codes));
-    }
-    return bytes;
-  }
-};
-
-// Eight characters of the words in a vector, each in a 16-bit lane: the
-// shuffle puts in lane i the two bytes that hold the character, whose low
-// bit is bit s of them (0, 2, 4 or 6); multiplying by 2^(10 - s) lifts its
-// six bits to bits 15..10, and the shift brings them down.
-VORMIX_INLINE __m128i EightCodes(__m128i words, __m128i shuffle, __m128i lift) {
-  return _mm_srli_epi16(_mm_mullo_epi16(_mm_shuffle_epi8(words, shuffle), lift),
-                        10);
-}
-
-// The 40 characters of the four words at words, as bytes of table, at text;
-// returns their end. Character k of a word has its low bit at bit 54 - 6k:
-// in byte (54 - 6k) / 8, at bit (54 - 6k) % 8.
-VORMIX_INLINE char* WriteFortyChars(const Word60* words,
-                                    const ChainedRows& table, char* text) {
-  // The two bytes of each character, by the vector of words that holds it.
-  const __m128i w0Chars0To7 =
-      _mm_setr_epi8(6, 7, 6, 7, 5, 6, 4, 5, 3, 4, 3, 4, 2, 3, 1, 2);
-  const __m128i w0Chars8To9W1Chars0To5 =
-      _mm_setr_epi8(0, 1, 0, 1, 14, 15, 14, 15, 13, 14, 12, 13, 11, 12, 11, 12);
-  const __m128i w1Chars6To9W2Chars0To3 =
-      _mm_setr_epi8(2, 3, 1, 2, 0, 1, 0, 1, 14, 15, 14, 15, 13, 14, 12, 13);
-  const __m128i w2Chars4To9W3Chars0To1 =
-      _mm_setr_epi8(3, 4, 3, 4, 2, 3, 1, 2, 0, 1, 0, 1, 14, 15, 14, 15);
-  const __m128i w3Chars2To9 =
-      _mm_setr_epi8(13, 14, 12, 13, 11, 12, 11, 12, 10, 11, 9, 10, 8, 9, 8, 9);
-  // The multipliers of characters whose low bits lie at bits 6, 0, 2, 4.
-  const __m128i lift6024 = _mm_setr_epi16(16, 1024, 256, 64, 16, 1024, 256, 64);
-  const __m128i lift6060 =
-      _mm_setr_epi16(16, 1024, 16, 1024, 256, 64, 16, 1024);
-  const __m128i lift2460 = _mm_setr_epi16(256, 64, 16, 1024, 16, 1024, 256, 64);
-  const __m128i lift6060End =
-      _mm_setr_epi16(16, 1024, 256, 64, 16, 1024, 16, 1024);
-  const __m128i lift2460End =
-      _mm_setr_epi16(256, 64, 16, 1024, 256, 64, 16, 1024);
-
-  const __m128i words01 =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(words));
-  const __m128i words12 =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 1));
-  const __m128i words23 =
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 2));
-  const __m128i chars0To15 =
-      _mm_packus_epi16(EightCodes(words01, w0Chars0To7, lift6024),
-                       EightCodes(words01, w0Chars8To9W1Chars0To5, lift6060));
-  const __m128i chars16To31 = _mm_packus_epi16(
-      EightCodes(words12, w1Chars6To9W2Chars0To3, lift2460),
-      EightCodes(words23, w2Chars4To9W3Chars0To1, lift6060End));
-  const __m128i codes32To39 = EightCodes(words23, w3Chars2To9, lift2460End);
-  const __m128i chars32To39 = _mm_packus_epi16(codes32To39, codes32To39);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(text), table.Look(chars0To15));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(text + 16),
-                   table.Look(chars16To31));
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(text + 32),
-                   table.Look(chars32To39));
-  return text + 40;
-}
-
-#undef VORMIX_INLINE
-#endif  // __SSSE3__
-
 }  // namespace
 
 TextDecoder::TextDecoder(Charset charset, Output& out)
@@ -245,62 +146,17 @@ class TextDecoder::SixBitWords {
  public:
   SixBitWords(const char* table, const CodePairBytes& pairBytes,
               const LineState& line)
-      : table_(table),
-        pairBytes_(&pairBytes),
-#if defined(__SSSE3__)
-        rows_(table),
-#endif
-        line_(line) {
-  }
+      : table_(table), pairBytes_(&pairBytes), line_(line) {}
 
   const LineState& line() const { return line_; }
 
   // The text of count words; at most kMaxSixBitBytes a word.
   char* operator()(const Word60* words, int32_t count, char* text) {
-    for (int32_t i = 0; i < count;) {
-#if defined(__SSSE3__)
-      if (i + 4 <= count && NothingPending()) {
-        const int32_t plain = PlainWords(words + i);
-        if (plain == 4) {
-          text = WriteFortyChars(words + i, rows_, text);
-          line_.open = true;
-          i += 4;
-          continue;
-        }
-        // The words up to the first that is not plain, one at a time, so
-        // that none of them is looked at again.
-        for (const int32_t end = i + plain + 1; i < end;) {
-          text = DecodeWord(words[i++], text);
-        }
-        continue;
-      }
-#endif
-      text = DecodeWord(words[i++], text);
-    }
+    for (int32_t i = 0; i < count; ++i) text = DecodeWord(words[i], text);
     return text;
   }
 
  private:
-#if defined(__SSSE3__)
-  // Whether nothing is held back before the next word.
-  bool NothingPending() const {
-    return line_.pendingZeros == 0 && (!kPairs || line_.pendingEscape == 0);
-  }
-
-  // How many of the four words at words, from the first, are plain text,
-  // written as they stand when nothing is pending: a nonzero last
-  // character (so the word ends no line and holds back no 00) and, in 6/12,
-  // no escape.
-  static int32_t PlainWords(const Word60* words) {
-    int32_t n = 0;
-    while (n < 4 && (words[n] & 077) != 0 &&
-           !(kPairs && HasEscapeChar(words[n]))) {
-      ++n;
-    }
-    return n;
-  }
-#endif
-
   char* DecodeWord(Word60 word, char* text) {
     const bool escaped =
         kPairs && (line_.pendingEscape != 0 || HasEscapeChar(word));
@@ -373,9 +229,6 @@ class TextDecoder::SixBitWords {
 
   const char* table_;
   const CodePairBytes* pairBytes_;
-#if defined(__SSSE3__)
-  ChainedRows rows_;
-#endif
   LineState line_;
 };
 

@@ -1,18 +1,23 @@
 #include "pfdump/word_buffer.h"
 
-#if defined(__SSSE3__)
+#include <algorithm>
+
+#include "tape/vector_paths.h"
+
+#if VORMIX_SSSE3_PATHS
 #include <tmmintrin.h>
 #endif
 
 namespace vormix {
 namespace {
 
-#if defined(__SSSE3__)
+#if VORMIX_SSSE3_PATHS
 
 // Words 0 and 1 of the 15 bytes at pair (16 may be read) into words[0] and
 // words[1]. Word 0 is bytes 0 to 7 shifted down by four bits, word 1 the
 // low 60 bits of bytes 7 to 14, each read most significant byte first.
-void PackWordPair(const uint8_t* pair, Word60* words) {
+__attribute__((target("ssse3"))) void PackWordPair(const uint8_t* pair,
+                                                   Word60* words) {
   const __m128i kBigEndian =
       _mm_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 14, 13, 12, 11, 10, 9, 8, 7);
   const __m128i raw = _mm_shuffle_epi8(
@@ -26,7 +31,21 @@ void PackWordPair(const uint8_t* pair, Word60* words) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(words), pairWords);
 }
 
-#endif  // __SSSE3__
+// The first pairs of words of a record of n bytes into slots, while a
+// 16-byte load stays within the record, and at most words words; gives
+// the number of words packed.
+__attribute__((target("ssse3"))) int32_t PackWordPairs(const uint8_t* bytes,
+                                                       int32_t n, int32_t words,
+                                                       Word60* slots) {
+  // Pair p is bytes 15p to 15p + 14; its load reaches byte 15p + 15.
+  const int32_t pairs = n < 16 ? 0 : std::min(words / 2, (n - 1) / 15);
+  for (int32_t p = 0; p < pairs; ++p) {
+    PackWordPair(bytes + 15 * p, slots + 2 * p);
+  }
+  return 2 * pairs;
+}
+
+#endif  // VORMIX_SSSE3_PATHS
 
 }  // namespace
 
@@ -36,11 +55,8 @@ int32_t PackRecordWords(const uint8_t* bytes, int32_t n, WordBuffer& buffer) {
   if (words > WordBuffer::kCapacity) return words;
   Word60* slots = buffer.slots_.get();
   int32_t w = 0;
-#if defined(__SSSE3__)
-  // Pairs of words while a 16-byte load stays within the record.
-  for (; w + 2 <= words && (15 * w) / 2 + 16 <= n; w += 2) {
-    PackWordPair(bytes + (15 * w) / 2, slots + w);
-  }
+#if VORMIX_SSSE3_PATHS
+  if (Ssse3PathsOn()) w = PackWordPairs(bytes, n, words, slots);
 #endif
   for (; w < words; ++w) slots[w] = LoadWord60(bytes, w);
   return words;

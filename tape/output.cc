@@ -76,8 +76,21 @@ void Output::Drain() {
 }
 
 void Output::WriteSlow(const void* data, size_t n) {
+  // The buffer is filled before it is written out, so that a run of small
+  // writes costs one write(2) for every kCapacity bytes.
+  const char* bytes = static_cast<const char*>(data);
+  const size_t fits = kCapacity - used_;
+  std::memcpy(buffer_.get() + used_, bytes, fits);
+  used_ = kCapacity;
   Drain();
-  WriteOut(static_cast<const char*>(data), n);
+  bytes += fits;
+  n -= fits;
+  if (n >= kCapacity) {
+    WriteOut(bytes, n);
+  } else {
+    std::memcpy(buffer_.get(), bytes, n);
+    used_ = n;
+  }
 }
 
 void Output::WriteOut(const char* data, size_t n) {

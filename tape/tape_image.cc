@@ -185,7 +185,8 @@ int TapeImage::ReadData(uint8_t* buffer, uint32_t word, uint32_t n, bool bad,
     return Fail(kNoData, Failure::kImageEnds, word, 0, false);
   }
   const size_t got = available - 4 < n ? available - 4 : n;
-  if (buffer != nullptr) std::memcpy(buffer, entry + 4, got);
+  data_ = entry + 4;
+  if (buffer != nullptr) std::memcpy(buffer, data_, got);
   *length = static_cast<int32_t>(got);
   if (available < whole) {
     pos_ += available;

@@ -68,7 +68,8 @@ class TapeImage {
 
   // Reads the next entry into buffer (of capacity bytes, at most
   // kRecordCapacity) and sets *length. buffer may be null: the record is
-  // then checked and passed over, its data never copied. Returns one of
+  // then checked and passed over, its data never copied, and seen, if at
+  // all, through record_data(). Returns one of
   // the results above; on kTrailerMismatch it has printed "*** Error:
   // header len=%d; trailer byte len=%d\n".
   //
@@ -117,6 +118,10 @@ class TapeImage {
   // Passes over every byte not yet read, without reading records; gives
   // the length of the whole image in bytes.
   int64_t LengthOfImage();
+
+  // The data of the record that the last read delivered, where the read
+  // buffer holds it: length bytes, valid until the next read.
+  const uint8_t* record_data() const { return data_; }
 
   // The record buffer: kRecordCapacity bytes, zero until a record is read
   // into them. Bytes past the last record's length hold what an earlier
@@ -182,7 +187,8 @@ class TapeImage {
   PageArray<uint8_t> stream_;
   size_t pos_ = 0;
   size_t end_ = 0;
-  int64_t end_offset_ = 0;  // the offset in the image of stream_[end_]
+  const uint8_t* data_ = nullptr;  // record_data()
+  int64_t end_offset_ = 0;         // the offset in the image of stream_[end_]
   bool at_eof_ = false;
   bool at_end_of_medium_ = false;
   int32_t capacity_ = kRecordCapacity;

@@ -427,7 +427,9 @@ TEST(ReadOptionTest, CountsBadAndPaddedRecords) {
 }
 
 // Records of many lengths, so that the ends of the reader's own buffer fall
-// in headers, data and trailers alike.
+// in headers, data and trailers alike. Each record is read into the record
+// buffer, and again, from a second reader, where that reader holds it
+// (record_data() after a read into no buffer).
 TEST(ReadRecordTest, ReadsEveryRecordOfALongImage) {
   std::vector<Bytes> records;
   TapeWriter writer;
@@ -437,7 +439,9 @@ TEST(ReadRecordTest, ReadsEveryRecordOfALongImage) {
     if (i % 97 == 0) writer.TapeMark();
   }
   OpenImage image(writer.bytes());
+  OpenImage inPlace(writer.bytes());
   ASSERT_EQ(image.open_result(), 0);
+  ASSERT_EQ(inPlace.open_result(), 0);
   for (unsigned i = 0; i < records.size(); ++i) {
     int32_t length = 0;
     ASSERT_EQ(image.Read(&length), 0) << "record " << i;
@@ -445,8 +449,14 @@ TEST(ReadRecordTest, ReadsEveryRecordOfALongImage) {
         << "record " << i;
     const uint8_t* buffer = image.tape().record_buffer();
     ASSERT_EQ(Bytes(buffer, buffer + length), records[i]) << "record " << i;
+    ASSERT_EQ(inPlace.tape().ReadRecord(nullptr, kRecordCapacity, &length), 0)
+        << "record " << i;
+    const uint8_t* data = inPlace.tape().record_data();
+    ASSERT_EQ(Bytes(data, data + length), records[i]) << "record " << i;
     if (i % 97 == 0) {
       ASSERT_EQ(image.Read(&length), 0);
+      ASSERT_EQ(length, 0) << "tape mark after record " << i;
+      ASSERT_EQ(inPlace.Read(&length), 0);
       ASSERT_EQ(length, 0) << "tape mark after record " << i;
     }
   }

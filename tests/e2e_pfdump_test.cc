@@ -988,31 +988,59 @@ time_t LocalMidnight(int year, int month, int day) {
 
 // A file takes its catalog date, at local midnight, once its last byte is
 // written (BIG outgrows the write buffer); a date that is no day of its
-// year, or not all digits, leaves the time of the restore.
+// year, or not all digits, leaves the time of the restore. Files of one
+// date in a row (APRILTOO, LETTERTOO) take the same time as the first.
 TEST_F(DumpTapeTest, RestoredFilesTakeTheirCatalogDate) {
   const time_t before = std::time(nullptr);
   const RunResult run =
       Run(Labelled()
               .PermanentFile("APRIL", "86120", kA)
+              .PermanentFile("APRILTOO", "86120", kB)
               .PermanentFile("BIG", "00366", RandomWords(40000, 13))
               .PermanentFile("SIXTIES", "60001", kB)
               .PermanentFile("PASTYEAR", "86366", kC)
               .PermanentFile("DAYZERO", "86000", kC)
-              .PermanentFile("LETTER", "8612A", kC),
+              .PermanentFile("LETTER", "8612A", kC)
+              .PermanentFile("LETTERTOO", "8612A", kC),
           "pfload");
   const time_t after = std::time(nullptr);
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(ModificationTime(work_ + "/APRIL").tv_sec,
-            LocalMidnight(1986, 4, 30));
+  for (const char* name : {"APRIL", "APRILTOO"}) {
+    EXPECT_EQ(ModificationTime(work_ + "/" + name).tv_sec,
+              LocalMidnight(1986, 4, 30))
+        << name;
+  }
   EXPECT_EQ(ModificationTime(work_ + "/BIG").tv_sec,
             LocalMidnight(2000, 12, 31));
   EXPECT_EQ(ModificationTime(work_ + "/SIXTIES").tv_sec,
             LocalMidnight(1960, 1, 1));
-  for (const char* name : {"PASTYEAR", "DAYZERO", "LETTER"}) {
+  for (const char* name : {"PASTYEAR", "DAYZERO", "LETTER", "LETTERTOO"}) {
     const time_t mtime = ModificationTime(work_ + "/" + name).tv_sec;
     EXPECT_GE(mtime, before) << name;
     EXPECT_LE(mtime, after) << name;
   }
+}
+
+// A regular file already at a name, longer than the restored file or
+// empty, holds exactly the restored bytes afterwards.
+TEST_F(DumpTapeTest, ExistingFilesHoldOnlyTheRestoredBytes) {
+  for (const auto& [name, size] :
+       {std::pair<const char*, size_t>{"LONGER", 100000}, {"EMPTY", 0}}) {
+    FILE* old = std::fopen((work_ + "/" + name).c_str(), "wb");
+    ASSERT_NE(old, nullptr);
+    const std::string bytes(size, 'x');
+    std::fwrite(bytes.data(), 1, bytes.size(), old);
+    std::fclose(old);
+  }
+  const RunResult run = Run(Labelled()
+                                .PermanentFile("LONGER", "86120", kA)
+                                .PermanentFile("EMPTY", "86120", kB),
+                            "pfload");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(Restored(), (std::map<std::string, std::string>{
+                            {"EMPTY", FileOf(kB)}, {"LONGER", FileOf(kA)}}));
+  EXPECT_EQ(ModificationTime(work_ + "/LONGER").tv_sec,
+            LocalMidnight(1986, 4, 30));
 }
 
 // ------------------------------------------------------ signals
