@@ -1,7 +1,5 @@
 #include "dump/ascii_fancy_dump.h"
 
-#include <algorithm>
-
 #include "tape/six_bit.h"
 #include "tape/vector_paths.h"
 
@@ -120,9 +118,7 @@ __attribute__((target("ssse3"))) char* WriteAsciiFancyPair(const uint8_t* pair,
 __attribute__((target("ssse3"))) char* WriteAsciiFancyPairs(
     const uint8_t* bytes, int32_t length, int32_t words, char* text,
     int32_t* done) {
-  // Pair p is bytes 15p to 15p + 14; its load reaches byte 15p + 15.
-  const int32_t pairs =
-      length < 16 ? 0 : std::min(words / 2, (length - 1) / 15);
+  const int32_t pairs = WholeLoadablePairs(length, words);
   for (int32_t p = 0; p < pairs; ++p) {
     text = WriteAsciiFancyPair(bytes + 15 * p, text);
   }

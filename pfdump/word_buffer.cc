@@ -1,7 +1,5 @@
 #include "pfdump/word_buffer.h"
 
-#include <algorithm>
-
 #include "tape/vector_paths.h"
 
 #if VORMIX_SSSE3_PATHS
@@ -37,8 +35,7 @@ __attribute__((target("ssse3"))) void PackWordPair(const uint8_t* pair,
 __attribute__((target("ssse3"))) int32_t PackWordPairs(const uint8_t* bytes,
                                                        int32_t n, int32_t words,
                                                        Word60* slots) {
-  // Pair p is bytes 15p to 15p + 14; its load reaches byte 15p + 15.
-  const int32_t pairs = n < 16 ? 0 : std::min(words / 2, (n - 1) / 15);
+  const int32_t pairs = WholeLoadablePairs(n, words);
   for (int32_t p = 0; p < pairs; ++p) {
     PackWordPair(bytes + 15 * p, slots + 2 * p);
   }

@@ -60,6 +60,16 @@ inline Word60 LoadWord60(const uint8_t* bytes, int32_t w) {
   return (w & 1) ? (raw & kWord60Mask) : (raw >> 4);
 }
 
+// How many pairs of words, of the first words words of a stream of
+// length bytes, a 16-byte load each can take: pair p is bytes 15p to
+// 15p + 14, and its load reaches byte 15p + 15, which must lie within the
+// stream.
+inline int32_t WholeLoadablePairs(int32_t length, int32_t words) {
+  if (length < 16) return 0;
+  const int32_t pairs = (length - 1) / 15;
+  return words / 2 < pairs ? words / 2 : pairs;
+}
+
 // Calls visit(w, word) for words 0 to count - 1 of the byte stream, in
 // order. Two words fill 15 bytes: taken in pairs, each word's start (on a
 // byte boundary or half-way into one) is fixed at its call.
