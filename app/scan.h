@@ -2,7 +2,7 @@
 #ifndef VORMIX_APP_SCAN_H_
 #define VORMIX_APP_SCAN_H_
 
-#include "tape/output.h"
+#include "base/output.h"
 #include "tape/tape_image.h"
 
 namespace vormix {

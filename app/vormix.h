@@ -3,7 +3,7 @@
 #ifndef VORMIX_APP_VORMIX_H_
 #define VORMIX_APP_VORMIX_H_
 
-#include "tape/output.h"
+#include "base/output.h"
 
 namespace vormix {
 

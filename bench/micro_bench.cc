@@ -13,7 +13,7 @@
 #include "dump/raw_dump.h"
 #include "pfdump/text_decoder.h"
 #include "pfdump/word_buffer.h"
-#include "tape/output.h"
+#include "base/output.h"
 #include "tape/tape_image.h"
 #include "tools/tape_writer.h"
 

@@ -1,7 +1,7 @@
 #include "dump/ascii_fancy_dump.h"
 
 #include "tape/six_bit.h"
-#include "tape/vector_paths.h"
+#include "base/vector_paths.h"
 
 #if VORMIX_SSSE3_PATHS
 #include <tmmintrin.h>

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "tape/output.h"
+#include "base/output.h"
 #include "tape/six_bit.h"
 
 namespace vormix {

@@ -4,7 +4,7 @@
 
 #include "app/vormix.h"
 #include "fuzz/fuzz_support.h"
-#include "tape/output.h"
+#include "base/output.h"
 #include "tape/tape_image.h"
 
 namespace vormix {

@@ -16,7 +16,7 @@
 #include "fuzz/fuzz_support.h"
 #include "pfdump/charset.h"
 #include "pfdump/text_decoder.h"
-#include "tape/output.h"
+#include "base/output.h"
 #include "tools/text_model.h"
 
 namespace vormix {

@@ -15,7 +15,7 @@
 #include "app/command_line.h"
 #include "fuzz/fuzz_support.h"
 #include "pfdump/restore.h"
-#include "tape/output.h"
+#include "base/output.h"
 #include "tape/tape_image.h"
 
 namespace vormix {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "fuzz/fuzz_support.h"
-#include "tape/output.h"
+#include "base/output.h"
 #include "tape/tape_image.h"
 
 #ifndef VORMIX_FUZZ_PADDED

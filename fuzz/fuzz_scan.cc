@@ -5,7 +5,7 @@
 
 #include "app/vormix.h"
 #include "fuzz/fuzz_support.h"
-#include "tape/output.h"
+#include "base/output.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vormix;

@@ -13,7 +13,7 @@
 
 #include "pfdump/dump_tape.h"
 #include "pfdump/word_buffer.h"
-#include "tape/output.h"
+#include "base/output.h"
 #include "tape/six_bit.h"
 #include "tape/tape_image.h"
 

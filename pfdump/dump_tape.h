@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "pfdump/word_buffer.h"
-#include "tape/output.h"
+#include "base/output.h"
 #include "tape/tape_image.h"
 
 namespace vormix {

@@ -5,7 +5,7 @@
 #define VORMIX_PFDUMP_LIST_H_
 
 #include "pfdump/dump_tape.h"
-#include "tape/output.h"
+#include "base/output.h"
 #include "tape/tape_image.h"
 
 namespace vormix {

@@ -9,7 +9,7 @@
 #include "pfdump/charset.h"
 #include "pfdump/dump_tape.h"
 #include "pfdump/restored_file.h"
-#include "tape/output.h"
+#include "base/output.h"
 #include "tape/tape_image.h"
 
 namespace vormix {

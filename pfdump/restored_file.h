@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "tape/output.h"
+#include "base/output.h"
 #include "tape/tape_image.h"
 
 namespace vormix {

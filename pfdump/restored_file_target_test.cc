@@ -9,7 +9,7 @@
 #include <string>
 
 #include "pfdump/restored_file.h"
-#include "tape/output.h"
+#include "base/output.h"
 #include "tests/scratch_dir.h"
 
 namespace vormix {

@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "pfdump/charset.h"
-#include "tape/output.h"
+#include "base/output.h"
 #include "tape/six_bit.h"
 
 namespace vormix {

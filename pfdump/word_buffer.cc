@@ -1,6 +1,6 @@
 #include "pfdump/word_buffer.h"
 
-#include "tape/vector_paths.h"
+#include "base/vector_paths.h"
 
 #if VORMIX_SSSE3_PATHS
 #include <tmmintrin.h>

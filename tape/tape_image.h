@@ -23,8 +23,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "tape/output.h"
-#include "tape/page_buffer.h"
+#include "base/output.h"
+#include "base/page_buffer.h"
 
 namespace vormix {
 

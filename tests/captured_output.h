@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "tape/output.h"
+#include "base/output.h"
 #include "tests/scratch_dir.h"
 
 namespace vormix {

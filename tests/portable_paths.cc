@@ -2,7 +2,7 @@
 // paths are turned off before the first test and every check runs the
 // portable loop, on any processor.
 #include "gtest/gtest.h"
-#include "tape/vector_paths.h"
+#include "base/vector_paths.h"
 
 namespace vormix {
 namespace {

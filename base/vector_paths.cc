@@ -1,4 +1,4 @@
-#include "tape/vector_paths.h"
+#include "base/vector_paths.h"
 
 namespace vormix {
 namespace {

@@ -7,8 +7,8 @@
 // array is carved out of an ordinary heap block a page larger, so that the
 // heap reuses the block for the next buffer of the same size instead of
 // mapping, and faulting in, fresh pages each time.
-#ifndef VORMIX_TAPE_PAGE_BUFFER_H_
-#define VORMIX_TAPE_PAGE_BUFFER_H_
+#ifndef VORMIX_BASE_PAGE_BUFFER_H_
+#define VORMIX_BASE_PAGE_BUFFER_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -43,4 +43,4 @@ class PageArray {
 
 }  // namespace vormix
 
-#endif  // VORMIX_TAPE_PAGE_BUFFER_H_
+#endif  // VORMIX_BASE_PAGE_BUFFER_H_

@@ -5,14 +5,14 @@
 // fills, on Flush and on Close. The first failed write is remembered as an
 // error number; from then on every byte given is dropped, so a caller can
 // write on and look at error() once, when it is done.
-#ifndef VORMIX_TAPE_OUTPUT_H_
-#define VORMIX_TAPE_OUTPUT_H_
+#ifndef VORMIX_BASE_OUTPUT_H_
+#define VORMIX_BASE_OUTPUT_H_
 
 #include <cstddef>
 #include <cstring>
 #include <memory>
 
-#include "tape/page_buffer.h"
+#include "base/page_buffer.h"
 
 namespace vormix {
 
@@ -86,4 +86,4 @@ class Output {
 
 }  // namespace vormix
 
-#endif  // VORMIX_TAPE_OUTPUT_H_
+#endif  // VORMIX_BASE_OUTPUT_H_

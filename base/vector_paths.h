@@ -7,8 +7,8 @@
 // Whether the processor has SSSE3 is asked once, at start-up; a processor
 // without it, and every other processor, runs the portable loops, which
 // give the same bytes.
-#ifndef VORMIX_TAPE_VECTOR_PATHS_H_
-#define VORMIX_TAPE_VECTOR_PATHS_H_
+#ifndef VORMIX_BASE_VECTOR_PATHS_H_
+#define VORMIX_BASE_VECTOR_PATHS_H_
 
 // 1 where the SSSE3 paths are compiled: x86-64, unless the build turned
 // them off (VORMIX_NO_SSSE3).
@@ -31,4 +31,4 @@ void SetSsse3Paths(bool on);
 
 }  // namespace vormix
 
-#endif  // VORMIX_TAPE_VECTOR_PATHS_H_
+#endif  // VORMIX_BASE_VECTOR_PATHS_H_
