@@ -18,8 +18,12 @@ class WordBuffer {
   WordBuffer() : slots_(new Word60[kCapacity]()) {}
 
   // Word w of the latest record; 0 for every w at or past its word count,
-  // so that no word of an earlier record is ever read again.
-  Word60 word(int32_t w) const { return w >= 0 && w < count_ ? slots_[w] : 0; }
+  // so that no word of an earlier record is ever read again, and for every
+  // w when its count was above kCapacity, since then no slot holds it.
+  Word60 word(int32_t w) const {
+    const int32_t held = count_ <= kCapacity ? count_ : 0;
+    return w >= 0 && w < held ? slots_[w] : 0;
+  }
 
   int32_t count() const { return count_; }
 

@@ -108,16 +108,24 @@ TEST(WordBufferTest, WordsPastTheCountReadZero) {
 }
 
 // More words than the buffer holds: the count is given back and no slot
-// is written, so nothing is stored past the 2048 slots.
+// is written, so nothing is stored past the 2048 slots; and every word
+// reads as zero, so that none is read from past them, nor from the
+// record before.
 TEST(WordBufferTest, RecordAboveCapacityFillsNoSlot) {
   const Bytes first = RandomBytes(15, 3);
   const Bytes huge(16384, 0xFF);
   WordBuffer buffer;
   ASSERT_EQ(PackRecordWords(first.data(), 15, buffer), 2);
   const Word60 before = buffer.words()[0];
+  ASSERT_NE(before, 0u);
   EXPECT_EQ(PackRecordWords(huge.data(), 16384, buffer), 2184);
   EXPECT_EQ(buffer.count(), 2184);
   EXPECT_EQ(buffer.words()[0], before);
+  EXPECT_EQ(buffer.word(0), 0u);
+  EXPECT_EQ(buffer.word(WordBuffer::kCapacity - 1), 0u);
+  EXPECT_EQ(buffer.word(WordBuffer::kCapacity), 0u);
+  EXPECT_EQ(buffer.word(2100), 0u);
+  EXPECT_EQ(buffer.word(2183), 0u);
 }
 
 }  // namespace
