@@ -82,6 +82,7 @@ struct RunCase {
   std::vector<std::string> args;
   Bytes image;
   std::string out;
+  std::string err;  // after "vormix: " and the tape path; empty: nothing
   int status;
 };
 
@@ -108,8 +109,10 @@ TEST_P(VormixRunTest, PrintsExactlyTheExpectedOutput) {
     args.push_back(Substitute(arg, dir.path()));
   const RunResult run = RunVormix(args);
   EXPECT_EQ(run.out, Substitute(c.out, dir.path()));
+  EXPECT_EQ(run.err, c.err.empty()
+                         ? ""
+                         : "vormix: " + dir.File("tape.tap") + ": " + c.err);
   EXPECT_EQ(run.status, c.status);
-  EXPECT_TRUE(NothingButAnEarlyStop(run.err)) << run.err;
 }
 
 // With any of these the command line is incomplete; the image, which would
@@ -118,21 +121,21 @@ TEST_P(VormixRunTest, PrintsExactlyTheExpectedOutput) {
 INSTANTIATE_TEST_SUITE_P(
     Usage, VormixRunTest,
     testing::Values(
-        RunCase{"NoArguments", {}, Tape(3), kUsage, 1},
-        RunCase{"NoTapePath", {"-a", "dumpraw"}, Tape(3), kUsage, 1},
-        RunCase{"NoAction", {"TAPE"}, Tape(3), kUsage, 1},
-        RunCase{"ActionInCapitals", {"-a", "DUMPRAW", "TAPE"}, Tape(3), kUsage, 1},
-        RunCase{"UnknownAction", {"TAPE", "-a", "dump"}, Tape(3), kUsage, 1},
-        RunCase{"ActionWordIsAnOption", {"-a", "-s", "TAPE"}, Tape(3), kUsage, 1},
+        RunCase{"NoArguments", {}, Tape(3), kUsage, "", 1},
+        RunCase{"NoTapePath", {"-a", "dumpraw"}, Tape(3), kUsage, "", 1},
+        RunCase{"NoAction", {"TAPE"}, Tape(3), kUsage, "", 1},
+        RunCase{"ActionInCapitals", {"-a", "DUMPRAW", "TAPE"}, Tape(3), kUsage, "", 1},
+        RunCase{"UnknownAction", {"TAPE", "-a", "dump"}, Tape(3), kUsage, "", 1},
+        RunCase{"ActionWordIsAnOption", {"-a", "-s", "TAPE"}, Tape(3), kUsage, "", 1},
         RunCase{"ActionWithoutValue", {"-a", "dumpraw", "TAPE", "-a"}, Tape(3),
-                kUsage, 1},
+                kUsage, "", 1},
         RunCase{"SkipWithoutValue", {"-a", "dumpraw", "TAPE", "-s"}, Tape(3),
-                kUsage, 1},
+                kUsage, "", 1},
         RunCase{"CountWithoutValue", {"-a", "dumpaf", "TAPE", "-n"}, Tape(3),
-                kUsage, 1},
+                kUsage, "", 1},
         RunCase{"DirectoryWithoutValue", {"-a", "pfload", "TAPE", "-C"}, Tape(3),
-                kUsage, 1},
-        RunCase{"UsageEvenForAMissingImage", {"DIR/missing.tap"}, {}, kUsage, 1}));
+                kUsage, "", 1},
+        RunCase{"UsageEvenForAMissingImage", {"DIR/missing.tap"}, {}, kUsage, "", 1}));
 // clang-format on
 
 // clang-format off
@@ -140,56 +143,58 @@ INSTANTIATE_TEST_SUITE_P(
     CannotOpen, VormixRunTest,
     testing::Values(
         RunCase{"MissingFile", {"-a", "dumpraw", "DIR/missing.tap"}, {},
-                "Cannot open DIR/missing.tap: error 2\n", 2},
+                "Cannot open DIR/missing.tap: error 2\n", "", 2},
         RunCase{"MissingDirectory", {"DIR/no/x.tap", "-a", "pflist"}, {},
-                "Cannot open DIR/no/x.tap: error 2\n", 2},
+                "Cannot open DIR/no/x.tap: error 2\n", "", 2},
         RunCase{"Directory", {"-a", "dumpaf", "DIR"}, {},
-                "Cannot open DIR: error 21\n", 2},
-        RunCase{"EmptyPath", {"", "-a", "dumpraw"}, {}, "Cannot open : error 2\n", 2},
+                "Cannot open DIR: error 21\n", "", 2},
+        RunCase{"EmptyPath", {"", "-a", "dumpraw"}, {}, "Cannot open : error 2\n", "", 2},
         RunCase{"LastPathWins", {"TAPE", "DIR/missing.tap", "-a", "dumpraw"},
-                Tape(3), "Cannot open DIR/missing.tap: error 2\n", 2}));
+                Tape(3), "Cannot open DIR/missing.tap: error 2\n", "", 2}));
 // clang-format on
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     RecordLoop, VormixRunTest,
     testing::Values(
-        RunCase{"EveryRecord", {"-a", "dumpraw", "TAPE"}, Tape(10), Dumped(1, 10), 0},
+        RunCase{"EveryRecord", {"-a", "dumpraw", "TAPE"}, Tape(10), Dumped(1, 10), "", 0},
         RunCase{"OptionsAfterThePath", {"-x", "TAPE", "-a", "dumpraw", "-a", "other"},
-                Tape(3), Dumped(1, 3), 0},
+                Tape(3), Dumped(1, 3), "", 0},
         // Record 6 is damaged: reading it would print the mismatch message.
         RunCase{"SkipThreeDumpTwo", {"-a", "dumpraw", "-s", "3", "-n", "2", "TAPE"},
-                Tape(10, {}, 6), Dumped(4, 5), 0},
+                Tape(10, {}, 6), Dumped(4, 5), "", 0},
         RunCase{"TapeMarksInTheSkippedRange", {"-a", "dumpraw", "-s", "5", "TAPE"},
-                Tape(10, {2, 5}), Empty(2) + Empty(5) + Dumped(6, 10), 0},
+                Tape(10, {2, 5}), Empty(2) + Empty(5) + Dumped(6, 10), "", 0},
         RunCase{"CountZeroStillReadsTheSkipped",
                 {"-a", "dumpraw", "-n", "0", "-s", "4", "TAPE"}, Tape(10, {2, 5}),
-                Empty(2), 0},
+                Empty(2), "", 0},
         RunCase{"CountZeroReadsNothing", {"-a", "dumpraw", "-n", "0", "TAPE"},
-                Tape(10, {1}), "", 0},
+                Tape(10, {1}), "", "", 0},
         RunCase{"NegativeSkip", {"-a", "dumpraw", "-s", "-2", "-n", "5", "TAPE"},
-                Tape(10, {2}), Dumped(1) + Empty(2) + Dumped(3), 0},
+                Tape(10, {2}), Dumped(1) + Empty(2) + Dumped(3), "", 0},
         RunCase{"BoundAboveTheLargestCount",
                 {"-a", "dumpraw", "-s", "1", "-n", "2147483647", "TAPE"}, Tape(10),
-                Dumped(2, 10), 0},
+                Dumped(2, 10), "", 0},
         RunCase{"TooLargeCountSaturates",
                 {"-a", "dumpraw", "-s", "1", "-n", "99999999999", "TAPE"}, Tape(10),
-                Dumped(2, 10), 0},
+                Dumped(2, 10), "", 0},
         RunCase{"TooLargeSkipSaturates", {"-a", "dumpraw", "-s", "99999999999", "TAPE"},
-                Tape(10, {2, 5}), Empty(2) + Empty(5), 0},
+                Tape(10, {2, 5}), Empty(2) + Empty(5), "", 0},
         // Saturated, the skip leaves the bound at -1; wrapped, it would not.
         RunCase{"TooSmallSkipSaturates",
                 {"-a", "dumpraw", "-s", "-99999999999", "-n", "2147483647", "TAPE"},
-                Tape(10, {1}), "", 0},
+                Tape(10, {1}), "", "", 0},
         RunCase{"NumbersEndAtTheFirstNonDigit",
                 {"-a", "dumpraw", "-s", "  +2abc", "-n", "3x", "TAPE"},
-                Tape(10, {1}), Empty(1) + Dumped(3, 5), 0},
+                Tape(10, {1}), Empty(1) + Dumped(3, 5), "", 0},
         RunCase{"CountWithoutDigitsIsZero", {"-a", "dumpraw", "-n", "abc", "TAPE"},
-                Tape(10, {1}), "", 0},
-        RunCase{"EmptyImage", {"-a", "dumpraw", "TAPE"}, {}, "", 0},
-        RunCase{"EmptyImageAsciiFancy", {"-a", "dumpaf", "TAPE"}, {}, "", 0},
+                Tape(10, {1}), "", "", 0},
+        RunCase{"EmptyImage", {"-a", "dumpraw", "TAPE"}, {}, "", "", 0},
+        RunCase{"EmptyImageAsciiFancy", {"-a", "dumpaf", "TAPE"}, {}, "", "", 0},
         RunCase{"FirstEntryTooLong", {"-a", "dumpraw", "TAPE"},
-                Concat(TapeWriter().Header(4097).bytes(), Tape(3)), "", 0}));
+                Concat(TapeWriter().Header(4097).bytes(), Tape(3)), "",
+                "reading stopped at byte 0, record 1: a record of 4097 bytes is "
+                "longer than 4096; -r reads on past damage\n", 0}));
 // clang-format on
 
 // clang-format off
@@ -198,7 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RunCase{"TrailerMismatchEndsTheLoop", {"-a", "dumpraw", "TAPE"},
                 Tape(10, {}, 6),
-                Dumped(1, 5) + "*** Error: header len=1; trailer byte len=-1\n", 0},
+                Dumped(1, 5) + "*** Error: header len=1; trailer byte len=-1\n",
+                "reading stopped at byte 45, record 6: the trailer differs from "
+                "the header; -r reads on past damage\n", 0},
         RunCase{"PadByteAfterAnOddRecord", {"-a", "dumpraw", "TAPE"},
                 Concat(Tape(1), TapeWriter()
                                     .Header(15)
@@ -206,16 +213,22 @@ INSTANTIATE_TEST_SUITE_P(
                                     .Raw({0})
                                     .Header(15)
                                     .bytes()),
-                Dumped(1) + "*** Error: header len=15; trailer byte len=3840\n", 0},
+                Dumped(1) + "*** Error: header len=15; trailer byte len=3840\n",
+                "reading stopped at byte 9, record 2: the trailer differs from "
+                "the header; try -p; -r reads on past damage\n", 0},
         RunCase{"HeaderCutShort", {"-a", "dumpraw", "TAPE"},
-                Concat(Tape(2), {1, 0, 0}), Dumped(1, 2), 0},
+                Concat(Tape(2), {1, 0, 0}), Dumped(1, 2), "", 0},
         RunCase{"TrailerCutShort", {"-a", "dumpraw", "TAPE"},
                 Concat(Tape(2), TapeWriter().Header(1).Raw({0x0C, 1, 0}).bytes()),
-                Dumped(1, 2), 0},
+                Dumped(1, 2),
+                "reading stopped at byte 18, record 3: the image ends inside a record\n",
+                0},
         RunCase{"ImageEndsBeforeTheTrailer", {"-a", "dumpaf", "TAPE"},
                 Concat(TapeWriter().Record(kHiOkRecord).bytes(),
                        TapeWriter().Header(15).Raw(kHiOkRecord).bytes()),
-                "Hi!\nOK\n", 0}));
+                "Hi!\nOK\n",
+                "reading stopped at byte 23, record 2: the image ends inside a record\n",
+                0}));
 // clang-format on
 
 // clang-format off
@@ -228,19 +241,19 @@ INSTANTIATE_TEST_SUITE_P(
                 "Record 3 contains 8 8-bit bytes (1 60-bit words):\n"
                 "10 05 14 14 17 55 33 34 35 00  HELLO 012 \n"
                 "\n",
-                0},
+                "", 0},
         RunCase{"FourCharactersInThreeBytes", {"-a", "dumpraw", "TAPE"},
                 TapeWriter().Record({0x04, 0x20, 0xC4}).bytes(),
                 "Record 1 contains 3 8-bit bytes (0 60-bit words):\n"
                 "01 02 03 04  ABCD\n"
                 "\n",
-                0},
+                "", 0},
         RunCase{"CarriageReturnGoesOutAlone", {"-a", "dumpraw", "TAPE"},
                 TapeWriter().Record(CodesToBytes({074, 001})).bytes(),
                 "Record 1 contains 2 8-bit bytes (0 60-bit words):\n"
                 "74 01  \rA\n"
                 "\n",
-                0},
+                "", 0},
         RunCase{"LongRecordLines", {"-a", "dumpraw", "TAPE"},
                 TapeWriter().Record(Bytes(80, 0xFF)).bytes(),
                 "Record 1 contains 80 8-bit bytes (10 60-bit words):\n" +
@@ -252,9 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
                       return lines;
                     }() +
                     "77 77 77 77 77 77  ;;;;;;\n\n",
-                0},
+                "", 0},
         RunCase{"AsciiFancyLines", {"-a", "dumpaf", "TAPE"},
-                TapeWriter().Record(kHiOkRecord).bytes(), "Hi!\nOK\n", 0},
+                TapeWriter().Record(kHiOkRecord).bytes(), "Hi!\nOK\n", "", 0},
         RunCase{"AsciiFancyLineRunsOnIntoTheNextRecord", {"-a", "dumpaf", "TAPE"},
                 TapeWriter()
                     .Record(TwelveBitCharsToBytes({'A', 'B', 'C', 'D', 'E'}))
@@ -262,14 +275,14 @@ INSTANTIATE_TEST_SUITE_P(
                     .TapeMark()
                     .Record(TwelveBitCharsToBytes({0x100, 0x141, 0, 0, 0x00A}))
                     .bytes(),
-                std::string("ABCDEF\nRecord 3 is empty\n\0A\n", 28), 0},
+                std::string("ABCDEF\nRecord 3 is empty\n\0A\n", 28), "", 0},
         RunCase{"AsciiFancySkipsRecords", {"-a", "dumpaf", "-s", "1", "TAPE"},
                 TapeWriter()
                     .Record(kHiOkRecord)
                     .Record(TwelveBitCharsToBytes({'A', 'B', 0, 0, 0}))
                     .Record({0x41})
                     .bytes(),
-                "AB\n", 0}));
+                "AB\n", "", 0}));
 // clang-format on
 
 // Standard output that cannot be written: exit status 3 and one line on

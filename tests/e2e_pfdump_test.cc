@@ -102,6 +102,13 @@ class DumpTapeTest : public testing::Test {
     return RunVormix(args, options);
   }
 
+  // What a run on the tape writes to standard error for a case whose err
+  // is diagnostic: "vormix: ", the tape path and diagnostic; nothing for "".
+  std::string TapeDiagnostic(const std::string& diagnostic) const {
+    if (diagnostic.empty()) return "";
+    return "vormix: " + root_.File("tape.tap") + ": " + diagnostic;
+  }
+
   // Every file in work/ with its content.
   std::map<std::string, std::string> Restored() const {
     std::map<std::string, std::string> files;
@@ -120,6 +127,7 @@ struct DumpTapeCase {
   TapeWriter tape;
   std::vector<std::string> extra;  // arguments after the tape path
   std::string out;
+  std::string err;  // after "vormix: " and the tape path; empty: nothing
   std::map<std::string, std::string> files;  // pfload only
 };
 
@@ -169,7 +177,7 @@ TEST_P(ListTest, ListsMatchingEntries) {
   const DumpTapeCase& c = GetParam();
   const RunResult run = Run(c.tape, "pflist", c.extra);
   EXPECT_EQ(run.out, c.out);
-  EXPECT_TRUE(NothingButAnEarlyStop(run.err)) << run.err;
+  EXPECT_EQ(run.err, TapeDiagnostic(c.err));
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(Restored().empty());
 }
@@ -191,24 +199,37 @@ const std::string kFiveFilesListed =
 
 std::vector<DumpTapeCase> ListCases() {
   std::vector<DumpTapeCase> cases = {
-      {"EveryEntryInTapeOrder", FiveFiles(), {}, kFiveFilesListed, {}},
+      {"EveryEntryInTapeOrder", FiveFiles(), {}, kFiveFilesListed, "", {}},
       {"MaskFoldsCase",
        FiveFiles(),
        {"-m", "t*"},
        kListHeading + Listed("TABLES", "2000-02-29"),
+       "",
        {}},
       {"MaskWithBlankInside",
        FiveFiles(),
        {"-m", "* *"},
        kListHeading + Listed("MY FILE", "1999-00-00"),
+       "",
        {}},
       {"EmptyMaskSelectsTheEmptyName",
        FiveFiles(),
        {"-m", ""},
        kListHeading + std::string(40, ' ') + " 1984-12-31\n",
+       "",
        {}},
-      {"MaskMatchingNothing", FiveFiles(), {"-m", "NONE"}, kListHeading, {}},
-      {"MaskEndingInBackslash", FiveFiles(), {"-m", "*\\"}, kListHeading, {}},
+      {"MaskMatchingNothing",
+       FiveFiles(),
+       {"-m", "NONE"},
+       kListHeading,
+       "",
+       {}},
+      {"MaskEndingInBackslash",
+       FiveFiles(),
+       {"-m", "*\\"},
+       kListHeading,
+       "",
+       {}},
       {"SameNameTwice",
        Labelled()
            .PermanentFile("TWICE", "86001", kA)
@@ -216,13 +237,16 @@ std::vector<DumpTapeCase> ListCases() {
        {},
        kListHeading + Listed("TWICE", "1986-01-01") +
            Listed("TWICE", "1986-01-02"),
+       "",
        {}},
-      {"OnlyLabels", Labelled(), {}, kListHeading, {}},
-      {"EmptyImage", TapeWriter(), {}, "", {}},
+      {"OnlyLabels", Labelled(), {}, kListHeading, "", {}},
+      {"EmptyImage", TapeWriter(), {}, "", "", {}},
       {"DamagedFirstRecord",
        TapeWriter().Header(5000).Raw(Bytes(20, 0)),
        {},
        "",
+       "reading stopped at byte 0, record 1: a record of 5000 bytes is longer "
+       "than 4096; -r reads on past damage\n",
        {}},
       // The listing ends at the damaged record: the entry after it is not
       // read.
@@ -234,6 +258,8 @@ std::vector<DumpTapeCase> ListCases() {
        {},
        kListHeading + Listed("FIRST", "1986-01-01") +
            "*** Error: header len=16; trailer byte len=99\n",
+       "reading stopped at byte 654, record 8: the trailer differs from the "
+       "header; -r reads on past damage\n",
        {}},
       // The listing does not follow chains: a record of data whose word 0
       // has bits 47..30 zero is listed as an entry, its missing name and
@@ -246,6 +272,7 @@ std::vector<DumpTapeCase> ListCases() {
        {},
        kListHeading + Listed("REAL", "1986-01-01") + std::string(40, ' ') +
            " 1824-01--1776\n",
+       "",
        {}},
       // A record after the labels that gives no word is no catalog entry,
       // not even when no record has filled the word buffer yet.
@@ -253,6 +280,7 @@ std::vector<DumpTapeCase> ListCases() {
        Labelled().TapeMark().TapeMark(),
        {},
        kListHeading,
+       "",
        {}},
   };
   for (const Wordless& wordless : kWordless) {
@@ -266,6 +294,7 @@ std::vector<DumpTapeCase> ListCases() {
                      {},
                      kListHeading + Listed("ONCE", "1986-04-10") +
                          Listed("AFTER", "1986-01-02"),
+                     "",
                      {}});
   }
   return cases;
@@ -283,7 +312,7 @@ TEST_P(RestoreTest, RestoresMatchingFiles) {
   const DumpTapeCase& c = GetParam();
   const RunResult run = Run(c.tape, "pfload", c.extra);
   EXPECT_EQ(run.out, c.out);
-  EXPECT_TRUE(NothingButAnEarlyStop(run.err)) << run.err;
+  EXPECT_EQ(run.err, TapeDiagnostic(c.err));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Restored(), c.files);
 }
@@ -318,6 +347,7 @@ std::vector<DumpTapeCase> RestoreCases() {
        {},
        kLoadHeading + Copying("HELLO") + kEoi + Copying("TABLES") + kEoi +
            Copying("EMPTY") + kEoi,
+       "",
        {{"HELLO", FileOf(kA)}, {"TABLES", FileOf(kLong)}, {"EMPTY", ""}}},
       {"PackingExample",
        Labelled()
@@ -326,6 +356,7 @@ std::vector<DumpTapeCase> RestoreCases() {
            .WordRecord({ControlWord(3, 0)}),
        {},
        kLoadHeading + Copying("EXAMPLE") + kEoi,
+       "",
        {{"EXAMPLE", std::string("\xEF\xCD\xAB\x89\x67\x45\x23\x01"
                                 "\x80\x8F\x1C\x46\x41\x0C\x42\x00",
                                 16)}}},
@@ -333,6 +364,7 @@ std::vector<DumpTapeCase> RestoreCases() {
        Labelled().PermanentFile("THREE", "86100", {1, 2, 3}),
        {},
        kLoadHeading + Copying("THREE") + kEoi,
+       "",
        {{"THREE", std::string("\1\0\0\0\0\0\0\0\2\0\0\0\0\0\0\0\3\0\0\0\0\0\0\0",
                               24)}}},
       {"EoiFirstGivesAnEmptyFile",
@@ -341,6 +373,7 @@ std::vector<DumpTapeCase> RestoreCases() {
            .WordRecord({ControlWord(3, 0)}),
        {},
        kLoadHeading + Copying("NOTHING") + kEoi,
+       "",
        {{"NOTHING", ""}}},
       // An EOI control word carries no data, whatever its block length.
       {"EoiWithBlockLengthWritesNothing",
@@ -350,6 +383,7 @@ std::vector<DumpTapeCase> RestoreCases() {
                             Join({ControlWord(3, 5)}, RandomWords(5, 9)))),
        {},
        kLoadHeading + Copying("EOI5") + kEoi,
+       "",
        {{"EOI5", FileOf(kA)}}},
       // Nothing after the EOI in its record belongs to the file; the
       // record after it is the next catalog entry.
@@ -359,11 +393,13 @@ std::vector<DumpTapeCase> RestoreCases() {
            .WordRecord(SelfContainedEntry("TWO", kB)),
        {},
        kLoadHeading + Copying("ONE") + kEoi + Copying("TWO") + kEoi,
+       "",
        {{"ONE", FileOf(kA)}, {"TWO", FileOf(kB)}}},
       {"FirstControlWordAfterL0Words",
        Labelled().WordRecord(entryOf20).WordRecord({ControlWord(3, 0)}),
        {},
        kLoadHeading + Copying("TWENTY") + kEoi,
+       "",
        {{"TWENTY", FileOf(Slice(entryOf20, 7, 20))}}},
       // L0 = 19 in a record of 20 words: the first control word is word 0
       // of the next record.
@@ -374,6 +410,7 @@ std::vector<DumpTapeCase> RestoreCases() {
                             {ControlWord(3, 0)})),
        {},
        kLoadHeading + Copying("TWENTY") + kEoi,
+       "",
        {{"TWENTY", FileOf(kC)}}},
       // A block that ends with its record is written before the next record
       // is read, whose word 0 is the next control word; an empty block is
@@ -386,6 +423,7 @@ std::vector<DumpTapeCase> RestoreCases() {
                             {ControlWord(0, 1), kC[0], ControlWord(3, 0)})),
        {},
        kLoadHeading + Copying("ENDS") + kEoi,
+       "",
        {{"ENDS", FileOf(Join(Join(kA, kB), kC))}}},
       // A block never reaches past its record: of L = 511 only the words the
       // record holds are written, and the chain goes on at word 0 of the
@@ -398,6 +436,7 @@ std::vector<DumpTapeCase> RestoreCases() {
                             {ControlWord(3, 0)})),
        {},
        kLoadHeading + Copying("LONG") + kEoi,
+       "",
        {{"LONG", FileOf(Join(kA, kB))}}},
       {"TapeEndsMidChain",
        [] {
@@ -406,6 +445,7 @@ std::vector<DumpTapeCase> RestoreCases() {
        }(),
        {},
        kLoadHeading + Copying("CUT"),
+       "",
        {{"CUT", FileOf(kA)}}},
       {"TapeEndsInsideARecordMidChain",
        [] {
@@ -414,6 +454,7 @@ std::vector<DumpTapeCase> RestoreCases() {
        }(),
        {},
        kLoadHeading + Copying("CUT"),
+       "reading stopped at byte 638, record 7: the image ends inside a record\n",
        {{"CUT", FileOf(kA)}}},
       // A damaged record ends the file being restored, and the restore goes
       // on with the record after it.
@@ -430,6 +471,7 @@ std::vector<DumpTapeCase> RestoreCases() {
        kLoadHeading + Copying("CUT") +
            "*** Error: header len=23; trailer byte len=99\n" +
            Copying("NEXT") + kEoi,
+       "",
        {{"CUT", FileOf(kA)}, {"NEXT", FileOf(kB)}}},
       // While looking for an entry a damaged record ends the restore.
       {"TrailerMismatchBetweenFiles",
@@ -440,6 +482,8 @@ std::vector<DumpTapeCase> RestoreCases() {
        {},
        kLoadHeading + Copying("FIRST") + kEoi +
            "*** Error: header len=16; trailer byte len=99\n",
+       "reading stopped at byte 654, record 8: the trailer differs from the "
+       "header; -r reads on past damage\n",
        {{"FIRST", FileOf(kA)}}},
       // A name that this run has created already is never emptied: the
       // next entry of that name goes to the first NAME.n not yet created.
@@ -452,6 +496,7 @@ std::vector<DumpTapeCase> RestoreCases() {
        kLoadHeading + Copying("THRICE") + kEoi + Copying("THRICE") +
            Duplicate("THRICE.1") + kEoi + Copying("THRICE") +
            Duplicate("THRICE.2") + kEoi,
+       "",
        {{"THRICE", FileOf(kLong)},
         {"THRICE.1", FileOf(kB)},
         {"THRICE.2", FileOf(kC)}}},
@@ -467,11 +512,13 @@ std::vector<DumpTapeCase> RestoreCases() {
        kLoadHeading + Copying("A/B") + kEoi + Copying("A/B") +
            Duplicate("A_B.1") + kEoi + Copying("A/B.1") +
            Duplicate("A_B.1.1") + kEoi,
+       "",
        {{"A_B", FileOf(kA)}, {"A_B.1", FileOf(kB)}, {"A_B.1.1", FileOf(kC)}}},
       {"BlankInsideTheName",
        Labelled().PermanentFile("MY FILE", "86100", kA),
        {},
        kLoadHeading + Copying("MY FILE") + kEoi,
+       "",
        {{"MY FILE", FileOf(kA)}}},
       // The files that do not match are passed over record by record.
       {"MaskSelects",
@@ -481,14 +528,16 @@ std::vector<DumpTapeCase> RestoreCases() {
            .PermanentFile("GAMMA", "86100", kC),
        {"-m", "*a"},
        kLoadHeading + Copying("ALPHA") + kEoi + Copying("GAMMA") + kEoi,
+       "",
        {{"ALPHA", FileOf(kA)}, {"GAMMA", FileOf(kC)}}},
       {"MaskMatchingNothing",
        Labelled().PermanentFile("ALPHA", "86100", kA),
        {"-m", "B*"},
        kLoadHeading,
+       "",
        {}},
-      {"OnlyLabels", Labelled(), {}, kLoadHeading, {}},
-      {"EmptyImage", TapeWriter(), {}, "", {}},
+      {"OnlyLabels", Labelled(), {}, kLoadHeading, "", {}},
+      {"EmptyImage", TapeWriter(), {}, "", "", {}},
       // Without an EOI the chain runs into the next catalog entry and takes
       // its word 0 (flag 0, L0 = 31) for a control word: that entry's words
       // and blocks go into the open file, and it is not restored itself.
@@ -500,6 +549,7 @@ std::vector<DumpTapeCase> RestoreCases() {
        }(),
        {},
        kLoadHeading + Copying("OPEN") + kEoi,
+       "",
        {{"OPEN",
          FileOf(Join(Join(kA, Slice(CatalogEntry("SWALLOWED", "86100"), 1,
                                     32)),
@@ -518,6 +568,7 @@ std::vector<DumpTapeCase> RestoreCases() {
        }(),
        {},
        kLoadHeading + Copying("OPEN") + kEoi + Copying("LAST") + kEoi,
+       "",
        {{"OPEN", FileOf(kA)}, {"LAST", FileOf(kC)}}},
   };
   const std::string onceThenAfter =
@@ -536,6 +587,7 @@ std::vector<DumpTapeCase> RestoreCases() {
                      between,
                      {},
                      onceThenAfter,
+                     "",
                      {{"ONCE", FileOf(kA)}, {"AFTER", FileOf(kB)}}});
     // Within a chain: it ends the file like a record that cannot be read,
     // and the search for entries goes on after it.
@@ -548,6 +600,7 @@ std::vector<DumpTapeCase> RestoreCases() {
                      within,
                      {},
                      endedThenAfter,
+                     "",
                      {{"ENDED", FileOf(kA)}, {"AFTER", FileOf(kB)}}});
   }
   return cases;
@@ -1047,12 +1100,16 @@ TEST_F(DumpTapeTest, ExistingFilesHoldOnlyTheRestoredBytes) {
 
 // Files enough that the restore's messages outgrow the output buffer, so
 // that standard output fails half-way through the restore.
+std::string ManyFilesName(int i) {
+  char name[41];
+  std::snprintf(name, sizeof name, "FILE%036d", i);
+  return name;
+}
+
 TapeWriter ManyFiles(int count) {
   TapeWriter tape = Labelled();
   for (int i = 0; i < count; ++i) {
-    char name[41];
-    std::snprintf(name, sizeof name, "FILE%036d", i);
-    tape.WordRecord(SelfContainedEntry(name, kC));
+    tape.WordRecord(SelfContainedEntry(ManyFilesName(i), kC));
   }
   return tape;
 }
@@ -1073,10 +1130,20 @@ TEST_F(DumpTapeTest, RestoreGoesOnWhenStandardOutputHasNoReader) {
 TEST_F(DumpTapeTest, FiltersEndQuietlyWhenStandardOutputHasNoReader) {
   RunOptions options;
   options.stdout_unread = true;
-  for (const char* action : {"dumpraw", "dumpaf", "pflist", "pfcat"}) {
+  // pfcat's messages all go out before its buffered output first meets
+  // the closed pipe.
+  std::string catMessages = kLoadHeading;
+  for (int i = 0; i < 10; ++i) {
+    catMessages += Copying(ManyFilesName(i)) + kEoi;
+  }
+  for (const auto& [action, err] :
+       {std::pair<const char*, std::string>{"dumpraw", ""},
+        {"dumpaf", ""},
+        {"pflist", ""},
+        {"pfcat", catMessages}}) {
     const RunResult run = Run(ManyFiles(10), action, {}, options);
     EXPECT_EQ(run.status, 128 + SIGPIPE) << action;
-    EXPECT_EQ(run.err.find("vormix:"), std::string::npos) << action;
+    EXPECT_EQ(run.err, err) << action;
   }
 }
 

@@ -77,12 +77,4 @@ std::vector<std::string> VormixCommand(const std::vector<std::string>& args) {
   return command;
 }
 
-bool NothingButAnEarlyStop(const std::string& err) {
-  if (err.empty()) return true;
-  const size_t lineEnd = err.find('\n');
-  return err.compare(0, 8, "vormix: ") == 0 &&
-         err.find(": reading stopped at byte ") != std::string::npos &&
-         lineEnd == err.size() - 1;
-}
-
 }  // namespace vormix

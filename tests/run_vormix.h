@@ -34,10 +34,6 @@ RunResult RunVormix(const std::vector<std::string>& args,
 // VORMIX_TEST_WRAPPER when it is set, the binary's path, then args.
 std::vector<std::string> VormixCommand(const std::vector<std::string>& args);
 
-// True when err, the standard error of a run, is empty or holds only the
-// line that says where reading stopped before the end of the image.
-bool NothingButAnEarlyStop(const std::string& err);
-
 }  // namespace vormix
 
 #endif  // VORMIX_TESTS_RUN_VORMIX_H_
