@@ -1,82 +1,60 @@
 #include "app/command_line.h"
 
-#include <cstring>
-#include <initializer_list>
-
 namespace vormix {
 namespace {
 
-Action ActionNamed(const char* word) {
-  static const struct {
-    const char* name;
-    Action action;
-  } kActions[] = {
-      {"dumpraw", Action::kDumpRaw},  {"dumpaf", Action::kDumpAsciiFancy},
-      {"pflist", Action::kListFiles}, {"pfload", Action::kLoadFiles},
-      {"scan", Action::kScan},        {"pfcat", Action::kCatFiles}};
-  for (const auto& entry : kActions) {
-    if (std::strcmp(word, entry.name) == 0) return entry.action;
-  }
-  return Action::kNone;
-}
-
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// The options that take no value: each sets its flag.
-bool* FlagNamed(const char* arg, Settings& settings) {
-  const struct {
-    const char* name;
-    bool* flag;
-  } kFlags[] = {{"-p", &settings.padded},
-                {"-r", &settings.recover},
-                {"-v", &settings.verify},
-                {"-k", &settings.keep}};
-  for (const auto& entry : kFlags) {
-    if (std::strcmp(arg, entry.name) == 0) return entry.flag;
-  }
-  return nullptr;
-}
-
-// Takes the option that takes a value, value (null when the option is the
+// Takes option, with value when it takes one (null when the option is the
 // last argument). Returns kRun to read on, or what the command line then
 // asks for.
-Request TakeValue(const char* option, const char* value, Settings& settings) {
-  switch (option[1]) {
-    case 'a':
+Request TakeOption(OptionId option, const char* value, Settings& settings) {
+  switch (option) {
+    case OptionId::kAction:
       if (value == nullptr) return Request::kUsage;
       if (Action named = ActionNamed(value); named != Action::kNone) {
         settings.action = named;
       }
       return Request::kRun;
-    case 's':
+    case OptionId::kSkip:
       if (value == nullptr) return Request::kUsage;
       settings.nrecs_to_skip = ParseCount(value);
       return Request::kRun;
-    case 'n':
+    case OptionId::kDump:
       if (value == nullptr) return Request::kUsage;
       settings.nrecs_to_dump = ParseCount(value);
       return Request::kRun;
-    case 'm':
+    case OptionId::kMask:
       // A trailing "-m" drops any earlier mask: every file is taken.
       settings.mask = value;
       return Request::kRun;
-    case 't':
+    case OptionId::kCharset:
       settings.charset =
           value != nullptr ? CharsetNamed(value) : Charset::kNone;
       return settings.charset != Charset::kNone ? Request::kRun
                                                 : Request::kBadCharset;
-    default:  // 'C'
+    case OptionId::kDirectory:
       if (value == nullptr) return Request::kUsage;
       settings.directory = value;
       return Request::kRun;
+    case OptionId::kPadded:
+      settings.padded = true;
+      return Request::kRun;
+    case OptionId::kRecover:
+      settings.recover = true;
+      return Request::kRun;
+    case OptionId::kVerify:
+      settings.verify = true;
+      return Request::kRun;
+    case OptionId::kKeep:
+      settings.keep = true;
+      return Request::kRun;
+    case OptionId::kHelp:
+      return Request::kHelp;
+    case OptionId::kVersion:
+      return Request::kVersion;
   }
-}
-
-bool TakesValue(const char* arg) {
-  for (const char* option : {"-a", "-s", "-n", "-m", "-t", "-C"}) {
-    if (std::strcmp(arg, option) == 0) return true;
-  }
-  return false;
+  return Request::kRun;
 }
 
 }  // namespace
@@ -102,16 +80,11 @@ Request ParseCommandLine(int argc, const char* const* argv,
   Settings& settings = *settingsOut;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (TakesValue(arg)) {
-      const char* value = i + 1 < argc ? argv[++i] : nullptr;
-      const Request request = TakeValue(arg, value, settings);
+    if (const OptionWord* option = OptionNamed(arg)) {
+      const char* value = nullptr;
+      if (option->value != nullptr && i + 1 < argc) value = argv[++i];
+      const Request request = TakeOption(option->id, value, settings);
       if (request != Request::kRun) return request;
-    } else if (bool* flag = FlagNamed(arg, settings)) {
-      *flag = true;
-    } else if (std::strcmp(arg, "--help") == 0) {
-      return Request::kHelp;
-    } else if (std::strcmp(arg, "--version") == 0) {
-      return Request::kVersion;
     } else if (arg[0] != '-') {
       settings.tapfile = arg;
     }

@@ -1,25 +1,14 @@
-// The command line: "-a action", "-s nrecs_to_skip", "-n nrecs_to_dump",
-// "-m mask" and the tape path, in any order, and the options that Vormix
-// adds to them: "-p", "-r", "-t charset", "-v", "-C dir", "-k", "--help"
-// and "--version".
+// The command line: the options of kOptions (app/vocabulary.h) and the tape
+// path, in any order.
 #ifndef VORMIX_APP_COMMAND_LINE_H_
 #define VORMIX_APP_COMMAND_LINE_H_
 
 #include <cstdint>
 
+#include "app/vocabulary.h"
 #include "pfdump/charset.h"
 
 namespace vormix {
-
-enum class Action {
-  kNone = 0,
-  kDumpRaw = 1,
-  kDumpAsciiFancy = 2,
-  kListFiles = 3,
-  kLoadFiles = 4,
-  kScan = 5,
-  kCatFiles = 6,  // "pfcat": the files' data on standard output
-};
 
 struct Settings {
   Action action = Action::kNone;

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/help_text.h"
 #include "app/record_loop.h"
 #include "app/scan.h"
 #include "dump/ascii_fancy_dump.h"
@@ -18,42 +19,6 @@
 
 namespace vormix {
 namespace {
-
-const char kUsage[] =
-    "Vormix: Reads .tap format file and dumps it in 60-bit chunks.\n"
-    "Usage: Vormix -a action [-s nrecs_to_skip] [-n nrecs_to_dump] \n"
-    "   [-m mask] tapfile\n"
-    "where action is:\n"
-    "  dumpraw  to display an uninterpreted dump of the .tap file.\n"
-    "  dumpaf   to display the tape as ASCII Fancy.\n"
-    "  pfload   to restore to PC disk the PFs matching pfmask,\n"
-    "           treating the tape as an OZR PFDUMP tape.  Files are\n"
-    "           restored to the current directory.  Spaces\n"
-    "           are replaced with _.\n"
-    "  pflist   to list the contents of the tape to stdout,\n"
-    "           treating the tape as an OZR PFDUMP tape.\n"
-    "mask   is a DOS-style filename wildcard.\n";
-
-// What "--help" adds after the usage text: every option and action word
-// beyond it.
-const char kHelpAdditions[] =
-    "\n"
-    "More actions:\n"
-    "  scan     to show the structure of the tape: its files, tape marks,\n"
-    "           markers and damaged entries.\n"
-    "  pfcat    to write the PFs matching pfmask to stdout, one after\n"
-    "           another; messages go to stderr.\n"
-    "More options:\n"
-    "  -p          read records padded to an even length and the markers of\n"
-    "              tape emulators.\n"
-    "  -r          read on past damaged entries to the next good record.\n"
-    "  -t charset  pfload, pfcat: write the PFs as text; charset is display,\n"
-    "              display63, 6/12 or 8/12.\n"
-    "  -v          pflist: walk each PF as pfload does and show its size.\n"
-    "  -C dir      pfload: restore into dir instead of the current directory.\n"
-    "  -k          pfload: keep existing files; never replace one.\n"
-    "  --help      print this text.\n"
-    "  --version   print the version.\n";
 
 // One line on standard error when reading stopped before the end of the
 // image and -r was not given: where, and why. It comes after everything the
@@ -151,14 +116,14 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
     case Request::kRun:
       break;
     case Request::kUsage:
-      out.Write(kUsage, sizeof kUsage - 1);
+      WriteUsage(out);
       return kExitUsage;
     case Request::kBadCharset:
-      std::fprintf(stderr, "vormix: -t takes one of: %s\n", kCharsetChoices);
+      std::fprintf(stderr, "vormix: -t takes one of: %s\n",
+                   CharsetChoices().c_str());
       return kExitUsage;
     case Request::kHelp:
-      out.Write(kUsage, sizeof kUsage - 1);
-      out.Write(kHelpAdditions, sizeof kHelpAdditions - 1);
+      WriteHelp(out);
       return kExitActionRan;
     case Request::kVersion:
       out.Printf("vormix %s\n", VORMIX_VERSION);

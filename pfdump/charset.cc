@@ -5,15 +5,8 @@
 namespace vormix {
 
 Charset CharsetNamed(const char* name) {
-  static const struct {
-    const char* name;
-    Charset charset;
-  } kCharsets[] = {{"display", Charset::kDisplay},
-                   {"display63", Charset::kDisplay63},
-                   {"6/12", Charset::kSixTwelve},
-                   {"8/12", Charset::kEightTwelve}};
-  for (const auto& entry : kCharsets) {
-    if (std::strcmp(name, entry.name) == 0) return entry.charset;
+  for (const CharsetWord& word : kCharsets) {
+    if (std::strcmp(name, word.name) == 0) return word.charset;
   }
   return Charset::kNone;
 }

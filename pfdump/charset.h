@@ -1,5 +1,5 @@
 // The character sets in which a permanent file's data words can be read
-// as text ("-t").
+// as text ("-t"), and the one table of their names.
 #ifndef VORMIX_PFDUMP_CHARSET_H_
 #define VORMIX_PFDUMP_CHARSET_H_
 
@@ -7,17 +7,34 @@ namespace vormix {
 
 enum class Charset {
   kNone = 0,     // no "-t": the data words as 8-byte images
-  kDisplay,      // "display": ten six-bit characters a word, 64-character set
-  kDisplay63,    // "display63": the same, 63-character set
-  kSixTwelve,    // "6/12": display code with 74 and 76 escape pairs
-  kEightTwelve,  // "8/12": five 12-bit characters a word, as dumpaf reads
+  kDisplay,      // ten six-bit characters a word, 64-character set
+  kDisplay63,    // the same, 63-character set
+  kSixTwelve,    // display code with 74 and 76 escape pairs
+  kEightTwelve,  // five 12-bit characters a word, as dumpaf reads
 };
 
-// The choices, as the "-t" message names them.
-constexpr const char kCharsetChoices[] = "display, display63, 6/12, 8/12";
+// One "-t" value: its name on the command line, its character set and the
+// line that "--help" gives it. Parsing, "--help", the "-t" message and the
+// bash completion all read kCharsets.
+struct CharsetWord {
+  const char* name;
+  Charset charset;
+  const char* help;
+};
 
-// The character set of a "-t" value, or kNone when name is none of the
-// choices.
+inline constexpr CharsetWord kCharsets[] = {
+    {"display", Charset::kDisplay,
+     "ten six-bit characters a word, the 64-character set."},
+    {"display63", Charset::kDisplay63,
+     "the same in the 63-character set: 00 is a blank, 63 the colon."},
+    {"6/12", Charset::kSixTwelve,
+     "display, where 74 and 76 open pairs for lower case and more."},
+    {"8/12", Charset::kEightTwelve,
+     "five 12-bit characters a word, as dumpaf reads them."},
+};
+
+// The character set of a "-t" value, or kNone when name is none of
+// kCharsets.
 Charset CharsetNamed(const char* name);
 
 }  // namespace vormix

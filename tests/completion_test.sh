@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The bash completion of vormix: what it offers for a command line whose
 # last word is being typed, in a scratch directory that holds a tape image
-# and a directory. Usage: completion_test.sh COMPLETION_FILE
+# and a directory; and that the actions, options and charsets it offers are
+# the ones "vormix --help" names. Usage: completion_test.sh COMPLETION_FILE
+# VORMIX
 set -euo pipefail
 # shellcheck source=/dev/null
 source "$1"
+help=$("$2" --help)
 cd "$(mktemp -d)"
 trap 'rm -rf "$PWD"' EXIT
 touch sample.tap notes
@@ -39,5 +42,17 @@ expect "vormix -a pflist s" "sample.tap"
 expect "vormix -a pflist " "notes restored sample.tap"
 expect "vormix -s " ""
 expect "vormix -m " ""
+
+# The words of --help: actions are the entries that begin "to" in its
+# lists, options the words beginning with "-" in the usage line and the
+# option list, charsets the entries after "Character sets of -t:".
+sorted_words() { LC_ALL=C sort -u | paste -sd ' '; }
+help_actions=$(sed -nE 's/^  ([a-z]+) +to .*/\1/p' <<<"$help" | sorted_words)
+help_options=$( (sed -n '2,3p' <<<"$help" | grep -oE -- '-[a-z]+' || true
+  sed -n '/^More options:/,/^[^ ]/p' <<<"$help" | sed -nE 's/^  (-[^ ]+).*/\1/p') | sorted_words)
+help_charsets=$(sed -n '/^Character sets of -t:/,$p' <<<"$help" | sed -nE 's/^  ([^ ]+) .*/\1/p' | sorted_words)
+expect "vormix -a " "$help_actions"
+expect "vormix -" "$help_options"
+expect "vormix -t " "$help_charsets"
 ((failures == 0)) && echo "bash completion: every case passed"
 exit "$failures"

@@ -2,7 +2,7 @@
 # The Debian package of a configured build tree: builds it with cpack into
 # PACKAGE_DIR and checks that it holds exactly the stripped program, the
 # compressed man page, the bash completion, the copyright file and the
-# compressed change log, each as the source tree has it, with the modes and
+# compressed change log, each as the source or build tree has it, with the modes and
 # owner a package needs. Leaves the package and its files, unpacked in
 # PACKAGE_DIR/root, for further checks.
 # Usage: package_test.sh SOURCE_DIR BUILD_DIR PACKAGE_DIR
@@ -47,7 +47,7 @@ dpkg-deb -x "$deb" "$root"
 cmp -s <(zcat "$root/usr/share/man/man1/vormix.1.gz") "$source_dir/man/vormix.1" ||
   fail "the man page differs from man/vormix.1"
 cmp -s "$root/usr/share/bash-completion/completions/vormix" \
-  "$source_dir/completion/vormix" || fail "the completion differs from completion/vormix"
+  "$build_dir/completion/vormix" || fail "the completion differs from the one the build wrote"
 
 changelog="$root/usr/share/doc/vormix/changelog.gz"
 cmp -s <(zcat "$changelog") "$source_dir/packaging/changelog" ||
