@@ -35,7 +35,7 @@ size_t ShowByte(unsigned char c, char* shown) {
 
 Output::Output(int fd) : fd_(fd), buffer_(kCapacity) {}
 
-Output::~Output() = default;
+Output::~Output() { Drain(); }
 
 void Output::Printf(const char* format, ...) {
   // Most messages fit in the room reserved for them; a longer one (a long
@@ -60,13 +60,6 @@ void Output::Printf(const char* format, ...) {
 
 int Output::Flush() {
   Drain();
-  return error_;
-}
-
-int Output::Close() {
-  Drain();
-  if (fd_ >= 0 && ::close(fd_) != 0 && error_ == 0) error_ = errno;
-  fd_ = -1;
   return error_;
 }
 

@@ -2,9 +2,13 @@
 // for restored disk files alike.
 //
 // Bytes are gathered in a large buffer and written with write(2) when it
-// fills, on Flush and on Close. The first failed write is remembered as an
-// error number; from then on every byte given is dropped, so a caller can
-// write on and look at error() once, when it is done.
+// fills, on Flush and when the Output goes. The first failed write is
+// remembered as an error number; from then on every byte given is dropped,
+// so a caller can write on and look at error() once, when it is done.
+//
+// An Output never owns its descriptor: standard output and standard error
+// stay open for whatever comes after, and the owner of any other closes it,
+// once the Output has gone or after its last Flush.
 #ifndef VORMIX_BASE_OUTPUT_H_
 #define VORMIX_BASE_OUTPUT_H_
 
@@ -21,9 +25,10 @@ class Output {
   // The most that one Reserve may ask for.
   static constexpr size_t kCapacity = 256 * 1024;
 
-  // Writes to fd. Only Flush and Close write out what is buffered, and only
-  // Close closes fd: the destructor does neither.
+  // Writes to fd, which must stay open while the Output holds bytes.
   explicit Output(int fd);
+  // Writes out what is buffered and leaves fd open. A failure is only
+  // remembered: a caller that must know calls Flush first.
   ~Output();
   Output(const Output&) = delete;
   Output& operator=(const Output&) = delete;
@@ -57,10 +62,6 @@ class Output {
   // failed write so far, 0 when every write has succeeded.
   int Flush();
 
-  // Flushes and closes the descriptor. Returns the first error number of a
-  // write or of the close, 0 when all went well.
-  int Close();
-
   int error() const { return error_; }
 
   // When on, every control byte (00-1F hex but line feed and tab, 7F and
@@ -77,7 +78,7 @@ class Output {
   void WriteShown(const char* data, size_t n);
   void WriteAll(const char* data, size_t n);
 
-  int fd_;
+  const int fd_;
   int error_ = 0;
   bool show_control_bytes_ = false;
   size_t used_ = 0;

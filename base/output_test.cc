@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
 #include "gtest/gtest.h"
@@ -60,16 +61,21 @@ TEST(OutputTest, KeepsTheOrderAcrossBufferBoundaries) {
   EXPECT_TRUE(text == expected) << "the bytes differ";
 }
 
-TEST(OutputTest, CloseWritesWhatIsBuffered) {
+// An Output that goes writes out what it holds, and leaves the descriptor
+// to its owner: a later write through it still lands after those bytes.
+TEST(OutputTest, WritesOutWhatIsBufferedWhenItGoesAndLeavesTheDescriptorOpen) {
   ScratchDir dir;
   const std::string path = dir.File("out");
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
-  Output out(fd);
-  out.Write("abc", 3);
-  out.Put('\n');
-  EXPECT_EQ(out.Close(), 0);
-  EXPECT_EQ(ReadFile(path), "abc\n");
+  {
+    Output out(fd);
+    out.Write("abc", 3);
+    out.Put('\n');
+  }
+  EXPECT_EQ(write(fd, "d", 1), 1);
+  EXPECT_EQ(close(fd), 0);
+  EXPECT_EQ(ReadFile(path), "abc\nd");
 }
 
 // After the first failed write, nothing more reaches the descriptor: the
@@ -78,10 +84,10 @@ TEST(OutputTest, CloseWritesWhatIsBuffered) {
 TEST(OutputTest, RemembersTheFirstErrorAndDropsLaterBytes) {
   const int fd = open("/dev/full", O_WRONLY);
   if (fd < 0) GTEST_SKIP() << "no /dev/full";
-  Output out(fd);
-  out.Write("lost", 4);
-  EXPECT_EQ(out.Flush(), ENOSPC);
-  EXPECT_EQ(out.error(), 28);
+  auto out = std::make_unique<Output>(fd);
+  out->Write("lost", 4);
+  EXPECT_EQ(out->Flush(), ENOSPC);
+  EXPECT_EQ(out->error(), 28);
 
   ScratchDir dir;
   const std::string path = dir.File("after");
@@ -91,11 +97,12 @@ TEST(OutputTest, RemembersTheFirstErrorAndDropsLaterBytes) {
   close(file);
 
   const std::string more = Pattern(Output::kCapacity + 10, 'a');
-  out.Write(more.data(), more.size());
-  out.Put('x');
-  out.Printf("%d\n", 5);
-  EXPECT_EQ(out.Flush(), ENOSPC);
-  EXPECT_EQ(out.Close(), ENOSPC);
+  out->Write(more.data(), more.size());
+  out->Put('x');
+  out->Printf("%d\n", 5);
+  EXPECT_EQ(out->Flush(), ENOSPC);
+  out.reset();  // nor when it goes
+  close(fd);
   EXPECT_EQ(ReadFile(path), "");
 }
 

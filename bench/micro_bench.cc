@@ -5,15 +5,16 @@
 // consumes per second.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 
+#include "base/output.h"
 #include "dump/ascii_fancy_dump.h"
 #include "dump/raw_dump.h"
 #include "pfdump/text_decoder.h"
 #include "pfdump/word_buffer.h"
-#include "base/output.h"
 #include "tape/tape_image.h"
 #include "tools/tape_writer.h"
 
@@ -41,12 +42,15 @@ void SetBytesProcessed(benchmark::State& state) {
 // write(2) calls is counted but no device is involved.
 template <typename Dump>
 void BenchDump(benchmark::State& state, Dump dump) {
-  Output out(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-  int64_t recordNumber = 1;
-  while (state.KeepRunning()) {
-    dump(recordNumber++, kRecord.bytes, kRecordBytes, out);
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  {
+    Output out(null);
+    int64_t recordNumber = 1;
+    while (state.KeepRunning()) {
+      dump(recordNumber++, kRecord.bytes, kRecordBytes, out);
+    }
   }
-  out.Close();
+  ::close(null);
   SetBytesProcessed(state);
 }
 
@@ -74,13 +78,16 @@ BENCHMARK(BM_PackRecordWords);
 // The text of one block of 512 words, the words of the record.
 void BenchTextDecoder(benchmark::State& state, Charset charset) {
   const Words words = RandomWords(kRecordBytes * 2 / 15, 12345);
-  Output out(::open("/dev/null", O_WRONLY | O_CLOEXEC));
-  TextDecoder decoder(charset, out);
-  while (state.KeepRunning()) {
-    decoder.Decode(words.data(), static_cast<int32_t>(words.size()));
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  {
+    Output out(null);
+    TextDecoder decoder(charset, out);
+    while (state.KeepRunning()) {
+      decoder.Decode(words.data(), static_cast<int32_t>(words.size()));
+    }
+    decoder.Finish();
   }
-  decoder.Finish();
-  out.Close();
+  ::close(null);
   SetBytesProcessed(state);
 }
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/vormix.h"
+#include "base/output.h"
 #include "fuzz/fuzz_support.h"
 #include "pfdump/charset.h"
 #include "pfdump/text_decoder.h"
-#include "base/output.h"
 #include "tools/text_model.h"
 
 namespace vormix {
@@ -31,7 +31,11 @@ class MemoryOutput {
       : fd_(::memfd_create("vormix-fuzz-text", MFD_CLOEXEC)), out_(fd_) {
     Require(fd_ >= 0, "memfd_create failed");
   }
-  ~MemoryOutput() { out_.Close(); }
+  // Once flushed, out_ has nothing left to write when it goes.
+  ~MemoryOutput() {
+    out_.Flush();
+    ::close(fd_);
+  }
   MemoryOutput(const MemoryOutput&) = delete;
   MemoryOutput& operator=(const MemoryOutput&) = delete;
 

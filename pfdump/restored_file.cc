@@ -93,16 +93,23 @@ RestoredFile::RestoredFile(int dirFd, const std::string& diskName, bool keep,
   file_.emplace(fd_);
 }
 
+RestoredFile::~RestoredFile() {
+  if (fd_ >= 0) Close(nullptr);
+}
+
 bool RestoredFile::Close(const time_t* modified) {
-  if (!file_) return false;
-  if (file_->Flush() == 0 && modified != nullptr && regular_) {
+  if (fd_ < 0) return false;
+  int error = file_->Flush();
+  if (error == 0 && modified != nullptr && regular_) {
     // The time is a courtesy to the reader of the directory: a file system
     // that refuses it still holds every byte, so a refusal is not
     // reported.
     const struct timespec times[2] = {{0, UTIME_OMIT}, {*modified, 0}};
     ::futimens(fd_, times);
   }
-  const int error = file_->Close();
+  file_.reset();
+  if (::close(fd_) != 0 && error == 0) error = errno;
+  fd_ = -1;
   if (error == 0) return true;
   messages_.Printf("*** Error: cannot write %s: error %d\n", disk_name_.c_str(),
                    error);

@@ -47,24 +47,29 @@ class RestoredFile {
   // on messages.
   RestoredFile(int dirFd, const std::string& diskName, bool keep,
                FileIdentity image, Output& messages);
+  // Closes the file as Close(nullptr) does, when Close has not: it keeps
+  // the time of its last write, and a failed write is still reported.
+  ~RestoredFile();
   RestoredFile(const RestoredFile&) = delete;
   RestoredFile& operator=(const RestoredFile&) = delete;
 
-  // Where the file's bytes go; null when it could not be created.
+  // Where the file's bytes go; null when it could not be created, or once
+  // it is closed.
   Output* output() { return file_ ? &*file_ : nullptr; }
 
   // Writes out the file and closes it; a regular file then takes modified
   // (when not null) as its modification time, after its last write.
   // Returns true when the file was created and every byte of it written;
-  // otherwise prints "*** Error: cannot write %s: error %d\n".
+  // otherwise prints "*** Error: cannot write %s: error %d\n". A second
+  // Close does nothing and returns false.
   bool Close(const time_t* modified);
 
  private:
   std::string disk_name_;
   Output& messages_;
-  int fd_ = -1;
+  int fd_ = -1;  // -1 when the file could not be created, or is closed
   bool regular_ = false;
-  std::optional<Output> file_;  // empty when the file could not be created
+  std::optional<Output> file_;  // on fd_, while it is open
 };
 
 }  // namespace vormix

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "pfdump/restored_file.h"
 #include "base/output.h"
+#include "pfdump/restored_file.h"
 #include "tests/scratch_dir.h"
 
 namespace vormix {
@@ -69,7 +69,8 @@ TEST_P(RestoredFileTargetTest, IsReportedAndLeftAlone) {
   RestoredFile file(dirFd, "PF", false, FileIdentity{}, messages);
   EXPECT_EQ(file.output(), nullptr);
   EXPECT_FALSE(file.Close(nullptr));
-  messages.Close();
+  messages.Flush();
+  close(messagesFd);
   close(dirFd);
 
   EXPECT_EQ(ReadFile(elsewhere.File("messages")),

@@ -1,19 +1,23 @@
 #include "tests/captured_output.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 
 namespace vormix {
 
-CapturedOutput::CapturedOutput() {
-  const int fd = ::open(dir_.File("output").c_str(),
-                        O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) std::abort();
-  out_.reset(new Output(fd));
+CapturedOutput::CapturedOutput()
+    : fd_(::open(dir_.File("output").c_str(),
+                 O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {
+  if (fd_ < 0) std::abort();
+  out_.reset(new Output(fd_));
 }
 
-CapturedOutput::~CapturedOutput() { out_->Close(); }
+CapturedOutput::~CapturedOutput() {
+  out_.reset();
+  ::close(fd_);
+}
 
 std::string CapturedOutput::Text() {
   out_->Flush();

@@ -25,6 +25,7 @@ class CapturedOutput {
 
  private:
   ScratchDir dir_;
+  int fd_;  // the scratch file, closed once out_ has gone
   std::unique_ptr<Output> out_;
 };
 

@@ -1,0 +1,89 @@
+// A restored file that goes without Close is still written out, closed
+// and, when a write failed, reported; one that was closed is never closed
+// a second time.
+#include "pfdump/restored_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <optional>
+#include <string>
+
+#include "tests/captured_output.h"
+#include "tests/scratch_dir.h"
+
+namespace vormix {
+namespace {
+
+// The number the next descriptor opened gets: the lowest one free.
+int NextDescriptor() {
+  const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  close(fd);
+  return fd;
+}
+
+class RestoredFileTest : public testing::Test {
+ protected:
+  RestoredFileTest()
+      : dir_fd_(open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY)) {}
+  ~RestoredFileTest() override { close(dir_fd_); }
+
+  ScratchDir dir_;
+  const int dir_fd_;
+  CapturedOutput messages_;
+};
+
+TEST_F(RestoredFileTest, GoingWithoutCloseWritesOutAndClosesTheFile) {
+  const int free = NextDescriptor();
+  {
+    RestoredFile file(dir_fd_, "PF", false, FileIdentity{}, messages_.out());
+    ASSERT_NE(file.output(), nullptr);
+    file.output()->Write("data", 4);
+  }
+  EXPECT_EQ(NextDescriptor(), free);
+  EXPECT_EQ(ReadFile(dir_.File("PF")), "data");
+  EXPECT_EQ(messages_.Text(), "");
+}
+
+// The descriptor the file had goes to the next open once Close has run:
+// the file going must leave that one alone.
+TEST_F(RestoredFileTest, ClosesOnlyOnce) {
+  std::optional<RestoredFile> file;
+  file.emplace(dir_fd_, "PF", false, FileIdentity{}, messages_.out());
+  file->output()->Write("data", 4);
+  EXPECT_TRUE(file->Close(nullptr));
+  EXPECT_EQ(file->output(), nullptr);
+  EXPECT_FALSE(file->Close(nullptr));
+  const int other = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  file.reset();
+  EXPECT_NE(fcntl(other, F_GETFD), -1);
+  close(other);
+  EXPECT_EQ(ReadFile(dir_.File("PF")), "data");
+  EXPECT_EQ(messages_.Text(), "");
+}
+
+// A write past the file-size limit fails with EFBIG once SIGXFSZ is
+// ignored; the file going reports it as Close would.
+TEST_F(RestoredFileTest, GoingWithoutCloseReportsAFailedWrite) {
+  struct rlimit old;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit limit = old;
+  limit.rlim_cur = 2;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+  {
+    RestoredFile file(dir_fd_, "PF", false, FileIdentity{}, messages_.out());
+    ASSERT_NE(file.output(), nullptr);
+    file.output()->Write("data", 4);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(messages_.Text(), "*** Error: cannot write PF: error 27\n");
+  EXPECT_EQ(ReadFile(dir_.File("PF")), "da");
+}
+
+}  // namespace
+}  // namespace vormix
