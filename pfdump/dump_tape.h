@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "pfdump/word_buffer.h"
 #include "base/output.h"
+#include "pfdump/word_buffer.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
@@ -36,9 +36,6 @@ int ReadDumpHeading(TapeImage& tape, const char* lead, Output& out);
 
 // What a listing or a restore met on the tape.
 struct DumpTapeResult {
-  // 0 when the labels cannot be read, otherwise the nonzero ReadRecord
-  // result that ended the run.
-  int32_t end = 0;
   // Files that did not come out whole: for the restore, those that could
   // not be created or written completely; for the checking listing, those
   // whose chain ended without the EOI flag.

@@ -13,8 +13,9 @@ DumpTapeResult ListPermanentFiles(TapeImage& tape, const char* mask,
 
   for (;;) {
     char name[41];
-    result.end = ReadMatchingEntry(tape, buffer, mask, name);
-    if (result.end != kRecordRead) return result;
+    if (ReadMatchingEntry(tape, buffer, mask, name) != kRecordRead) {
+      return result;
+    }
     char dateChars[6];
     char dateText[16];
     GetCatalogDate(buffer, dateChars);

@@ -52,8 +52,9 @@ DumpTapeResult CopyMatchingFiles(TapeImage& tape, const char* mask,
   if (!ReadDumpHeading(tape, "Loading from", messages)) return result;
   for (;;) {
     char name[41];
-    result.end = ReadMatchingEntry(tape, buffer, mask, name);
-    if (result.end != kRecordRead) return result;
+    if (ReadMatchingEntry(tape, buffer, mask, name) != kRecordRead) {
+      return result;
+    }
     messages.Printf("Copying %s\n", name);
     Output* out = files.Open(name, buffer);
     const ChainEnd end = CopyChain(tape, buffer, charset, out);
