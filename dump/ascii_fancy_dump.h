@@ -1,6 +1,5 @@
-// The ASCII-Fancy dump: each 60-bit word holds five 12-bit characters. A
-// nonzero character is written as its low 8 bits; a zero character is
-// filler, except that a zero in the last of a word's five ends a line.
+// The ASCII-Fancy dump: each record's words as ASCII-Fancy text
+// (tape/ascii_fancy_text.h).
 #ifndef VORMIX_DUMP_ASCII_FANCY_DUMP_H_
 #define VORMIX_DUMP_ASCII_FANCY_DUMP_H_
 
@@ -10,11 +9,6 @@
 #include "tape/six_bit.h"
 
 namespace vormix {
-
-// The text of one word at text: each nonzero character's low 8 bits, and a
-// line feed for a zero last character; at most 5 bytes. Returns the end of
-// what it wrote. The one rule of this text, for records and files alike.
-char* WriteAsciiFancyWord(Word60 word, char* text);
 
 // Writes the text of one record, with nothing before or after it: a line
 // left open at its end runs on into the next record shown. recordNumber is

@@ -128,27 +128,5 @@ TEST(AsciiFancyDumpTest, CharactersWithBitsInOneNibbleMatchTheReference) {
   EXPECT_TRUE(text == expected) << "the texts differ";
 }
 
-// WriteAsciiFancyWord, the rule for one word, against the reference on
-// random words with zero characters in every pattern.
-TEST(AsciiFancyDumpTest, WriteAsciiFancyWordMatchesTheReference) {
-  std::mt19937_64 random(5);
-  for (int i = 0; i < 20000; ++i) {
-    Word60 word = random() & kWord60Mask;
-    const int zeros = i % 32;  // which of the five characters are zero
-    for (int k = 0; k < 5; ++k) {
-      if (zeros & (1 << k)) word &= ~(Word60{07777} << (48 - 12 * k));
-    }
-    Bytes bytes(8);
-    for (int b = 0; b < 8; ++b) {
-      bytes[b] = static_cast<uint8_t>((word << 4) >> (56 - 8 * b));
-    }
-    char text[5];
-    const char* end = WriteAsciiFancyWord(word, text);
-    ASSERT_EQ(std::string(text, static_cast<size_t>(end - text)),
-              ExpectedText(bytes))
-        << word;
-  }
-}
-
 }  // namespace
 }  // namespace vormix

@@ -5,17 +5,11 @@
 #include <cstddef>
 #include <cstring>
 
-#include "dump/ascii_fancy_dump.h"
+#include "tape/ascii_fancy_text.h"
+#include "tape/display_code.h"
 
 namespace vormix {
 namespace {
-
-// The byte of each six-bit code, 00 to 77 octal.
-constexpr char kDisplayTable[65] =
-    ":ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]%\"_!&'?<>@\\^;";
-// The 63-character set: 00 is a blank and 63 the colon.
-constexpr char kDisplay63Table[65] =
-    " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]:\"_!&'?<>@\\^;";
 
 // The two characters of each 12-bit pair of codes: a word takes five
 // lookups.
@@ -30,9 +24,10 @@ constexpr CodePairBytes MakeCodePairBytes(const char* table) {
   return bytes;
 }
 
-constexpr CodePairBytes kDisplayPairBytes = MakeCodePairBytes(kDisplayTable);
+constexpr CodePairBytes kDisplayPairBytes =
+    MakeCodePairBytes(kDisplayTextTable);
 constexpr CodePairBytes kDisplay63PairBytes =
-    MakeCodePairBytes(kDisplay63Table);
+    MakeCodePairBytes(kDisplay63TextTable);
 
 // The ten characters of word at text.
 inline void WriteTenChars(Word60 word, const CodePairBytes& pairBytes,
@@ -93,10 +88,6 @@ constexpr bool HasEscapeChar(Word60 word) {
 
 // The line end: characters 8 and 9 both 00.
 constexpr bool EndsLine(Word60 word) { return (word & 07777) == 0; }
-
-int WordChar(Word60 word, int k) {
-  return static_cast<int>((word >> (54 - 6 * k)) & 077);
-}
 
 // The most bytes one word gives: each character gives at most one byte,
 // the one character held back before it one more, a line end one more.
@@ -168,7 +159,8 @@ class TextDecoder::SixBitWords {
       return text + 10;
     }
     if (escaped) {
-      for (int k = 0; k < 10; ++k) text = DecodeChar(WordChar(word, k), text);
+      for (int k = 0; k < 10; ++k)
+        text = DecodeChar(GetWordChar(word, k), text);
     } else {
       text = DecodePlainWord(word, text);
     }
@@ -205,7 +197,7 @@ class TextDecoder::SixBitWords {
         return text;
       }
       // Alone, and code is read afresh: it may open a pair itself.
-      *text++ = kDisplayTable[escape];
+      *text++ = kDisplayTextTable[escape];
     }
     if (code == 0) {
       ++line_.pendingZeros;
@@ -238,11 +230,11 @@ void TextDecoder::Decode(const Word60* words, int32_t count) {
     line_ = sixBit.line();
   };
   if (charset_ == Charset::kSixTwelve) {
-    decode(SixBitWords<true>(kDisplayTable, kDisplayPairBytes, line_));
+    decode(SixBitWords<true>(kDisplayTextTable, kDisplayPairBytes, line_));
   } else if (charset_ == Charset::kDisplay63) {
-    decode(SixBitWords<false>(kDisplay63Table, kDisplay63PairBytes, line_));
+    decode(SixBitWords<false>(kDisplay63TextTable, kDisplay63PairBytes, line_));
   } else if (charset_ == Charset::kDisplay) {
-    decode(SixBitWords<false>(kDisplayTable, kDisplayPairBytes, line_));
+    decode(SixBitWords<false>(kDisplayTextTable, kDisplayPairBytes, line_));
   } else {
     TwelveBitWords twelveBit;
     WriteWords(words, count, 5, out_, twelveBit);
@@ -254,7 +246,8 @@ void TextDecoder::Finish() {
   char* const start = out_.Reserve(2);
   char* text = start;
   // An escape as the last character of the line opens no pair.
-  if (line_.pendingEscape != 0) *text++ = kDisplayTable[line_.pendingEscape];
+  if (line_.pendingEscape != 0)
+    *text++ = kDisplayTextTable[line_.pendingEscape];
   if (line_.open) *text++ = '\n';
   out_.Commit(static_cast<size_t>(text - start));
   line_ = LineState();

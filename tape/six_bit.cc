@@ -24,10 +24,6 @@ uint32_t GetWordField(Word60 word, int32_t topBit, int32_t width) {
   return static_cast<uint32_t>(word >> (topBit - width + 1)) & mask;
 }
 
-int GetWordChar(Word60 word, int32_t k) {
-  return static_cast<int>((word >> (6 * (9 - k))) & 077);
-}
-
 char GetWordDisplayChar(Word60 word, int32_t k) {
   return DisplayCodeTable[GetWordChar(word, k)];
 }

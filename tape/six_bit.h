@@ -34,7 +34,9 @@ int32_t GetTwelveBitChar(const uint8_t* bytes, int32_t n);
 uint32_t GetWordField(Word60 word, int32_t topBit, int32_t width);
 
 // Character k (0 to 9) of the word: bits 59 - 6k down to 54 - 6k.
-int GetWordChar(Word60 word, int32_t k);
+inline int GetWordChar(Word60 word, int32_t k) {
+  return static_cast<int>((word >> (6 * (9 - k))) & 077);
+}
 
 // The display-code byte of character k of the word.
 char GetWordDisplayChar(Word60 word, int32_t k);

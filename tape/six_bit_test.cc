@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <random>
+#include <string>
 
 #include "gtest/gtest.h"
 #include "tape/display_code.h"
@@ -216,6 +217,22 @@ TEST(DisplayCodeTableTest, NotableEntries) {
         static_cast<unsigned char>(DisplayCodeTable[code]);
     EXPECT_LT(byte, 0x80u) << "code " << std::oct << code;
   }
+}
+
+// The three tables differ where they mean to, and nowhere else.
+TEST(DisplayCodeTableTest, TextTablesDifferAtTheirOwnCodes) {
+  for (int code = 0; code < 64; ++code) {
+    const bool differs = DisplayCodeTable[code] != kDisplayTextTable[code];
+    const bool expected =
+        std::string("\00\60\63\65\66\70\74\75\76", 9)
+            .find(static_cast<char>(code)) != std::string::npos;
+    EXPECT_EQ(differs, expected) << "code " << std::oct << code;
+    const bool differs63 = kDisplay63TextTable[code] != kDisplayTextTable[code];
+    EXPECT_EQ(differs63, code == 000 || code == 063)
+        << "code " << std::oct << code;
+  }
+  EXPECT_EQ(kDisplay63TextTable[000], ' ');
+  EXPECT_EQ(kDisplay63TextTable[063], ':');
 }
 
 }  // namespace

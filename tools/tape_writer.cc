@@ -86,17 +86,16 @@ Words CodesToWords(const std::vector<uint8_t>& codes) {
 }
 
 std::vector<uint8_t> TextCodes(const std::string& text) {
-  static const char kDisplay[] =
-      ":ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]%\"_!&'?<>@\\^;";
   std::vector<uint8_t> codes;
   for (char c : text) {
     if (c >= 'a' && c <= 'z') {
       codes.push_back(076);
       c = static_cast<char>(c - 'a' + 'A');
     }
-    const char* at = std::strchr(kDisplay, c);
-    codes.push_back(
-        c != '\0' && at != nullptr ? static_cast<uint8_t>(at - kDisplay) : 0);
+    const char* at = std::strchr(kDisplayTextTable, c);
+    codes.push_back(c != '\0' && at != nullptr
+                        ? static_cast<uint8_t>(at - kDisplayTextTable)
+                        : 0);
   }
   return codes;
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "tape/display_code.h"
 #include "tape/six_bit.h"
 
 namespace vormix {
@@ -34,11 +35,8 @@ int PairByte(int escape, int code) {
 // The line's codes less their trailing 00 run, decoded, and a line feed.
 void AppendLine(Charset charset, std::vector<int> line, std::string& text) {
   while (!line.empty() && line.back() == 0) line.pop_back();
-  const std::string table =
-      charset == Charset::kDisplay63
-          ? " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= ,.#[]:\"_!&'?<>@\\^;"
-          : ":ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/()$= "
-            ",.#[]%\"_!&'?<>@\\^;";
+  const char* table =
+      charset == Charset::kDisplay63 ? kDisplay63TextTable : kDisplayTextTable;
   for (size_t i = 0; i < line.size(); ++i) {
     const int pair = charset == Charset::kSixTwelve && i + 1 < line.size()
                          ? PairByte(line[i], line[i + 1])
