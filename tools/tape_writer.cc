@@ -27,6 +27,21 @@ class BitSink {
   uint64_t used_ = 0;
 };
 
+// text at bytes at to at + width - 1 of label, cut at width; the bytes
+// past a shorter text are left as they are.
+void PutField(Bytes& label, size_t at, size_t width, const std::string& text) {
+  for (size_t i = 0; i < width && i < text.size(); ++i) {
+    label[at + i] = static_cast<uint8_t>(text[i]);
+  }
+}
+
+// value as width decimal digits with leading zeros.
+std::string Digits(int value, int width) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*d", width, value);
+  return text;
+}
+
 }  // namespace
 
 Bytes WordsToBytes(const Words& words) {
@@ -48,6 +63,51 @@ Bytes TwelveBitCharsToBytes(const std::vector<uint16_t>& chars) {
   BitSink sink(&out);
   for (uint16_t c : chars) sink.Put(c, 12);
   return out;
+}
+
+Bytes CodesToFrames(const std::vector<uint8_t>& codes) {
+  Bytes frames;
+  for (uint8_t c : codes) {
+    const uint8_t frame = c & 077;
+    frames.push_back(frame | OddParityBit(frame));
+  }
+  return frames;
+}
+
+Bytes WordsToFrames(const Words& words) {
+  std::vector<uint8_t> codes;
+  for (Word60 w : words) {
+    for (int k = 0; k < 10; ++k) {
+      codes.push_back(static_cast<uint8_t>(GetWordChar(w, k)));
+    }
+  }
+  return CodesToFrames(codes);
+}
+
+Bytes VolumeLabel(const std::string& volume, const std::string& owner) {
+  Bytes label = OtherLabel("VOL1");
+  PutField(label, 4, 6, volume);
+  PutField(label, 37, 14, owner);
+  return label;
+}
+
+Bytes FileLabel(const std::string& name, const std::string& file,
+                const std::string& set, int section, int sequence,
+                const std::string& created, int blocks) {
+  Bytes label = OtherLabel(name);
+  PutField(label, 4, 17, file);
+  PutField(label, 21, 6, set);
+  PutField(label, 27, 4, Digits(section, 4));
+  PutField(label, 31, 4, Digits(sequence, 4));
+  PutField(label, 41, 6, created);
+  PutField(label, 54, 6, Digits(blocks, 6));
+  return label;
+}
+
+Bytes OtherLabel(const std::string& name) {
+  Bytes label(80, ' ');
+  PutField(label, 0, 4, name);
+  return label;
 }
 
 Bytes RandomBytes(size_t n, unsigned seed) {
@@ -141,7 +201,40 @@ Words CatalogEntry(const std::string& name, const std::string& yyddd,
 }
 
 TapeWriter& TapeWriter::Record(const Bytes& data) {
-  return ClassRecord(0, data, pad_odd_records_, pad_);
+  switch (container_) {
+    case Container::kTap:
+    case Container::kTapBigEndian: {
+      const size_t over = data.size() % pad_multiple_;
+      Framed(static_cast<uint32_t>(data.size()), data,
+             over == 0 ? 0 : pad_multiple_ - over, pad_);
+      break;
+    }
+    case Container::kTpc:
+      Append16(static_cast<uint16_t>(data.size()));
+      bytes_.insert(bytes_.end(), data.begin(), data.end());
+      if (data.size() % 2 != 0) bytes_.push_back(0);
+      break;
+    case Container::kAws: {
+      const size_t chunk = aws_chunk_size_ == 0 ? data.size() : aws_chunk_size_;
+      for (size_t at = 0; at < data.size(); at += chunk) {
+        const size_t n = data.size() - at < chunk ? data.size() - at : chunk;
+        const uint16_t flags = (at == 0 ? kAwsRecordStart : 0) |
+                               (at + n == data.size() ? kAwsRecordEnd : 0);
+        AwsChunk(data.data() + at, n, flags);
+      }
+      break;
+    }
+    case Container::kP7b:
+      SevenTrackRecord(data);
+      break;
+  }
+  return *this;
+}
+
+TapeWriter& TapeWriter::RecordPaddedBy(const Bytes& data, size_t padBytes,
+                                       uint8_t pad) {
+  Framed(static_cast<uint32_t>(data.size()), data, padBytes, pad);
+  return *this;
 }
 
 TapeWriter& TapeWriter::RecordWithTrailer(const Bytes& data, uint32_t trailer) {
@@ -154,16 +247,61 @@ TapeWriter& TapeWriter::RecordWithTrailer(const Bytes& data, uint32_t trailer) {
 TapeWriter& TapeWriter::ClassRecord(uint32_t wordClass, const Bytes& data,
                                     bool padded, uint8_t pad) {
   const uint32_t word = wordClass << 28 | static_cast<uint32_t>(data.size());
-  Append32(word);
-  bytes_.insert(bytes_.end(), data.begin(), data.end());
-  if (padded && data.size() % 2 != 0) bytes_.push_back(pad);
-  Append32(word);
+  Framed(word, data, padded ? data.size() % 2 : 0, pad);
   return *this;
 }
 
+void TapeWriter::Framed(uint32_t word, const Bytes& data, size_t padBytes,
+                        uint8_t pad) {
+  Append32(word);
+  bytes_.insert(bytes_.end(), data.begin(), data.end());
+  bytes_.insert(bytes_.end(), padBytes, pad);
+  Append32(word);
+}
+
+void TapeWriter::AwsChunk(const uint8_t* data, size_t n, uint16_t flags) {
+  Append16(static_cast<uint16_t>(n));
+  Append16(static_cast<uint16_t>(aws_previous_length_ +
+                                 (wrong_previous_length_ ? 1 : 0)));
+  Append16(flags);
+  bytes_.insert(bytes_.end(), data, data + n);
+  aws_previous_length_ = static_cast<uint16_t>(n);
+  wrong_previous_length_ = false;
+}
+
+void TapeWriter::SevenTrackRecord(const Bytes& data) {
+  for (size_t i = 0; i < data.size(); ++i) {
+    bytes_.push_back(static_cast<uint8_t>((data[i] & 0x7F) |
+                                          (i == 0 ? kP7bRecordStart : 0)));
+  }
+}
+
 TapeWriter& TapeWriter::TapeMark() {
-  Append32(0);
+  switch (container_) {
+    case Container::kTap:
+    case Container::kTapBigEndian:
+      Append32(0);
+      break;
+    case Container::kTpc:
+      Append16(0);
+      break;
+    case Container::kAws:
+      AwsChunk(nullptr, 0, kAwsTapeMark);
+      break;
+    case Container::kP7b:
+      SevenTrackRecord({static_cast<uint8_t>(
+          kSevenTrackTapeMark | OddParityBit(kSevenTrackTapeMark))});
+      break;
+  }
   return *this;
+}
+
+TapeWriter& TapeWriter::EndOfMedium() {
+  if (container_ == Container::kTpc) {
+    Append16(0xFFFF);
+    return *this;
+  }
+  return Header(0xFFFFFFFFu);
 }
 
 TapeWriter& TapeWriter::Raw(const Bytes& bytes) {
@@ -179,15 +317,21 @@ TapeWriter& TapeWriter::Header(uint32_t length) {
 TapeWriter& TapeWriter::DumpLabels(const std::string& vrn,
                                    const std::string& yyddd) {
   Bytes volume(80, ' ');
-  for (size_t i = 0; i < 6 && i < vrn.size(); ++i)
-    volume[4 + i] = static_cast<uint8_t>(vrn[i]);
+  PutField(volume, 4, 6, vrn);
   Bytes header(80, ' ');
-  for (size_t i = 0; i < 5 && i < yyddd.size(); ++i)
-    header[42 + i] = static_cast<uint8_t>(yyddd[i]);
-  return Record(volume)
-      .Record(Bytes(80, ' '))
-      .Record(header)
-      .Record(Bytes(80, ' '));
+  PutField(header, 42, 5, yyddd);
+  const Bytes blank(80, ' ');
+  return Record(LabelRecord(volume))
+      .Record(LabelRecord(blank))
+      .Record(LabelRecord(header))
+      .Record(LabelRecord(blank));
+}
+
+Bytes TapeWriter::LabelRecord(const Bytes& text) const {
+  if (!seven_track_) return text;
+  std::vector<uint8_t> codes;
+  for (uint8_t c : text) codes.push_back(DisplayCodeOf(static_cast<char>(c)));
+  return CodesToFrames(codes);
 }
 
 TapeWriter& TapeWriter::PermanentFile(const std::string& name,
@@ -216,9 +360,17 @@ bool TapeWriter::WriteTo(const std::string& path) const {
   return std::fclose(file) == 0 && written;
 }
 
+void TapeWriter::Append16(uint16_t value) {
+  bytes_.push_back(static_cast<uint8_t>(value));
+  bytes_.push_back(static_cast<uint8_t>(value >> 8));
+}
+
 void TapeWriter::Append32(uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    bytes_.push_back(static_cast<uint8_t>(value >> (8 * i)));
+  const bool bigEndian = container_ == Container::kTapBigEndian;
+  for (int i = 0; i < 4; ++i) {
+    const int byte = bigEndian ? 3 - i : i;
+    bytes_.push_back(static_cast<uint8_t>(value >> (8 * byte)));
+  }
 }
 
 }  // namespace vormix

@@ -125,5 +125,141 @@ TEST(TextLineWordsTest, ReadsBackThroughTheTextDecoder) {
   EXPECT_EQ(text.Text(), "Hello, world\nprogram\n");
 }
 
+// The same three entries in every container, byte for byte as each lays
+// them out: a 3-byte record, a tape mark, a 2-byte record.
+struct ContainerCase {
+  Container container;
+  Bytes bytes;
+};
+
+class ContainerBytesTest : public testing::TestWithParam<ContainerCase> {};
+
+TEST_P(ContainerBytesTest, FramesEachEntryAsTheContainerDoes) {
+  const ContainerCase& c = GetParam();
+  EXPECT_EQ(TapeWriter(c.container)
+                .Record({0x41, 0x42, 0x43})
+                .TapeMark()
+                .Record({0x01, 0x02})
+                .bytes(),
+            c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Containers, ContainerBytesTest,
+    testing::Values(
+        ContainerCase{Container::kTap,
+                      {3, 0, 0, 0, 0x41, 0x42, 0x43, 3, 0, 0, 0, 0, 0,
+                       0, 0, 2, 0, 0,    0,    1,    2, 2, 0, 0, 0}},
+        ContainerCase{Container::kTapBigEndian,
+                      {0, 0, 0, 3, 0x41, 0x42, 0x43, 0, 0, 0, 3, 0, 0,
+                       0, 0, 0, 0, 0,    2,    1,    2, 0, 0, 0, 2}},
+        // Odd data padded to an even length; no trailer.
+        ContainerCase{Container::kTpc,
+                      {3, 0, 0x41, 0x42, 0x43, 0, 0, 0, 2, 0, 1, 2}},
+        // Each chunk's header: its length, the previous chunk's length
+        // (0 for a tape mark's), the flags.
+        ContainerCase{Container::kAws,
+                      {3, 0,    0, 0, 0xA0, 0, 0x41, 0x42, 0x43, 0, 0, 3,
+                       0, 0x40, 0, 2, 0,    0, 0,    0xA0, 0,    1, 2}},
+        // Bit 7 on each record's first frame; bits 6 to 0 as given; the
+        // tape mark is frame 17 with its parity bit.
+        ContainerCase{Container::kP7b, {0xC1, 0x42, 0x43, 0xCF, 0x81, 0x02}}),
+    [](const testing::TestParamInfo<ContainerCase>& info) {
+      std::string name = ContainerName(info.param.container);
+      return name == "tap-be" ? std::string("tapbe") : name;
+    });
+
+TEST(AwsChunkTest, SplitsARecordIntoChunksThatNameTheirPredecessor) {
+  const Bytes bytes = TapeWriter(Container::kAws)
+                          .AwsChunkSize(2)
+                          .Record({1, 2, 3, 4, 5})
+                          .WrongPreviousLength()
+                          .TapeMark()
+                          .bytes();
+  EXPECT_EQ(bytes, (Bytes{2, 0, 0, 0, 0x80, 0, 1, 2,  // first chunk
+                          2, 0, 2, 0, 0,    0, 3, 4,  // middle chunk
+                          1, 0, 2, 0, 0x20, 0, 5,     // last chunk
+                          0, 0, 2, 0, 0x40, 0}));     // tape mark, 1 + 1
+}
+
+TEST(PaddingTest, PadsEachRecordUpToTheMultiple) {
+  TapeWriter tape;
+  tape.PadRecordsTo(4, 0xEE);
+  for (size_t n = 4; n <= 7; ++n) tape.Record(Bytes(n, 1));
+  Bytes expected;
+  for (uint8_t n = 4; n <= 7; ++n) {
+    const Bytes word = {n, 0, 0, 0};
+    expected.insert(expected.end(), word.begin(), word.end());
+    expected.insert(expected.end(), n, 1);
+    expected.insert(expected.end(), (4 - n % 4) % 4, 0xEE);
+    expected.insert(expected.end(), word.begin(), word.end());
+  }
+  EXPECT_EQ(tape.bytes(), expected);
+  EXPECT_EQ(TapeWriter().RecordPaddedBy({9, 9}, 3, 7).bytes(),
+            (Bytes{2, 0, 0, 0, 9, 9, 7, 7, 7, 2, 0, 0, 0}));
+}
+
+TEST(SevenTrackTest, FramesCarryOddParity) {
+  for (int code = 0; code < 64; ++code) {
+    const uint8_t frame = CodesToFrames({static_cast<uint8_t>(code)})[0];
+    EXPECT_EQ(frame & 077, code);
+    EXPECT_EQ(__builtin_popcount(frame) % 2, 1) << "code " << code;
+  }
+  // 00 and 77 hold an even number of ones, 01 an odd one.
+  EXPECT_EQ(CodesToFrames({000, 077, 001}), (Bytes{0x40, 0x7F, 0x01}));
+}
+
+TEST(SevenTrackTest, WordsAreTenFramesCharacterZeroFirst) {
+  const Word60 word = DisplayWord("HELLO 012");
+  const Bytes frames = WordsToFrames({word});
+  ASSERT_EQ(frames.size(), 10u);
+  for (int k = 0; k < 10; ++k) {
+    EXPECT_EQ(frames[static_cast<size_t>(k)] & 077, GetWordChar(word, k));
+  }
+  EXPECT_EQ(TapeWriter().SevenTrack().WordRecord({word}).bytes(),
+            TapeWriter().Record(frames).bytes());
+}
+
+TEST(SevenTrackTest, LabelsAreDisplayCodeFrames) {
+  const Bytes image =
+      TapeWriter().SevenTrack().DumpLabels("VRN123", "86123").bytes();
+  // Record 1: 80 frames after its 4-byte header.
+  ASSERT_EQ(image.size(), 4 * (4 + 80 + 4));
+  EXPECT_EQ(image[4 + 4] & 077, DisplayCodeOf('V'));
+  EXPECT_EQ(image[4 + 9] & 077, DisplayCodeOf('3'));
+  EXPECT_EQ(image[4 + 10] & 077, 055);
+  const size_t record3 = 2 * 88 + 4;
+  EXPECT_EQ(image[record3 + 42] & 077, DisplayCodeOf('8'));
+  EXPECT_EQ(image[record3 + 46] & 077, DisplayCodeOf('3'));
+}
+
+TEST(AnsiLabelTest, FieldsStandWhereTheStandardPutsThem) {
+  const Bytes volume = VolumeLabel("TAPE01", "SITE OWNER");
+  ASSERT_EQ(volume.size(), 80u);
+  EXPECT_EQ(std::string(volume.begin(), volume.begin() + 10), "VOL1TAPE01");
+  EXPECT_EQ(std::string(volume.begin() + 37, volume.begin() + 51),
+            "SITE OWNER    ");
+  const Bytes header = FileLabel("HDR1", "PAYROLL", "SET1", 1, 12, " 86123", 0);
+  ASSERT_EQ(header.size(), 80u);
+  EXPECT_EQ(std::string(header.begin(), header.begin() + 35),
+            "HDR1PAYROLL          SET1  00010012");
+  EXPECT_EQ(std::string(header.begin() + 41, header.begin() + 47), " 86123");
+  EXPECT_EQ(std::string(header.begin() + 54, header.begin() + 60), "000000");
+  const Bytes trailer =
+      FileLabel("EOF1", "PAYROLL", "SET1", 1, 12, "024001", 37);
+  EXPECT_EQ(std::string(trailer.begin() + 41, trailer.begin() + 47), "024001");
+  EXPECT_EQ(std::string(trailer.begin() + 54, trailer.begin() + 60), "000037");
+  const Bytes other = OtherLabel("HDR2");
+  EXPECT_EQ(std::string(other.begin(), other.end()),
+            "HDR2" + std::string(76, ' '));
+}
+
+TEST(EndOfMediumTest, IsTheContainersMarker) {
+  EXPECT_EQ(TapeWriter().EndOfMedium().bytes(),
+            (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(TapeWriter(Container::kTpc).EndOfMedium().bytes(),
+            (Bytes{0xFF, 0xFF}));
+}
+
 }  // namespace
 }  // namespace vormix

@@ -1,0 +1,54 @@
+// The containers a tape image may come in, as "-f" names them.
+//
+// - tap: a 4-byte little-endian length, the data, the length again; 0 is a
+//   tape mark.
+// - tap-be: the same with big-endian lengths.
+// - tpc: a 2-byte little-endian length and the data padded to an even
+//   length, with no trailer; 0 is a tape mark, FFFF ends the medium.
+// - aws: chunks, each after a 6-byte header of three little-endian 16-bit
+//   fields (the chunk's length, the previous chunk's length, flags); flag
+//   80 starts a record, 20 ends it, 40 is a tape mark.
+// - p7b: one byte per 7-track frame: bit 7 marks a record's first frame,
+//   bit 6 is the frame's parity bit and bits 5 to 0 the frame; the single
+//   frame 17 (octal) is a tape mark.
+#ifndef VORMIX_TAPE_CONTAINER_H_
+#define VORMIX_TAPE_CONTAINER_H_
+
+#include <cstdint>
+
+namespace vormix {
+
+enum class Container { kTap, kTapBigEndian, kTpc, kAws, kP7b };
+
+// Every container, in the order "scan -f auto" tries them.
+constexpr Container kContainers[] = {Container::kTap, Container::kTapBigEndian,
+                                     Container::kTpc, Container::kAws,
+                                     Container::kP7b};
+
+// The name "-f" gives the container: "tap", "tap-be", "tpc", "aws", "p7b".
+const char* ContainerName(Container container);
+
+// The container whose name is name, into *container; false when none is.
+bool ContainerNamed(const char* name, Container* container);
+
+// The AWS header's flags.
+constexpr uint16_t kAwsRecordStart = 0x80;
+constexpr uint16_t kAwsTapeMark = 0x40;
+constexpr uint16_t kAwsRecordEnd = 0x20;
+
+// p7b: the bit of a record's first frame and the parity bit.
+constexpr uint8_t kP7bRecordStart = 0x80;
+constexpr uint8_t kSevenTrackParityBit = 0x40;
+// The frame that a p7b tape mark is made of.
+constexpr uint8_t kSevenTrackTapeMark = 017;
+
+// The parity bit of a 7-track frame under binary (odd) parity: set when
+// the frame's six bits hold an even number of ones, so that the seven
+// bits hold an odd number.
+inline uint8_t OddParityBit(uint8_t frame) {
+  return __builtin_parity(frame & 077u) ? 0 : kSevenTrackParityBit;
+}
+
+}  // namespace vormix
+
+#endif  // VORMIX_TAPE_CONTAINER_H_
