@@ -7,18 +7,18 @@ void RunRecordLoop(TapeImage& tape, int32_t nrecs_to_skip,
   const int64_t bound = int64_t{nrecs_to_skip} + nrecs_to_dump;
   int64_t n = 0;
   while (n < bound) {
-    int32_t length = 0;
     // The dump formats the record where the reader holds it: no copy.
-    const int result = tape.ReadRecord(nullptr, kRecordCapacity, &length);
-    if (result != kRecordRead) {
+    const ReadResult result = tape.ReadRecord();
+    if (result != ReadResult::kRecordRead) {
       if (tape.ReadsOnAfter(result)) continue;  // damage takes no number
       return;
     }
     ++n;
-    if (length == 0) {
+    const RecordBytes& record = tape.record();
+    if (record.length == 0) {
       out.Printf("Record %lld is empty\n", static_cast<long long>(n));
     } else if (n > nrecs_to_skip) {
-      dump(n, tape.record_data(), length, out);
+      dump(n, record.data, record.length, out);
     }
   }
 }

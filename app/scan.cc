@@ -41,22 +41,56 @@ class TapeFile {
   int32_t longest_ = 0;
 };
 
+// The lines of the entries that the reader passes over and of the damage it
+// meets, in the order met.
+class StructureLines : public TapeEvents {
+ public:
+  explicit StructureLines(Output& out) : out_(out) {}
+
+  void PassedOver(const Entry& entry, int64_t offset) override {
+    const long long at = static_cast<long long>(offset);
+    switch (entry.kind) {
+      case EntryKind::kEraseGap:
+        out_.Printf("Erase gap at byte %lld\n", at);
+        break;
+      case EntryKind::kPrivateMarker:
+        out_.Printf("Private marker %08X at byte %lld\n", entry.word, at);
+        break;
+      case EntryKind::kPrivateRecord:
+        out_.Printf("Private record of class %X, %d bytes, at byte %lld\n",
+                    entry.word_class, entry.length, at);
+        break;
+      case EntryKind::kEndOfMedium:
+        out_.Printf("End of medium at byte %lld\n", at);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Damaged(const char* where) override {
+    out_.Printf("Damaged entry at %s\n", where);
+  }
+
+ private:
+  Output& out_;
+};
+
 }  // namespace
 
 void ScanTape(TapeImage& tape, Output& out) {
-  ReadOptions options = tape.options();
-  options.show_structure = true;
-  tape.set_options(options);
+  StructureLines lines(out);
+  tape.set_events(&lines);
 
   TapeFile file;
   int64_t records = 0;
   int64_t tapeMarks = 0;
   int64_t oddLengths = 0;
   for (;;) {
-    int32_t length = 0;
-    const int result = tape.ReadRecord(nullptr, kRecordCapacity, &length);
+    const ReadResult result = tape.ReadRecord();
     if (tape.ReadsOnAfter(result)) continue;
-    if (result != kRecordRead) break;
+    if (result != ReadResult::kRecordRead) break;
+    const int32_t length = tape.record().length;
     if (length == 0) {
       file.End(out);
       ++tapeMarks;
@@ -81,6 +115,7 @@ void ScanTape(TapeImage& tape, Output& out) {
       static_cast<long long>(tape.bad_records()),
       static_cast<long long>(padded),
       static_cast<long long>(oddLengths - padded));
+  tape.set_events(nullptr);
 }
 
 }  // namespace vormix

@@ -102,7 +102,7 @@ int RunAction(const Settings& settings, Output& out, Output& messages) {
     messages.Printf("Cannot open %s: error %d\n", settings.tapfile, error);
     return kExitCannotOpen;
   }
-  tape.set_options({settings.padded, settings.recover, false});
+  tape.set_options({settings.padded, settings.recover});
   const int status = RunOpenAction(tape, settings, out, messages);
   ReportEarlyStop(tape, settings, out, messages);
   return status;

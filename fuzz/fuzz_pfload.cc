@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "base/output.h"
 #include "fuzz/fuzz_support.h"
 #include "pfdump/restore.h"
-#include "base/output.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Output out(NullFd());
     TapeImage tape(out);
     Require(tape.Open(settings.tapfile) == 0, "the image does not open");
-    tape.set_options({settings.padded, settings.recover, false});
+    tape.set_options({settings.padded, settings.recover});
     RestoreOptions options;
     options.mask = settings.mask;
     options.dir_fd = sandbox.scratchFd;

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "fuzz/fuzz_support.h"
 #include "base/output.h"
+#include "fuzz/fuzz_support.h"
 #include "tape/tape_image.h"
 
 #ifndef VORMIX_FUZZ_PADDED
@@ -27,7 +27,7 @@ constexpr uint32_t kLengthBits = 0x0FFFFFFFu;
 
 // What one ReadRecord must give.
 struct Expected {
-  int result;
+  ReadResult result;
   int32_t length;
   const uint8_t* data;
   bool bad;
@@ -48,7 +48,7 @@ class Model {
     for (;;) {
       if (end_of_medium_ || size_ - pos_ < 4) {
         if (!end_of_medium_) pos_ = size_;
-        return {kEndOfImage, 0, nullptr, false};
+        return {ReadResult::kEndOfImage, 0, nullptr, false};
       }
       const uint32_t word = Frame(image_ + pos_);
       uint32_t n = word;
@@ -58,7 +58,7 @@ class Model {
         const uint32_t length = word & kLengthBits;
         if (word == kEndOfMedium) {
           end_of_medium_ = true;
-          return {kEndOfImage, 0, nullptr, false};
+          return {ReadResult::kEndOfImage, 0, nullptr, false};
         }
         if (word == kEraseGap || wordClass == 7) {
           pos_ += 4;
@@ -68,50 +68,50 @@ class Model {
           const uint64_t whole = 8 + uint64_t{length} + (length & 1);
           if (size_ - pos_ < whole) {
             pos_ = size_;
-            return {kNoTrailer, 0, nullptr, false};
+            return {ReadResult::kNoTrailer, 0, nullptr, false};
           }
           pos_ += whole;
           continue;
         }
         if (wordClass != 0 && !(wordClass == 8 && length != 0)) {
-          return Fail(kRecordTooLong, 0, nullptr, 4);
+          return Fail(ReadResult::kRecordTooLong, 0, nullptr, 4);
         }
         n = length;
         bad = wordClass == 8;
       }
       if (n > uint32_t{kRecordCapacity}) {
-        return Fail(kRecordTooLong, 0, nullptr, 4);
+        return Fail(ReadResult::kRecordTooLong, 0, nullptr, 4);
       }
       if (n == 0) {
         pos_ += 4;
-        return {kRecordRead, 0, nullptr, false};
+        return {ReadResult::kRecordRead, 0, nullptr, false};
       }
       const size_t left = size_ - pos_;
       const uint8_t* data = image_ + pos_ + 4;
       if (left < 5) {
         pos_ = size_;
-        return {kNoData, 0, nullptr, false};
+        return {ReadResult::kNoData, 0, nullptr, false};
       }
       const int32_t got = static_cast<int32_t>(left - 4 < n ? left - 4 : n);
       if (left < 8 + size_t{n}) {
         pos_ = size_;
-        return {kNoTrailer, got, data, false};
+        return {ReadResult::kNoTrailer, got, data, false};
       }
       if (Frame(data + n) == word) {
         pos_ += 8 + n;
-        return {kRecordRead, got, data, bad};
+        return {ReadResult::kRecordRead, got, data, bad};
       }
       if (kPadded && (n & 1) && left > 8 + size_t{n} &&
           Frame(data + n + 1) == word) {
         pos_ += 9 + n;
-        return {kRecordRead, got, data, bad};
+        return {ReadResult::kRecordRead, got, data, bad};
       }
-      return Fail(kTrailerMismatch, got, data, 8 + n);
+      return Fail(ReadResult::kTrailerMismatch, got, data, 8 + n);
     }
   }
 
  private:
-  Expected Fail(int result, int32_t length, const uint8_t* data,
+  Expected Fail(ReadResult result, int32_t length, const uint8_t* data,
                 size_t consumed) {
     if (!kRecover) {
       pos_ += consumed;
@@ -120,11 +120,11 @@ class Model {
     for (size_t at = pos_ + 1;; ++at) {
       if (size_ - at < 4) {
         pos_ = size_;
-        return {kEndOfImage, 0, nullptr, false};
+        return {ReadResult::kEndOfImage, 0, nullptr, false};
       }
       if (kPadded && Frame(image_ + at) == kEndOfMedium) {
         end_of_medium_ = true;
-        return {kEndOfImage, 0, nullptr, false};
+        return {ReadResult::kEndOfImage, 0, nullptr, false};
       }
       const size_t size = GoodRecordAt(at);
       if (size != 0 && GoodFollowerAt(at + size)) {
@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Output messages(NullFd());
     TapeImage tape(messages);
     Require(tape.Open(image.path()) == 0, "the image does not open");
-    tape.set_options({kPadded, kRecover, false});
+    tape.set_options({kPadded, kRecover});
     // A buffer of exactly the capacity, so that a write past it is caught.
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[kRecordCapacity]);
     Model model(data, size);
@@ -184,28 +184,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int64_t bad = 0;
     for (;;) {
       const Expected expected = model.Next();
-      int32_t length = -1;
-      const int result =
-          tape.ReadRecord(buffer.get(), kRecordCapacity, &length);
+      const ReadResult result = tape.ReadRecord();
+      const int32_t length = tape.record().length;
+      if (length > 0) {
+        std::memcpy(buffer.get(), tape.record().data,
+                    static_cast<size_t>(length));
+      }
       Require(result == expected.result, "unexpected result");
       Require(length == expected.length, "unexpected length");
       Require(
           expected.length == 0 || std::memcmp(buffer.get(), expected.data,
                                               static_cast<size_t>(length)) == 0,
           "the data differ from the image");
-      Require(tape.ReadsOnAfter(result) == (kRecover && result >= 4),
+      Require(tape.ReadsOnAfter(result) ==
+                  (kRecover && static_cast<int>(result) >= 4),
               "reading on after the wrong results");
-      delivered += result == kRecordRead;
+      delivered += result == ReadResult::kRecordRead;
       bad += expected.bad;
       Require(
           tape.records_delivered() == delivered && tape.bad_records() == bad,
           "records miscounted");
-      if (result == kEndOfImage) break;
+      if (result == ReadResult::kEndOfImage) break;
     }
-    int32_t length = -1;
-    Require(tape.ReadRecord(buffer.get(), kRecordCapacity, &length) ==
-                    kEndOfImage &&
-                length == 0,
+    Require(tape.ReadRecord() == ReadResult::kEndOfImage &&
+                tape.record().length == 0,
             "a read past the end does not give the end again");
   }
   return 0;

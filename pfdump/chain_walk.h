@@ -11,9 +11,9 @@
 
 #include <cstdint>
 
+#include "base/output.h"
 #include "pfdump/dump_tape.h"
 #include "pfdump/word_buffer.h"
-#include "base/output.h"
 #include "tape/six_bit.h"
 #include "tape/tape_image.h"
 
@@ -45,7 +45,7 @@ ChainEnd WalkChain(TapeImage& tape, WordBuffer& buffer, Sink& sink) {
   for (;;) {
     e += blockLength + 1;
     if (e >= buffer.count()) {
-      if (ReadPackedRecord(tape, buffer) != kRecordRead) break;
+      if (ReadPackedRecord(tape, buffer) != ReadResult::kRecordRead) break;
       if (buffer.count() == 0) break;
       e = 0;
     }

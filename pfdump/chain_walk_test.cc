@@ -41,7 +41,7 @@ TEST_P(WalkChainTest, HandsEveryBlockToTheSink) {
   TapeImage tape(messages.out());
   ASSERT_EQ(tape.Open(dir.File("image.tap").c_str()), 0);
   WordBuffer buffer;
-  ASSERT_EQ(ReadPackedRecord(tape, buffer), kRecordRead);
+  ASSERT_EQ(ReadPackedRecord(tape, buffer), ReadResult::kRecordRead);
 
   KeptBlocks sink;
   const ChainEnd end = WalkChain(tape, buffer, sink);
@@ -53,9 +53,9 @@ TEST_P(WalkChainTest, HandsEveryBlockToTheSink) {
   EXPECT_EQ(end.words, words);
   // The walk reads no record past the one that ended it.
   if (c.after.empty()) {
-    EXPECT_NE(ReadPackedRecord(tape, buffer), kRecordRead);
+    EXPECT_NE(ReadPackedRecord(tape, buffer), ReadResult::kRecordRead);
   } else {
-    ASSERT_EQ(ReadPackedRecord(tape, buffer), kRecordRead);
+    ASSERT_EQ(ReadPackedRecord(tape, buffer), ReadResult::kRecordRead);
     EXPECT_EQ(Words(buffer.words(), buffer.words() + buffer.count()), c.after);
   }
   EXPECT_EQ(messages.Text(), "");

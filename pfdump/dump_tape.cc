@@ -9,29 +9,34 @@ namespace vormix {
 
 namespace {
 
-// The next label: the labels are the first four records delivered, so a
-// read that passed over damage is followed by the next.
-int ReadLabel(TapeImage& tape) {
-  int32_t length = 0;
-  int result;
+// The next label, copied into labels: the labels are the first four
+// records delivered, so a read that passed over damage is followed by the
+// next. A read that fails leaves there what it read of its record.
+ReadResult ReadLabel(TapeImage& tape, uint8_t* labels) {
+  ReadResult result;
   do {
-    result = tape.ReadRecord(tape.record_buffer(), kRecordCapacity, &length);
+    result = tape.ReadRecord();
   } while (tape.ReadsOnAfter(result));
+  const RecordBytes& record = tape.record();
+  if (record.length > 0) {
+    std::memcpy(labels, record.data, static_cast<size_t>(record.length));
+  }
   return result;
 }
 
 }  // namespace
 
 int ReadDumpLabels(TapeImage& tape, char* vrn, char* dateChars) {
-  const uint8_t* record = tape.record_buffer();
-  if (ReadLabel(tape) != kRecordRead) return 0;
+  // Each label is read over what the ones before it left.
+  uint8_t record[kRecordCapacity] = {};
+  if (ReadLabel(tape, record) != ReadResult::kRecordRead) return 0;
   std::memcpy(vrn, record + 4, 6);
   vrn[6] = '\0';
-  ReadLabel(tape);
-  ReadLabel(tape);
+  ReadLabel(tape, record);
+  ReadLabel(tape, record);
   std::memcpy(dateChars, record + 42, 5);
   dateChars[5] = '\0';
-  ReadLabel(tape);
+  ReadLabel(tape, record);
   return 1;
 }
 
@@ -50,31 +55,32 @@ int ReadDumpHeading(TapeImage& tape, const char* lead, Output& out) {
 static_assert(8 * kRecordCapacity / 60 <= WordBuffer::kCapacity,
               "a record's words fit the word buffer");
 
-int ReadPackedRecord(TapeImage& tape, WordBuffer& buffer) {
-  int32_t length = 0;
+ReadResult ReadPackedRecord(TapeImage& tape, WordBuffer& buffer) {
   // Packed where the reader holds it: no copy.
-  const int result = tape.ReadRecord(nullptr, kRecordCapacity, &length);
-  PackRecordWords(tape.record_data(), result == kRecordRead ? length : 0,
+  const ReadResult result = tape.ReadRecord();
+  const RecordBytes& record = tape.record();
+  PackRecordWords(record.data,
+                  result == ReadResult::kRecordRead ? record.length : 0,
                   buffer);
   return result;
 }
 
-int ReadMatchingEntry(TapeImage& tape, WordBuffer& buffer, const char* mask,
-                      char* name) {
+ReadResult ReadMatchingEntry(TapeImage& tape, WordBuffer& buffer,
+                             const char* mask, char* name) {
   for (;;) {
-    int32_t length = 0;
-    const int result = tape.ReadRecord(nullptr, kRecordCapacity, &length);
+    const ReadResult result = tape.ReadRecord();
     if (tape.ReadsOnAfter(result)) continue;
-    if (result != kRecordRead) return result;
+    if (result != ReadResult::kRecordRead) return result;
     // Word 0 tells an entry; only an entry is packed whole, so the records
     // of the chains that a listing passes over cost one word each.
-    const uint8_t* record = tape.record_data();
-    if (WholeUnits(length, 60) == 0 || !IsCatalogEntry(LoadWord60(record, 0))) {
+    const RecordBytes& record = tape.record();
+    if (WholeUnits(record.length, 60) == 0 ||
+        !IsCatalogEntry(LoadWord60(record.data, 0))) {
       continue;
     }
-    PackRecordWords(record, length, buffer);
+    PackRecordWords(record.data, record.length, buffer);
     GetTrimmedCatalogName(buffer, name);
-    if (MatchMask(mask, name)) return kRecordRead;
+    if (MatchMask(mask, name)) return ReadResult::kRecordRead;
   }
 }
 

@@ -45,7 +45,7 @@ struct DumpTapeResult {
 // Reads the next record and packs it into buffer (no words when the read
 // delivered no record). Returns the ReadRecord result; the word count is
 // buffer.count().
-int ReadPackedRecord(TapeImage& tape, WordBuffer& buffer);
+ReadResult ReadPackedRecord(TapeImage& tape, WordBuffer& buffer);
 
 // Reads on to the next catalog entry whose trimmed name matches mask (null:
 // every name): the entry packed in buffer, its name in name (41 bytes). A
@@ -53,8 +53,8 @@ int ReadPackedRecord(TapeImage& tape, WordBuffer& buffer);
 // tested, so no entry is ever taken twice. Returns kRecordRead at such an
 // entry, or the nonzero ReadRecord result of the record that could not be
 // read; buffer is packed only at an entry, and otherwise left as it was.
-int ReadMatchingEntry(TapeImage& tape, WordBuffer& buffer, const char* mask,
-                      char* name);
+ReadResult ReadMatchingEntry(TapeImage& tape, WordBuffer& buffer,
+                             const char* mask, char* name);
 
 // 1 when word (slot 0 of a record) opens a catalog entry, otherwise 0.
 int IsCatalogEntry(Word60 word);

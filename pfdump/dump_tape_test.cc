@@ -156,7 +156,7 @@ struct Labels {
   int result;
   std::string vrn;
   std::string date;
-  int next_result;
+  ReadResult next_result;
   int32_t next_length;
 };
 
@@ -175,8 +175,8 @@ Labels ReadLabels(const TapeWriter& image) {
   labels.result = ReadDumpLabels(tape, vrn, date);
   labels.vrn = vrn;
   labels.date = date;
-  labels.next_result = tape.ReadRecord(tape.record_buffer(), kRecordCapacity,
-                                       &labels.next_length);
+  labels.next_result = tape.ReadRecord();
+  labels.next_length = tape.record().length;
   return labels;
 }
 
@@ -192,7 +192,7 @@ TEST(ReadDumpLabelsTest, TakesTheVrnFromRecord1AndTheDateFromRecord3) {
   EXPECT_EQ(labels.result, 1);
   EXPECT_EQ(labels.vrn, "VOL001");
   EXPECT_EQ(labels.date, "86123");
-  EXPECT_EQ(labels.next_result, kRecordRead);
+  EXPECT_EQ(labels.next_result, ReadResult::kRecordRead);
   EXPECT_EQ(labels.next_length, 9);
 }
 
@@ -209,7 +209,7 @@ TEST(ReadDumpLabelsTest, DamagedFirstRecordGivesZeroAndReadsNoFurther) {
   EXPECT_EQ(labels.result, 0);
   EXPECT_EQ(labels.vrn, "######");
   // The stream stands just past the refused header.
-  EXPECT_EQ(labels.next_result, kRecordRead);
+  EXPECT_EQ(labels.next_result, ReadResult::kRecordRead);
   EXPECT_EQ(labels.next_length, 9);
 }
 
@@ -226,7 +226,7 @@ TEST(ReadDumpLabelsTest, RecordOneAloneGivesTheDateToo) {
   }()));
   EXPECT_EQ(dated.vrn, "ALONE2");
   EXPECT_EQ(dated.date, "99060");
-  EXPECT_EQ(dated.next_result, kEndOfImage);
+  EXPECT_EQ(dated.next_result, ReadResult::kEndOfImage);
 }
 
 // A tape mark is a record read: the labels go on, and the VRN comes from a
@@ -240,7 +240,7 @@ TEST(ReadDumpLabelsTest, TapeMarkFirstIsARecord) {
   EXPECT_EQ(labels.result, 1);
   EXPECT_EQ(labels.vrn, "");
   EXPECT_EQ(labels.date, "84366");
-  EXPECT_EQ(labels.next_result, kEndOfImage);
+  EXPECT_EQ(labels.next_result, ReadResult::kEndOfImage);
 }
 
 // Records 2 to 4 are read without a look at the result: the date is taken

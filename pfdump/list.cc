@@ -13,7 +13,8 @@ DumpTapeResult ListPermanentFiles(TapeImage& tape, const char* mask,
 
   for (;;) {
     char name[41];
-    if (ReadMatchingEntry(tape, buffer, mask, name) != kRecordRead) {
+    if (ReadMatchingEntry(tape, buffer, mask, name) !=
+        ReadResult::kRecordRead) {
       return result;
     }
     char dateChars[6];

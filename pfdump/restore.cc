@@ -52,7 +52,8 @@ DumpTapeResult CopyMatchingFiles(TapeImage& tape, const char* mask,
   if (!ReadDumpHeading(tape, "Loading from", messages)) return result;
   for (;;) {
     char name[41];
-    if (ReadMatchingEntry(tape, buffer, mask, name) != kRecordRead) {
+    if (ReadMatchingEntry(tape, buffer, mask, name) !=
+        ReadResult::kRecordRead) {
       return result;
     }
     messages.Printf("Copying %s\n", name);

@@ -30,15 +30,23 @@ class OpenImage {
   TapeImage& tape() { return tape_; }
   std::string Messages() { return messages_.Text(); }
 
+  // Reads a record and copies its data into buffer(), a record buffer
+  // that each read writes over what the reads before it left.
   int Read(int32_t* length) {
-    return tape_.ReadRecord(tape_.record_buffer(), kRecordCapacity, length);
+    const ReadResult result = tape_.ReadRecord();
+    const RecordBytes& record = tape_.record();
+    std::copy(record.data, record.data + record.length, buffer_);
+    *length = record.length;
+    return static_cast<int>(result);
   }
+  const uint8_t* buffer() const { return buffer_; }
 
  private:
   ScratchDir dir_;
   CapturedOutput messages_;
   TapeImage tape_;
   int open_result_;
+  uint8_t buffer_[kRecordCapacity] = {};
 };
 
 struct ExpectedRead {
@@ -170,7 +178,7 @@ TEST_P(ReadRecordTest, GivesResultsLengthsAndMessage) {
     EXPECT_EQ(result, c.reads[i].result) << "read " << i + 1;
     EXPECT_EQ(length, c.reads[i].length) << "read " << i + 1;
     if (i == 0) {
-      const uint8_t* buffer = image.tape().record_buffer();
+      const uint8_t* buffer = image.buffer();
       EXPECT_EQ(Bytes(buffer, buffer + c.data.size()), c.data);
     }
   }
@@ -191,9 +199,9 @@ struct OptionCase {
   std::string messages;
 };
 
-const ReadOptions kPadded = {true, false, false};
-const ReadOptions kRecover = {false, true, false};
-const ReadOptions kBoth = {true, true, false};
+const ReadOptions kPadded = {true, false};
+const ReadOptions kRecover = {false, true};
+const ReadOptions kBoth = {true, true};
 const Bytes kSeven = RandomBytes(7, 4);
 const Bytes kOdd = RandomBytes(9, 5);
 
@@ -398,7 +406,7 @@ TEST(ReadOptionTest, ReadsOnPastDamageAcrossTheReadBuffer) {
       ASSERT_EQ(image.Read(&length), 4) << "before " << i;
     }
     ASSERT_EQ(image.Read(&length), 0) << "record " << i;
-    const uint8_t* buffer = image.tape().record_buffer();
+    const uint8_t* buffer = image.buffer();
     ASSERT_EQ(Bytes(buffer, buffer + length), records[i]) << "record " << i;
   }
   int32_t length = 0;
@@ -447,12 +455,13 @@ TEST(ReadRecordTest, ReadsEveryRecordOfALongImage) {
     ASSERT_EQ(image.Read(&length), 0) << "record " << i;
     ASSERT_EQ(length, static_cast<int32_t>(records[i].size()))
         << "record " << i;
-    const uint8_t* buffer = image.tape().record_buffer();
+    const uint8_t* buffer = image.buffer();
     ASSERT_EQ(Bytes(buffer, buffer + length), records[i]) << "record " << i;
-    ASSERT_EQ(inPlace.tape().ReadRecord(nullptr, kRecordCapacity, &length), 0)
+    ASSERT_EQ(inPlace.tape().ReadRecord(), ReadResult::kRecordRead)
         << "record " << i;
-    const uint8_t* data = inPlace.tape().record_data();
-    ASSERT_EQ(Bytes(data, data + length), records[i]) << "record " << i;
+    const RecordBytes& data = inPlace.tape().record();
+    ASSERT_EQ(Bytes(data.data, data.data + data.length), records[i])
+        << "record " << i;
     if (i % 97 == 0) {
       ASSERT_EQ(image.Read(&length), 0);
       ASSERT_EQ(length, 0) << "tape mark after record " << i;
@@ -463,18 +472,6 @@ TEST(ReadRecordTest, ReadsEveryRecordOfALongImage) {
   int32_t length = 0;
   EXPECT_EQ(image.Read(&length), -1);
   EXPECT_EQ(image.Messages(), "");
-}
-
-TEST(ReadRecordTest, RecordBufferStartsZeroFilled) {
-  // The storage is dirtied first, so that only the object's own
-  // initialisation can make the buffer zero.
-  alignas(TapeImage) unsigned char storage[sizeof(TapeImage)];
-  std::fill(std::begin(storage), std::end(storage), 0xA5);
-  CapturedOutput messages;
-  TapeImage* tape = new (storage) TapeImage(messages.out());
-  const uint8_t* buffer = tape->record_buffer();
-  EXPECT_EQ(Bytes(buffer, buffer + kRecordCapacity), Bytes(kRecordCapacity, 0));
-  tape->~TapeImage();
 }
 
 TEST(TapeImageOpenTest, MissingFileGivesErrorNumber2) {

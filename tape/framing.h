@@ -1,0 +1,109 @@
+// Framing: how one kind of tape-image container lays its entries out.
+//
+// A framing is one classifier, Classify, that says what entry starts at a
+// given byte: a record, a tape mark, a marker, a private record, the end
+// of the image, or damage, and how many bytes the entry takes. The record
+// reader (TapeImage) calls it at the next unread byte to read forwards,
+// and at every byte of damaged ground to look for a good record to read on
+// from, so that a header is decoded in one place only. The reader chooses
+// the framing once, before the first read, and does everything else: it
+// moves through the bytes, counts records, reports what it met and words
+// its failures with the framing's DescribeDamage.
+//
+// To add a container: a class in a file of its own that implements the
+// three operations below (see TapFraming for an example), and a line where
+// TapeImage::set_options makes its framing. Classify must
+// - look at no byte past at + available, and read nothing itself;
+// - give EntryKind::kEnd when fewer bytes are left than a header holds;
+// - give a record only when all of it (data, pad, trailer) lies within
+//   available, and damage kImageEnds when the image ends inside it;
+// - give the same answer for the same bytes, wherever it is called from.
+// available is at least LargestEntry() unless the image ends sooner, so a
+// record shorter than that is always seen whole. A record's data must lie
+// in one run inside its entry: a container that splits records into chunks
+// gives each chunk as an entry of its own, and the reader then has to join
+// them.
+#ifndef VORMIX_TAPE_FRAMING_H_
+#define VORMIX_TAPE_FRAMING_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace vormix {
+
+// The largest record, in bytes.
+constexpr int32_t kRecordCapacity = 4096;
+
+// Results of TapeImage::ReadRecord.
+enum class ReadResult : int {
+  kRecordRead = 0,       // a record, or a tape mark (length 0)
+  kEndOfImage = -1,      // no header, or a header cut short
+  kNoData = 2,           // a header of n > 0, then no data byte
+  kNoTrailer = 3,        // data, all or part, then a missing or short trailer
+  kTrailerMismatch = 4,  // the trailer differs from the header
+  kRecordTooLong = 5,    // the header is above the capacity
+};
+
+enum class EntryKind {
+  kEnd,            // too few bytes left for a header: the end of the image
+  kRecord,         // a record of length data bytes (at least 1)
+  kTapeMark,       // a tape mark
+  kEraseGap,       // an erase-gap marker, passed over
+  kPrivateMarker,  // a marker of the tape's writer, passed over
+  kPrivateRecord,  // a record of the tape's writer, passed over unread
+  kEndOfMedium,    // the end of the recorded medium: nothing after it is read
+  kDamage,         // an entry that cannot be read
+};
+
+// Why an entry is damaged, for DescribeDamage.
+enum class Damage {
+  kNone,
+  kImageEnds,    // the image ends inside the entry
+  kMismatch,     // the trailer differs from the header
+  kTooLong,      // a record longer than the capacity
+  kMarkerWord,   // a marker or class word that this framing does not take
+  kNoSuchClass,  // a class word that is no entry
+};
+
+struct Entry {
+  EntryKind kind = EntryKind::kEnd;
+  // The bytes the entry takes, from its first: for kDamage, those that a
+  // read passes over when it does not search past the damage (for damage
+  // kImageEnds, every byte left). A private record may take more than
+  // available; the reader passes over it.
+  uint64_t size = 0;
+  // kRecord and kDamage: where the data start, from the entry's first byte,
+  // and how many data bytes there are (for damage, as many as the image
+  // holds, up to the header's length).
+  uint32_t data_offset = 0;
+  int32_t length = 0;
+  uint32_t word = 0;        // the header as the container holds it
+  uint32_t trailer = 0;     // kDamage kMismatch: the trailer found
+  uint32_t word_class = 0;  // kPrivateRecord: its class
+  bool bad = false;         // kRecord: the drive marked it bad
+  bool padded = false;      // kRecord: a pad byte follows the data
+  // kDamage: the read's result, and why.
+  ReadResult result = ReadResult::kRecordRead;
+  Damage damage = Damage::kNone;
+  // kDamage: the option under which the entry reads, for the stop line's
+  // hint ("; try -p"), or null.
+  const char* try_option = nullptr;
+};
+
+class Framing {
+ public:
+  virtual ~Framing() = default;
+  // The longest entry that a record can take: Classify sees at least that
+  // many bytes unless the image ends sooner.
+  virtual size_t LargestEntry() const = 0;
+  // What entry starts at at, of which available bytes are in hand.
+  virtual Entry Classify(const uint8_t* at, size_t available) const = 0;
+  // Why a damaged entry cannot be read, in text of at most size bytes:
+  // "the trailer differs from the header".
+  virtual void DescribeDamage(const Entry& entry, char* text,
+                              size_t size) const = 0;
+};
+
+}  // namespace vormix
+
+#endif  // VORMIX_TAPE_FRAMING_H_

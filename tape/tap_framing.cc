@@ -1,0 +1,172 @@
+#include "tape/tap_framing.h"
+
+#include <cstdio>
+
+namespace vormix {
+namespace {
+
+constexpr size_t kWordSize = 4;
+constexpr uint32_t kCapacity = kRecordCapacity;
+constexpr uint32_t kEndOfMediumWord = 0xFFFFFFFFu;
+constexpr uint32_t kEraseGapWord = 0xFFFFFFFEu;
+constexpr uint32_t kLengthMask = 0x0FFFFFFFu;
+constexpr uint32_t kBadClass = 8;
+constexpr uint32_t kPrivateMarkerClass = 7;
+constexpr uint32_t kPrivateRecordClassE = 0xE;
+
+uint32_t LittleEndian32(const uint8_t* b) {
+  return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
+         uint32_t{b[3]} << 24;
+}
+
+uint32_t ClassOf(uint32_t word) { return word >> 28; }
+
+bool IsPrivateRecordClass(uint32_t wordClass) {
+  return (wordClass >= 1 && wordClass <= 6) ||
+         wordClass == kPrivateRecordClassE;
+}
+
+Entry OfKind(EntryKind kind, uint64_t size, uint32_t word) {
+  Entry entry;
+  entry.kind = kind;
+  entry.size = size;
+  entry.word = word;
+  return entry;
+}
+
+Entry Damaged(ReadResult result, Damage damage, uint32_t word, uint64_t size) {
+  Entry entry = OfKind(EntryKind::kDamage, size, word);
+  entry.result = result;
+  entry.damage = damage;
+  entry.data_offset = kWordSize;
+  return entry;
+}
+
+}  // namespace
+
+size_t TapFraming::LargestEntry() const {
+  // Header, data, pad byte, trailer.
+  return kWordSize + kCapacity + 1 + kWordSize;
+}
+
+Entry TapFraming::Classify(const uint8_t* at, size_t available) const {
+  if (available < kWordSize) return OfKind(EntryKind::kEnd, available, 0);
+  const uint32_t word = LittleEndian32(at);
+  if (word > kCapacity && padded_) {
+    const uint32_t wordClass = ClassOf(word);
+    const uint32_t n = word & kLengthMask;
+    if (wordClass == 0 || (wordClass == kBadClass && n != 0)) {
+      return ClassifyRecord(at, available, word, n, wordClass == kBadClass);
+    }
+    return ClassifyClassWord(word);
+  }
+  return ClassifyRecord(at, available, word, word, false);
+}
+
+Entry TapFraming::ClassifyClassWord(uint32_t word) const {
+  const uint32_t wordClass = ClassOf(word);
+  if (word == kEndOfMediumWord) {
+    return OfKind(EntryKind::kEndOfMedium, kWordSize, word);
+  }
+  if (word == kEraseGapWord)
+    return OfKind(EntryKind::kEraseGap, kWordSize, word);
+  if (wordClass == kPrivateMarkerClass) {
+    return OfKind(EntryKind::kPrivateMarker, kWordSize, word);
+  }
+  if (IsPrivateRecordClass(wordClass)) {
+    const uint32_t n = word & kLengthMask;
+    // Header, data, the pad byte of an odd length, and a trailer that is
+    // not looked at.
+    Entry entry = OfKind(EntryKind::kPrivateRecord,
+                         2 * kWordSize + uint64_t{n} + (n & 1), word);
+    entry.length = static_cast<int32_t>(n);
+    entry.word_class = wordClass;
+    return entry;
+  }
+  return Damaged(ReadResult::kRecordTooLong, Damage::kNoSuchClass, word,
+                 kWordSize);
+}
+
+Entry TapFraming::ClassifyRecord(const uint8_t* at, size_t available,
+                                 uint32_t word, uint32_t n, bool bad) const {
+  if (n > kCapacity) {
+    const bool marker = !padded_ && IsMarkerOrClassWord(word);
+    Entry entry = Damaged(ReadResult::kRecordTooLong,
+                          marker ? Damage::kMarkerWord : Damage::kTooLong, word,
+                          kWordSize);
+    if (marker) entry.try_option = "-p";
+    return entry;
+  }
+  if (n == 0) return OfKind(EntryKind::kTapeMark, kWordSize, word);
+  if (available <= kWordSize) {
+    return Damaged(ReadResult::kNoData, Damage::kImageEnds, word, available);
+  }
+  const size_t whole = 2 * kWordSize + n;
+  if (available < whole) {
+    Entry entry =
+        Damaged(ReadResult::kNoTrailer, Damage::kImageEnds, word, available);
+    const size_t held = available - kWordSize;
+    entry.length = static_cast<int32_t>(held < n ? held : n);
+    return entry;
+  }
+  const uint32_t trailer = LittleEndian32(at + kWordSize + n);
+  // An odd record's pad byte, when the trailer follows it instead.
+  const bool padByte = (n & 1) && available > whole &&
+                       LittleEndian32(at + kWordSize + 1 + n) == word;
+  if (trailer == word || (padByte && padded_)) {
+    Entry entry = OfKind(EntryKind::kRecord, whole, word);
+    entry.padded = trailer != word;
+    entry.size += entry.padded;
+    entry.data_offset = kWordSize;
+    entry.length = static_cast<int32_t>(n);
+    entry.bad = bad;
+    return entry;
+  }
+  Entry entry =
+      Damaged(ReadResult::kTrailerMismatch, Damage::kMismatch, word, whole);
+  entry.length = static_cast<int32_t>(n);
+  entry.trailer = trailer;
+  if (padByte) entry.try_option = "-p";
+  return entry;
+}
+
+bool TapFraming::IsMarkerOrClassWord(uint32_t word) const {
+  const uint32_t wordClass = ClassOf(word);
+  const uint32_t n = word & kLengthMask;
+  return word == kEndOfMediumWord || word == kEraseGapWord ||
+         wordClass == kPrivateMarkerClass || IsPrivateRecordClass(wordClass) ||
+         (wordClass == kBadClass && n != 0 && n <= kCapacity);
+}
+
+void TapFraming::DescribeDamage(const Entry& entry, char* text,
+                                size_t size) const {
+  const uint32_t word = entry.word;
+  switch (entry.damage) {
+    case Damage::kNone:
+    case Damage::kImageEnds:
+      std::snprintf(text, size, "the image ends inside a record");
+      break;
+    case Damage::kMismatch:
+      std::snprintf(text, size, "the trailer differs from the header");
+      break;
+    case Damage::kTooLong:
+      std::snprintf(text, size, "a record of %u bytes is longer than %u",
+                    padded_ ? word & kLengthMask : word, kCapacity);
+      break;
+    case Damage::kMarkerWord:
+      std::snprintf(text, size, "the header %08X %s", word,
+                    word == kEndOfMediumWord ? "is an end-of-medium marker"
+                    : word == kEraseGapWord  ? "is an erase-gap marker"
+                    : ClassOf(word) == kPrivateMarkerClass
+                        ? "is a private marker"
+                    : ClassOf(word) == kBadClass ? "marks a bad-data record"
+                                                 : "marks a private record");
+      break;
+    case Damage::kNoSuchClass:
+      std::snprintf(text, size,
+                    "the header %08X is no record, tape mark or marker", word);
+      break;
+  }
+}
+
+}  // namespace vormix

@@ -1,0 +1,27 @@
+// TapeEvents: what the record reader meets besides the records and tape
+// marks it delivers, told as it meets them, for a caller that shows the
+// structure of the tape (scan). The reader tells nothing when no sink is
+// set.
+#ifndef VORMIX_TAPE_TAPE_EVENTS_H_
+#define VORMIX_TAPE_TAPE_EVENTS_H_
+
+#include <cstdint>
+
+#include "tape/framing.h"
+
+namespace vormix {
+
+class TapeEvents {
+ public:
+  virtual ~TapeEvents() = default;
+  // An entry passed over: an erase gap, a private marker or private
+  // record, or the end of the medium, at offset in the image.
+  virtual void PassedOver(const Entry& entry, int64_t offset) = 0;
+  // A damaged entry; where says where and why, as the stop line does:
+  // "byte %lld, record %lld: " and the reason, with its hints.
+  virtual void Damaged(const char* where) = 0;
+};
+
+}  // namespace vormix
+
+#endif  // VORMIX_TAPE_TAPE_EVENTS_H_
