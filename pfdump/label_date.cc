@@ -16,9 +16,14 @@ bool SplitJulianDate(const char* chars, int32_t* year, int32_t* month,
                      int32_t* day) {
   const int32_t yy = 10 * DigitValue(chars[0]) + DigitValue(chars[1]);
   *year = yy < 60 ? 2000 + yy : 1900 + yy;
-  const bool leap = *year % 4 == 0;
-  int32_t remaining = 100 * DigitValue(chars[2]) + 10 * DigitValue(chars[3]) +
-                      DigitValue(chars[4]);
+  return SplitDayOfYear(100 * DigitValue(chars[2]) + 10 * DigitValue(chars[3]) +
+                            DigitValue(chars[4]),
+                        *year % 4 == 0, month, day);
+}
+
+bool SplitDayOfYear(int32_t dayOfYear, bool leap, int32_t* month,
+                    int32_t* day) {
+  int32_t remaining = dayOfYear;
   for (int32_t m = 0; m < 12; ++m) {
     const int32_t length = kDaysPerMonth[m] + (m == 1 && leap ? 1 : 0);
     if (remaining - length <= 0) {

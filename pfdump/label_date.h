@@ -15,6 +15,11 @@ namespace vormix {
 bool SplitJulianDate(const char* chars, int32_t* year, int32_t* month,
                      int32_t* day);
 
+// The month (1 to 12) and the day within it of day dayOfYear of a year,
+// leap or not, into *month and *day. A day of 0 or less is taken as a day
+// of January; returns false, and fills nothing, for a day past the year.
+bool SplitDayOfYear(int32_t dayOfYear, bool leap, int32_t* month, int32_t* day);
+
 // Writes "%-4.4d-%-2.2d-%-2.2d" of the split date into text (16 bytes).
 // A day past the end of its year gives month and day 00.
 void FormatLabelDate(const char* chars, char* text);
