@@ -1,5 +1,7 @@
 #include "app/scan.h"
 
+#include "app/ansi_label.h"
+
 namespace vormix {
 namespace {
 
@@ -39,6 +41,40 @@ class TapeFile {
   int64_t count_ = 0;
   int32_t shortest_ = 0;
   int32_t longest_ = 0;
+};
+
+// The ANSI labels among the records: a line for each, and after an EOF1 or
+// EOV1 label a warning when its block count is not the number of records
+// in the tape file before the label's own.
+class LabelLines {
+ public:
+  explicit LabelLines(Output& out) : out_(out) {}
+
+  void Record(const RecordBytes& record, int64_t offset) {
+    ++file_records_;
+    if (!IsAnsiLabel(record.data, record.length)) return;
+    WriteAnsiLabel(record.data, offset, out_);
+    int64_t blocks = 0;
+    if (AnsiLabelBlockCount(record.data, &blocks) &&
+        blocks != data_file_records_) {
+      out_.Printf(
+          "*** Label %.4s at byte %lld counts %lld blocks; the file holds "
+          "%lld records\n",
+          reinterpret_cast<const char*>(record.data),
+          static_cast<long long>(offset), static_cast<long long>(blocks),
+          static_cast<long long>(data_file_records_));
+    }
+  }
+
+  void TapeMark() {
+    data_file_records_ = file_records_;
+    file_records_ = 0;
+  }
+
+ private:
+  Output& out_;
+  int64_t file_records_ = 0;       // in the tape file being read
+  int64_t data_file_records_ = 0;  // in the tape file before it
 };
 
 // The lines of the entries that the reader passes over and of the damage it
@@ -83,6 +119,7 @@ void ScanTape(TapeImage& tape, Output& out) {
   tape.set_events(&lines);
 
   TapeFile file;
+  LabelLines labels(out);
   int64_t records = 0;
   int64_t tapeMarks = 0;
   int64_t oddLengths = 0;
@@ -93,6 +130,7 @@ void ScanTape(TapeImage& tape, Output& out) {
     const int32_t length = tape.record().length;
     if (length == 0) {
       file.End(out);
+      labels.TapeMark();
       ++tapeMarks;
       out.Printf("Tape mark at byte %lld: record %lld\n",
                  static_cast<long long>(tape.entry_offset()),
@@ -102,6 +140,7 @@ void ScanTape(TapeImage& tape, Output& out) {
     ++records;
     oddLengths += length & 1;
     file.Add(tape.records_delivered(), tape.entry_offset(), length);
+    labels.Record(tape.record(), tape.entry_offset());
   }
   file.End(out);
   const int64_t padded = tape.padded_records();

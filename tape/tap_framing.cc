@@ -14,9 +14,18 @@ constexpr uint32_t kBadClass = 8;
 constexpr uint32_t kPrivateMarkerClass = 7;
 constexpr uint32_t kPrivateRecordClassE = 0xE;
 
+// The most pad bytes that may stand between a record's data and its
+// trailer.
+constexpr uint32_t kMostPadBytes = 3;
+
 uint32_t LittleEndian32(const uint8_t* b) {
   return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 |
          uint32_t{b[3]} << 24;
+}
+
+uint32_t BigEndian32(const uint8_t* b) {
+  return uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 |
+         uint32_t{b[3]};
 }
 
 uint32_t ClassOf(uint32_t word) { return word >> 28; }
@@ -45,13 +54,13 @@ Entry Damaged(ReadResult result, Damage damage, uint32_t word, uint64_t size) {
 }  // namespace
 
 size_t TapFraming::LargestEntry() const {
-  // Header, data, pad byte, trailer.
-  return kWordSize + kCapacity + 1 + kWordSize;
+  // Header, data, pad bytes, trailer.
+  return kWordSize + kCapacity + kMostPadBytes + kWordSize;
 }
 
 Entry TapFraming::Classify(const uint8_t* at, size_t available) const {
   if (available < kWordSize) return OfKind(EntryKind::kEnd, available, 0);
-  const uint32_t word = LittleEndian32(at);
+  const uint32_t word = Word32(at);
   if (word > kCapacity && padded_) {
     const uint32_t wordClass = ClassOf(word);
     const uint32_t n = word & kLengthMask;
@@ -109,14 +118,12 @@ Entry TapFraming::ClassifyRecord(const uint8_t* at, size_t available,
     entry.length = static_cast<int32_t>(held < n ? held : n);
     return entry;
   }
-  const uint32_t trailer = LittleEndian32(at + kWordSize + n);
-  // An odd record's pad byte, when the trailer follows it instead.
-  const bool padByte = (n & 1) && available > whole &&
-                       LittleEndian32(at + kWordSize + 1 + n) == word;
-  if (trailer == word || (padByte && padded_)) {
-    Entry entry = OfKind(EntryKind::kRecord, whole, word);
-    entry.padded = trailer != word;
-    entry.size += entry.padded;
+  const uint32_t trailer = Word32(at + kWordSize + n);
+  const uint32_t padBytes =
+      trailer == word ? 0 : PadBytesBeforeTrailer(at, available, word, n);
+  if (trailer == word || (padBytes != 0 && padded_)) {
+    Entry entry = OfKind(EntryKind::kRecord, whole + padBytes, word);
+    entry.padded = padBytes != 0 && (n & 1);
     entry.data_offset = kWordSize;
     entry.length = static_cast<int32_t>(n);
     entry.bad = bad;
@@ -126,8 +133,23 @@ Entry TapFraming::ClassifyRecord(const uint8_t* at, size_t available,
       Damaged(ReadResult::kTrailerMismatch, Damage::kMismatch, word, whole);
   entry.length = static_cast<int32_t>(n);
   entry.trailer = trailer;
-  if (padByte) entry.try_option = "-p";
+  if (padBytes != 0) entry.try_option = "-p";
   return entry;
+}
+
+uint32_t TapFraming::PadBytesBeforeTrailer(const uint8_t* at, size_t available,
+                                           uint32_t word, uint32_t n) const {
+  for (uint32_t pad = 1; pad <= kMostPadBytes; ++pad) {
+    const size_t whole = 2 * kWordSize + n + pad;
+    if (available >= whole && Word32(at + kWordSize + n + pad) == word) {
+      return pad;
+    }
+  }
+  return 0;
+}
+
+uint32_t TapFraming::Word32(const uint8_t* at) const {
+  return big_endian_ ? BigEndian32(at) : LittleEndian32(at);
 }
 
 bool TapFraming::IsMarkerOrClassWord(uint32_t word) const {

@@ -1,4 +1,5 @@
-// TapFraming: the ".tap" container.
+// TapFraming: the ".tap" container, and "tap-be", the same with
+// big-endian length words.
 //
 // Each entry is a 4-byte little-endian length n, n data bytes and the same
 // length again as a trailer; a length of 0 is a tape mark, with no data
@@ -8,8 +9,10 @@
 // an ordinary record, class 8 a record the drive marked bad (read and
 // delivered all the same), classes 1 to 6 and E private records and class
 // 7 a private marker, both passed over; FFFFFFFF ends the medium, FFFFFFFE
-// is an erase gap, passed over. An odd-length record may carry one pad
-// byte, of any value, before its trailer.
+// is an erase gap, passed over. When a record's trailer does not follow
+// its data, it may stand one, two or three bytes further on, whatever the
+// record's length: the first of those offsets where it equals the header
+// is taken, and the bytes between are pad bytes, of any value.
 #ifndef VORMIX_TAPE_TAP_FRAMING_H_
 #define VORMIX_TAPE_TAP_FRAMING_H_
 
@@ -19,7 +22,8 @@ namespace vormix {
 
 class TapFraming : public Framing {
  public:
-  explicit TapFraming(bool padded) : padded_(padded) {}
+  TapFraming(bool padded, bool bigEndian)
+      : padded_(padded), big_endian_(bigEndian) {}
 
   size_t LargestEntry() const override;
   Entry Classify(const uint8_t* at, size_t available) const override;
@@ -30,9 +34,17 @@ class TapFraming : public Framing {
   Entry ClassifyClassWord(uint32_t word) const;
   Entry ClassifyRecord(const uint8_t* at, size_t available, uint32_t word,
                        uint32_t n, bool bad) const;
+  // How many pad bytes (1 to 3) stand before the trailer of the record of
+  // n bytes at at: read as a record when padded, named in the hint when
+  // not. 0 when none do.
+  uint32_t PadBytesBeforeTrailer(const uint8_t* at, size_t available,
+                                 uint32_t word, uint32_t n) const;
   bool IsMarkerOrClassWord(uint32_t word) const;
+  // A header or trailer word in the container's byte order.
+  uint32_t Word32(const uint8_t* at) const;
 
   bool padded_;
+  bool big_endian_;
 };
 
 }  // namespace vormix

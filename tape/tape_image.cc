@@ -9,7 +9,7 @@ namespace vormix {
 TapeImage::TapeImage(Output& messages)
     : messages_(messages),
       source_(std::make_unique<ByteSource>(file_)),
-      framing_(std::make_unique<TapFraming>(false)) {}
+      framing_(std::make_unique<TapFraming>(false, false)) {}
 
 TapeImage::~TapeImage() = default;
 
@@ -17,7 +17,7 @@ int TapeImage::Open(const char* path) { return file_.Open(path); }
 
 void TapeImage::set_options(const ReadOptions& options) {
   options_ = options;
-  framing_ = std::make_unique<TapFraming>(options.padded);
+  framing_ = std::make_unique<TapFraming>(options.padded, false);
 }
 
 ReadResult TapeImage::ReadRecord() {

@@ -476,5 +476,94 @@ INSTANTIATE_TEST_SUITE_P(
     DumpTapeName);
 // clang-format on
 
+// clang-format off
+// ANSI labels in scan: a line for each, and a warning when an EOF1 label's
+// block count is not the number of records in the file before it.
+const Bytes kLabelledTape =
+    TapeWriter()
+        .Record(VolumeLabel("TAPE01", "ME"))
+        .Record(FileLabel("HDR1", "DATA", "SET1", 1, 1, " 86123", 0))
+        .TapeMark()
+        .Record(Letter(1)).Record(Letter(2)).Record(Letter(3))
+        .TapeMark()
+        .Record(FileLabel("EOF1", "DATA", "SET1", 1, 1, " 86123", 2))
+        .Record(OtherLabel("EOF2"))
+        .TapeMark()
+        .Record(FileLabel("HDR1", "MORE", "SET1", 1, 2, "024366", 0))
+        .TapeMark()
+        .Record(Letter(4))
+        .TapeMark()
+        .Record(FileLabel("EOV1", "MORE", "SET1", 1, 2, "024366", 1))
+        .TapeMark()
+        .bytes();
+
+INSTANTIATE_TEST_SUITE_P(
+    Labels, FramingTest,
+    testing::Values(
+        FramingCase{"LabelsAndTheirCounts", {"-a", "scan"}, kLabelledTape,
+            "Label VOL1 at byte 0: volume TAPE01, owner ME\n"
+            "Label HDR1 at byte 88: file DATA, set SET1, section 1, "
+            "sequence 1, created 1986-05-03\n"
+            "File 1 at byte 0: records 1 to 2 (2), lengths 80 to 80\n"
+            "Tape mark at byte 176: record 3\n"
+            "File 2 at byte 180: records 4 to 6 (3), lengths 1 to 1\n"
+            "Tape mark at byte 207: record 7\n"
+            "Label EOF1 at byte 211: file DATA, 2 blocks\n"
+            "*** Label EOF1 at byte 211 counts 2 blocks; the file holds 3 "
+            "records\n"
+            "Label EOF2 at byte 299\n"
+            "File 3 at byte 211: records 8 to 9 (2), lengths 80 to 80\n"
+            "Tape mark at byte 387: record 10\n"
+            "Label HDR1 at byte 391: file MORE, set SET1, section 1, "
+            "sequence 2, created 2024-12-31\n"
+            "File 4 at byte 391: records 11 to 11 (1), lengths 80 to 80\n"
+            "Tape mark at byte 479: record 12\n"
+            "File 5 at byte 483: records 13 to 13 (1), lengths 1 to 1\n"
+            "Tape mark at byte 492: record 14\n"
+            "Label EOV1 at byte 496: file MORE, 1 blocks\n"
+            "File 6 at byte 496: records 15 to 15 (1), lengths 80 to 80\n"
+            "Tape mark at byte 584: record 16\n" +
+                ScanEnd(588, 10, 6, 0, 0, 0, 4),
+            "", 0}));
+
+// Pad bytes of one, two or three before a trailer, whatever the record's
+// length: read with -p, named in the hint without it.
+const Bytes kPaddedToFour =
+    TapeWriter().PadRecordsTo(4, 0xEE).Record(Letter(1)).Record({8, 0})
+        .Record({12, 0, 0}).Record({16, 0, 0, 0}).TapeMark().bytes();
+
+INSTANTIATE_TEST_SUITE_P(
+    WiderPadding, FramingTest,
+    testing::Values(
+        FramingCase{"OneToThreePadBytesWithP", {"-p", "-a", "scan"},
+            kPaddedToFour,
+            "File 1 at byte 0: records 1 to 4 (4), lengths 1 to 4\n"
+            "Tape mark at byte 48: record 5\n" +
+                ScanEnd(52, 4, 1, 0, 0, 2, 0),
+            "", 0},
+        FramingCase{"OneToThreePadBytesWithoutP", {"-a", "dumpraw"},
+            kPaddedToFour,
+            "*** Error: header len=1; trailer byte len=32435950\n",
+            "reading stopped at byte 0, record 1: the trailer differs from "
+            "the header; try -p; -r reads on past damage\n", 0},
+        // The first of the three offsets whose word equals the header is
+        // taken: here one pad byte, although the word three bytes on is
+        // the header too.
+        FramingCase{"FirstMatchingOffsetIsTaken", {"-p", "-a", "dumpraw"},
+            TapeWriter().RecordPaddedBy(Letter(1), 1, 1).Raw({0, 0, 0, 0})
+                .bytes(),
+            DumpedAs(1, 1) + "Record 2 is empty\n", "", 0},
+        FramingCase{"DamageBetweenPaddedRecordsReadPast",
+            {"-p", "-r", "-a", "scan"},
+            TapeWriter().PadRecordsTo(4).Record(Letter(1)).Raw({7, 7, 7})
+                .Record({8, 0}).bytes(),
+            "Damaged entry at byte 12, record 2: a record of 34014983 bytes is "
+            "longer than 4096\n"
+            "*** Skipped 3 bytes at byte 12\n"
+            "File 1 at byte 0: records 1 to 2 (2), lengths 1 to 2\n" +
+                ScanEnd(27, 2, 0, 1, 0, 1, 0),
+            "", 0}));
+// clang-format on
+
 }  // namespace
 }  // namespace vormix
