@@ -229,15 +229,25 @@ void TextDecoder::Decode(const Word60* words, int32_t count) {
     WriteWords(words, count, kMaxSixBitBytes, out_, sixBit);
     line_ = sixBit.line();
   };
-  if (charset_ == Charset::kSixTwelve) {
-    decode(SixBitWords<true>(kDisplayTextTable, kDisplayPairBytes, line_));
-  } else if (charset_ == Charset::kDisplay63) {
-    decode(SixBitWords<false>(kDisplay63TextTable, kDisplay63PairBytes, line_));
-  } else if (charset_ == Charset::kDisplay) {
-    decode(SixBitWords<false>(kDisplayTextTable, kDisplayPairBytes, line_));
-  } else {
-    TwelveBitWords twelveBit;
-    WriteWords(words, count, 5, out_, twelveBit);
+  // Every character set of kCharsets has its case: the compiler warns of
+  // one left out.
+  switch (charset_) {
+    case Charset::kSixTwelve:
+      decode(SixBitWords<true>(kDisplayTextTable, kDisplayPairBytes, line_));
+      return;
+    case Charset::kDisplay63:
+      decode(
+          SixBitWords<false>(kDisplay63TextTable, kDisplay63PairBytes, line_));
+      return;
+    case Charset::kDisplay:
+      decode(SixBitWords<false>(kDisplayTextTable, kDisplayPairBytes, line_));
+      return;
+    case Charset::kEightTwelve:
+    case Charset::kNone: {
+      TwelveBitWords twelveBit;
+      WriteWords(words, count, 5, out_, twelveBit);
+      return;
+    }
   }
 }
 
