@@ -81,14 +81,17 @@ Request ParseCommandLine(int argc, const char* const* argv,
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (const OptionWord* option = OptionNamed(arg)) {
+      settings.options_given.push_back(option);
       const char* value = nullptr;
       if (option->value != nullptr && i + 1 < argc) value = argv[++i];
       const Request request = TakeOption(option->id, value, settings);
       if (request != Request::kRun) return request;
     } else if (arg[0] != '-') {
       settings.tapfile = arg;
+      ++settings.tape_paths;
+    } else {
+      settings.unknown_options.push_back(arg);  // ignored
     }
-    // Any other argument that begins with "-" is ignored.
   }
   const bool complete =
       settings.tapfile != nullptr && settings.action != Action::kNone;

@@ -4,6 +4,7 @@
 #define VORMIX_APP_COMMAND_LINE_H_
 
 #include <cstdint>
+#include <vector>
 
 #include "app/vocabulary.h"
 #include "pfdump/charset.h"
@@ -22,6 +23,12 @@ struct Settings {
   bool verify = false;               // -v: pflist walks each file's chain
   const char* directory = nullptr;   // -C: where pfload restores; null: "."
   bool keep = false;                 // -k: pfload replaces no existing name
+
+  // What the warnings about the command line look at, in the order given:
+  // the arguments beginning with "-" that name no option, and the options.
+  std::vector<const char*> unknown_options;
+  std::vector<const OptionWord*> options_given;
+  int tape_paths = 0;  // arguments that named a tape path
 };
 
 // What the command line asks for.

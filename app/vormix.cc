@@ -11,6 +11,7 @@
 #include "app/help_text.h"
 #include "app/record_loop.h"
 #include "app/scan.h"
+#include "app/warnings.h"
 #include "dump/ascii_fancy_dump.h"
 #include "dump/raw_dump.h"
 #include "pfdump/list.h"
@@ -20,27 +21,51 @@
 namespace vormix {
 namespace {
 
-// One line on standard error when reading stopped before the end of the
-// image and -r was not given: where, and why. It comes after everything the
-// action printed, so both outputs are flushed first.
+// One line on errors when reading stopped before the end of the image and
+// -r was not given: where, and why. It comes after everything the action
+// printed, so standard output is flushed first.
 void ReportEarlyStop(const TapeImage& tape, const Settings& settings,
-                     Output& out, Output& messages) {
+                     Output& out, Output& errors) {
   if (settings.recover || !tape.stopped_early()) return;
   char text[256];
   tape.DescribeFailure(text, sizeof text);
   out.Flush();
-  messages.Flush();
-  std::fprintf(stderr, "vormix: %s: reading stopped at %s\n", settings.tapfile,
-               text);
+  errors.Printf("vormix: %s: reading stopped at %s\n", settings.tapfile, text);
 }
 
-int ExitStatusOf(const DumpTapeResult& result) {
+// The outputs of a run: out for the action's reports or data, messages for
+// every report that is not the action's data (pfcat's go to standard
+// error), errors for the lines on standard error.
+struct Outputs {
+  Output& out;
+  Output& messages;
+  Output& errors;
+};
+
+// A permanent-file action: reads the labels, warns when record 1 is no
+// volume label, gives the labels to run (which returns a DumpTapeResult)
+// when they were read, and warns when the mask matched no file. Returns
+// the exit status of the result.
+template <typename RunOnLabels>
+int RunOnDumpTape(TapeImage& tape, const Settings& settings,
+                  const Outputs& outputs, RunOnLabels run) {
+  DumpLabels labels;
+  const bool read = ReadDumpLabels(tape, &labels) != 0;
+  if (!labels.volume_label) WarnNotADumpTape(settings.tapfile, outputs.errors);
+  DumpTapeResult result;
+  if (read) result = run(labels);
+  if (settings.mask != nullptr && result.matched_files == 0) {
+    outputs.out.Flush();
+    outputs.messages.Flush();
+    WarnNoMatch(settings.mask, outputs.errors);
+  }
   return result.incomplete_files > 0 ? kExitIncomplete : kExitActionRan;
 }
 
 // pfload: restores into settings.directory, or the current directory. A
 // directory that cannot be opened ends the run before anything is read.
-int RunRestore(TapeImage& tape, const Settings& settings, Output& out) {
+int RunRestore(TapeImage& tape, const Settings& settings,
+               const Outputs& outputs) {
   RestoreOptions options;
   options.mask = settings.mask;
   options.charset = settings.charset;
@@ -50,7 +75,8 @@ int RunRestore(TapeImage& tape, const Settings& settings, Output& out) {
     options.dir_fd =
         open(settings.directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (options.dir_fd < 0) {
-      out.Printf("Cannot open %s: error %d\n", settings.directory, errno);
+      outputs.out.Printf("Cannot open %s: error %d\n", settings.directory,
+                         errno);
       return kExitCannotOpen;
     }
   }
@@ -59,15 +85,18 @@ int RunRestore(TapeImage& tape, const Settings& settings, Output& out) {
   // failed write, and the restore goes on with the next file.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  const DumpTapeResult result = RestorePermanentFiles(tape, options, out);
+  const int status =
+      RunOnDumpTape(tape, settings, outputs, [&](const DumpLabels& labels) {
+        return RestorePermanentFiles(tape, labels, options, outputs.out);
+      });
   if (options.dir_fd != AT_FDCWD) close(options.dir_fd);
-  return ExitStatusOf(result);
+  return status;
 }
 
-// Runs the action on the open tape image; messages takes every report that
-// is not the action's data.
-int RunOpenAction(TapeImage& tape, const Settings& settings, Output& out,
-                  Output& messages) {
+// Runs the action on the open tape image.
+int RunOpenAction(TapeImage& tape, const Settings& settings,
+                  const Outputs& outputs) {
+  Output& out = outputs.out;
   switch (settings.action) {
     case Action::kDumpRaw:
       RunRecordLoop(tape, settings.nrecs_to_skip, settings.nrecs_to_dump,
@@ -78,13 +107,19 @@ int RunOpenAction(TapeImage& tape, const Settings& settings, Output& out,
                     DumpAsciiFancyRecord, out);
       break;
     case Action::kListFiles:
-      return ExitStatusOf(
-          ListPermanentFiles(tape, settings.mask, settings.verify, out));
+      return RunOnDumpTape(
+          tape, settings, outputs, [&](const DumpLabels& labels) {
+            return ListPermanentFiles(tape, labels, settings.mask,
+                                      settings.verify, out);
+          });
     case Action::kLoadFiles:
-      return RunRestore(tape, settings, out);
+      return RunRestore(tape, settings, outputs);
     case Action::kCatFiles:
-      return ExitStatusOf(CopyPermanentFiles(tape, settings.mask,
-                                             settings.charset, out, messages));
+      return RunOnDumpTape(
+          tape, settings, outputs, [&](const DumpLabels& labels) {
+            return CopyPermanentFiles(tape, labels, settings.mask,
+                                      settings.charset, out, outputs.messages);
+          });
     case Action::kScan:
       ScanTape(tape, out);
       break;
@@ -96,15 +131,17 @@ int RunOpenAction(TapeImage& tape, const Settings& settings, Output& out,
 
 // Opens the tape image, runs the action and says where reading stopped
 // early.
-int RunAction(const Settings& settings, Output& out, Output& messages) {
-  TapeImage tape(messages);
+int RunAction(const Settings& settings, const Outputs& outputs) {
+  TapeImage tape(outputs.messages);
   if (int error = tape.Open(settings.tapfile)) {
-    messages.Printf("Cannot open %s: error %d\n", settings.tapfile, error);
+    outputs.messages.Printf("Cannot open %s: error %d\n", settings.tapfile,
+                            error);
     return kExitCannotOpen;
   }
   tape.set_options({settings.padded, settings.recover});
-  const int status = RunOpenAction(tape, settings, out, messages);
-  ReportEarlyStop(tape, settings, out, messages);
+  const int status = RunOpenAction(tape, settings, outputs);
+  outputs.messages.Flush();
+  ReportEarlyStop(tape, settings, outputs.out, outputs.errors);
   return status;
 }
 
@@ -134,7 +171,9 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
   Output errors(STDERR_FILENO);
   errors.ShowControlBytes(isatty(STDERR_FILENO) == 1);
   Output& messages = settings.action == Action::kCatFiles ? errors : out;
-  const int status = RunAction(settings, out, messages);
+  WarnAboutCommandLine(settings, errors);
+  errors.Flush();
+  const int status = RunAction(settings, {out, messages, errors});
   errors.Flush();
   return status;
 }

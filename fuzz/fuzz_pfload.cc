@@ -120,8 +120,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RestoreOptions options;
     options.mask = settings.mask;
     options.dir_fd = sandbox.scratchFd;
-    const DumpTapeResult result = RestorePermanentFiles(tape, options, out);
-    Require(result.incomplete_files >= 0, "a negative count of files");
+    DumpLabels labels;
+    if (ReadDumpLabels(tape, &labels) != 0) {
+      const DumpTapeResult result =
+          RestorePermanentFiles(tape, labels, options, out);
+      Require(result.incomplete_files >= 0, "a negative count of files");
+    }
   }
   sandbox.CheckNothingBeside();
   sandbox.EmptyScratch();

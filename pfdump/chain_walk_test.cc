@@ -108,27 +108,5 @@ TEST(WordImageWriterTest, WritesEachWordLeastSignificantByteFirst) {
                                     16));
 }
 
-TEST(ReadDumpHeadingTest, PrintsTheLeadVrnAndDate) {
-  ScratchDir dir;
-  ASSERT_TRUE(TapeWriter()
-                  .DumpLabels("VOL001", "86123")
-                  .WriteTo(dir.File("image.tap")));
-  CapturedOutput out;
-  TapeImage tape(out.out());
-  ASSERT_EQ(tape.Open(dir.File("image.tap").c_str()), 0);
-  EXPECT_EQ(ReadDumpHeading(tape, "Dump of", out.out()), 1);
-  EXPECT_EQ(out.Text(), "Dump of VRN VOL001, created 1986-05-03\n");
-}
-
-TEST(ReadDumpHeadingTest, PrintsNothingWithoutLabels) {
-  ScratchDir dir;
-  ASSERT_TRUE(TapeWriter().WriteTo(dir.File("image.tap")));
-  CapturedOutput out;
-  TapeImage tape(out.out());
-  ASSERT_EQ(tape.Open(dir.File("image.tap").c_str()), 0);
-  EXPECT_EQ(ReadDumpHeading(tape, "Loading from", out.out()), 0);
-  EXPECT_EQ(out.Text(), "");
-}
-
 }  // namespace
 }  // namespace vormix

@@ -9,45 +9,48 @@ namespace vormix {
 
 namespace {
 
-// The next label, copied into labels: the labels are the first four
-// records delivered, so a read that passed over damage is followed by the
-// next. A read that fails leaves there what it read of its record.
-ReadResult ReadLabel(TapeImage& tape, uint8_t* labels) {
+// The next label, copied into labels, and its length into *length: the
+// labels are the first four records delivered, so a read that passed over
+// damage is followed by the next. A read that fails leaves there what it
+// read of its record.
+ReadResult ReadLabel(TapeImage& tape, uint8_t* labels, int32_t* length) {
   ReadResult result;
   do {
     result = tape.ReadRecord();
   } while (tape.ReadsOnAfter(result));
   const RecordBytes& record = tape.record();
+  *length = record.length;
   if (record.length > 0) {
     std::memcpy(labels, record.data, static_cast<size_t>(record.length));
   }
   return result;
 }
 
+constexpr int32_t kVolumeLabelLength = 80;
+
 }  // namespace
 
-int ReadDumpLabels(TapeImage& tape, char* vrn, char* dateChars) {
+int ReadDumpLabels(TapeImage& tape, DumpLabels* labels) {
   // Each label is read over what the ones before it left.
   uint8_t record[kRecordCapacity] = {};
-  if (ReadLabel(tape, record) != ReadResult::kRecordRead) return 0;
-  std::memcpy(vrn, record + 4, 6);
-  vrn[6] = '\0';
-  ReadLabel(tape, record);
-  ReadLabel(tape, record);
-  std::memcpy(dateChars, record + 42, 5);
-  dateChars[5] = '\0';
-  ReadLabel(tape, record);
+  int32_t length = 0;
+  if (ReadLabel(tape, record, &length) != ReadResult::kRecordRead) return 0;
+  labels->volume_label =
+      length == kVolumeLabelLength && std::memcmp(record, "VOL1", 4) == 0;
+  std::memcpy(labels->vrn, record + 4, 6);
+  labels->vrn[6] = '\0';
+  ReadLabel(tape, record, &length);
+  ReadLabel(tape, record, &length);
+  std::memcpy(labels->date_chars, record + 42, 5);
+  labels->date_chars[5] = '\0';
+  ReadLabel(tape, record, &length);
   return 1;
 }
 
-int ReadDumpHeading(TapeImage& tape, const char* lead, Output& out) {
-  char vrn[7];
-  char dateChars[6];
+void PrintDumpHeading(const DumpLabels& labels, const char* lead, Output& out) {
   char dateText[16];
-  if (!ReadDumpLabels(tape, vrn, dateChars)) return 0;
-  FormatLabelDate(dateChars, dateText);
-  out.Printf("%s VRN %s, created %s\n", lead, vrn, dateText);
-  return 1;
+  FormatLabelDate(labels.date_chars, dateText);
+  out.Printf("%s VRN %s, created %s\n", lead, labels.vrn, dateText);
 }
 
 // No record of the record buffer gives more words than the word buffer

@@ -21,21 +21,29 @@ namespace vormix {
 
 constexpr uint32_t kEoiFlag = 3;
 
-// Reads the four label records: bytes 4 to 9 of record 1 into vrn (7
-// bytes, NUL-terminated) and bytes 42 to 46 of record 3 into dateChars (6
-// bytes). Returns 1 when record 1 was read, 0 (and fills nothing) when it
-// was not. A failure to read records 2 to 4 is not noticed: the date then
-// comes from whatever the record buffer holds.
-int ReadDumpLabels(TapeImage& tape, char* vrn, char* dateChars);
+// What the four label records of a dump tape give.
+struct DumpLabels {
+  char vrn[7] = "";         // bytes 4 to 9 of record 1, NUL-terminated
+  char date_chars[6] = "";  // bytes 42 to 46 of record 3: YYDDD
+  // Record 1 is an 80-byte record whose first four bytes are "VOL1", as a
+  // dump tape's volume label is.
+  bool volume_label = false;
+};
 
-// Reads the labels and prints an action's heading on out: "%s VRN %s,
-// created %s\n" with lead ("Dump of", "Loading from"), the VRN and the
-// creation date as text. Returns ReadDumpLabels's result; prints nothing
-// when it is 0.
-int ReadDumpHeading(TapeImage& tape, const char* lead, Output& out);
+// Reads the four label records into *labels. Returns 1 when record 1 was
+// read, 0 (and fills nothing) when it was not. A failure to read records 2
+// to 4 is not noticed: the date then comes from whatever the record buffer
+// holds.
+int ReadDumpLabels(TapeImage& tape, DumpLabels* labels);
+
+// An action's heading on out: "%s VRN %s, created %s\n" with lead ("Dump
+// of", "Loading from"), the VRN and the creation date as text.
+void PrintDumpHeading(const DumpLabels& labels, const char* lead, Output& out);
 
 // What a listing or a restore met on the tape.
 struct DumpTapeResult {
+  // Catalog entries whose names matched the mask.
+  int32_t matched_files = 0;
   // Files that did not come out whole: for the restore, those that could
   // not be created or written completely; for the checking listing, those
   // whose chain ended without the EOI flag.

@@ -156,6 +156,7 @@ struct Labels {
   int result;
   std::string vrn;
   std::string date;
+  bool volume_label;
   ReadResult next_result;
   int32_t next_length;
 };
@@ -170,11 +171,13 @@ Labels ReadLabels(const TapeWriter& image) {
     ADD_FAILURE() << "cannot write or open the image";
     return labels;
   }
-  char vrn[7] = "######";
-  char date[6] = "#####";
-  labels.result = ReadDumpLabels(tape, vrn, date);
-  labels.vrn = vrn;
-  labels.date = date;
+  DumpLabels read;
+  std::memcpy(read.vrn, "######", 7);
+  std::memcpy(read.date_chars, "#####", 6);
+  labels.result = ReadDumpLabels(tape, &read);
+  labels.vrn = read.vrn;
+  labels.date = read.date_chars;
+  labels.volume_label = read.volume_label;
   labels.next_result = tape.ReadRecord();
   labels.next_length = tape.record().length;
   return labels;
@@ -263,6 +266,39 @@ TEST(ReadDumpLabelsTest, DateComesFromWhatTheThirdReadLeft) {
   EXPECT_EQ(mismatch.result, 1);
   EXPECT_EQ(mismatch.date, "59365");
   EXPECT_EQ(mismatch.next_length, 3);
+}
+
+// Record 1 of a dump tape is an 80-byte record that begins "VOL1".
+TEST(ReadDumpLabelsTest, TellsAVolumeLabelFromOtherRecords) {
+  const struct {
+    Bytes record;
+    bool volume_label;
+  } cases[] = {
+      {Label(80, 0, "VOL1SAMPLE"), true},
+      {Label(81, 0, "VOL1SAMPLE"), false},
+      {Label(79, 0, "VOL1SAMPLE"), false},
+      {Label(80, 0, "VOL2SAMPLE"), false},
+      {Label(80, 0, "vol1SAMPLE"), false},
+      {Label(80, 1, "VOL1SAMPLE"), false},
+      {Bytes(), false},  // a tape mark
+  };
+  for (const auto& c : cases) {
+    const Labels labels = ReadLabels(TapeWriter().Record(c.record));
+    EXPECT_EQ(labels.result, 1);
+    EXPECT_EQ(labels.volume_label, c.volume_label)
+        << std::string(c.record.begin(), c.record.end());
+  }
+  EXPECT_TRUE(
+      ReadLabels(TapeWriter().DumpLabels("SAMPLE", "86123")).volume_label);
+}
+
+TEST(PrintDumpHeadingTest, PrintsTheLeadVrnAndDate) {
+  DumpLabels labels;
+  std::memcpy(labels.vrn, "VOL001", 7);
+  std::memcpy(labels.date_chars, "86123", 6);
+  CapturedOutput out;
+  PrintDumpHeading(labels, "Dump of", out.out());
+  EXPECT_EQ(out.Text(), "Dump of VRN VOL001, created 1986-05-03\n");
 }
 
 TEST(ReadDumpLabelsTest, NulInTheVrnEndsItEarly) {

@@ -5,11 +5,11 @@
 
 namespace vormix {
 
-DumpTapeResult ListPermanentFiles(TapeImage& tape, const char* mask,
-                                  bool verify, Output& out) {
+DumpTapeResult ListPermanentFiles(TapeImage& tape, const DumpLabels& labels,
+                                  const char* mask, bool verify, Output& out) {
   DumpTapeResult result;
   WordBuffer buffer;
-  if (!ReadDumpHeading(tape, "Dump of", out)) return result;
+  PrintDumpHeading(labels, "Dump of", out);
 
   for (;;) {
     char name[41];
@@ -17,6 +17,7 @@ DumpTapeResult ListPermanentFiles(TapeImage& tape, const char* mask,
         ReadResult::kRecordRead) {
       return result;
     }
+    ++result.matched_files;
     char dateChars[6];
     char dateText[16];
     GetCatalogDate(buffer, dateChars);

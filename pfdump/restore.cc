@@ -44,18 +44,19 @@ ChainEnd CopyChain(TapeImage& tape, WordBuffer& buffer, Charset charset,
 // the Output for the file's data or null, and Close(), false when the file
 // did not come out whole.
 template <typename Files>
-DumpTapeResult CopyMatchingFiles(TapeImage& tape, const char* mask,
-                                 Charset charset, Files& files,
-                                 Output& messages) {
+DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
+                                 const char* mask, Charset charset,
+                                 Files& files, Output& messages) {
   DumpTapeResult result;
   WordBuffer buffer;
-  if (!ReadDumpHeading(tape, "Loading from", messages)) return result;
+  PrintDumpHeading(labels, "Loading from", messages);
   for (;;) {
     char name[41];
     if (ReadMatchingEntry(tape, buffer, mask, name) !=
         ReadResult::kRecordRead) {
       return result;
     }
+    ++result.matched_files;
     messages.Printf("Copying %s\n", name);
     Output* out = files.Open(name, buffer);
     const ChainEnd end = CopyChain(tape, buffer, charset, out);
@@ -126,18 +127,19 @@ struct OneOutput {
 
 }  // namespace
 
-DumpTapeResult RestorePermanentFiles(TapeImage& tape,
+DumpTapeResult RestorePermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                      const RestoreOptions& options,
                                      Output& out) {
   DiskFiles files(options, out);
-  return CopyMatchingFiles(tape, options.mask, options.charset, files, out);
+  return CopyMatchingFiles(tape, labels, options.mask, options.charset, files,
+                           out);
 }
 
-DumpTapeResult CopyPermanentFiles(TapeImage& tape, const char* mask,
-                                  Charset charset, Output& data,
-                                  Output& messages) {
+DumpTapeResult CopyPermanentFiles(TapeImage& tape, const DumpLabels& labels,
+                                  const char* mask, Charset charset,
+                                  Output& data, Output& messages) {
   OneOutput files{data};
-  return CopyMatchingFiles(tape, mask, charset, files, messages);
+  return CopyMatchingFiles(tape, labels, mask, charset, files, messages);
 }
 
 }  // namespace vormix

@@ -6,10 +6,10 @@
 
 #include <fcntl.h>
 
+#include "base/output.h"
 #include "pfdump/charset.h"
 #include "pfdump/dump_tape.h"
 #include "pfdump/restored_file.h"
-#include "base/output.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
@@ -22,16 +22,16 @@ struct RestoreOptions {
   FileIdentity image;                // the tape image, never replaced
 };
 
-// pfload. Reads the tape from its first record and prints the heading,
-// "Copying %s\n" for every matching entry and "EOI flag encountered.\n"
-// at each EOI control word on out. Each file goes to its disk name in
-// options.dir_fd; a disk name that this run has already created gives the
-// first of NAME.1, NAME.2, ... that it has not, announced right after
+// pfload. Prints the heading of labels, which ReadDumpLabels read from
+// tape, then "Copying %s\n" for every matching entry and "EOI flag
+// encountered.\n" at each EOI control word, on out. Each file goes to its disk
+// name in options.dir_fd; a disk name that this run has already created gives
+// the first of NAME.1, NAME.2, ... that it has not, announced right after
 // "Copying" by "*** Duplicate name: restored as %s\n". A restored file
 // takes its catalog date as its modification time. Files that cannot be
 // created or written completely, and files whose catalog entry or chain
 // holds a record marked bad on the tape, count as incomplete.
-DumpTapeResult RestorePermanentFiles(TapeImage& tape,
+DumpTapeResult RestorePermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                      const RestoreOptions& options,
                                      Output& out);
 
@@ -39,9 +39,9 @@ DumpTapeResult RestorePermanentFiles(TapeImage& tape,
 // does, with the same lines on messages, but writes every file's data to
 // data, one file after another; only files that hold a record marked bad
 // count as incomplete.
-DumpTapeResult CopyPermanentFiles(TapeImage& tape, const char* mask,
-                                  Charset charset, Output& data,
-                                  Output& messages);
+DumpTapeResult CopyPermanentFiles(TapeImage& tape, const DumpLabels& labels,
+                                  const char* mask, Charset charset,
+                                  Output& data, Output& messages);
 
 }  // namespace vormix
 

@@ -82,7 +82,7 @@ struct RunCase {
   std::vector<std::string> args;
   Bytes image;
   std::string out;
-  std::string err;  // after "vormix: " and the tape path; empty: nothing
+  std::string err;  // standard error whole
   int status;
 };
 
@@ -109,9 +109,7 @@ TEST_P(VormixRunTest, PrintsExactlyTheExpectedOutput) {
     args.push_back(Substitute(arg, dir.path()));
   const RunResult run = RunVormix(args);
   EXPECT_EQ(run.out, Substitute(c.out, dir.path()));
-  EXPECT_EQ(run.err, c.err.empty()
-                         ? ""
-                         : "vormix: " + dir.File("tape.tap") + ": " + c.err);
+  EXPECT_EQ(run.err, Substitute(c.err, dir.path()));
   EXPECT_EQ(run.status, c.status);
 }
 
@@ -150,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "Cannot open DIR: error 21\n", "", 2},
         RunCase{"EmptyPath", {"", "-a", "dumpraw"}, {}, "Cannot open : error 2\n", "", 2},
         RunCase{"LastPathWins", {"TAPE", "DIR/missing.tap", "-a", "dumpraw"},
-                Tape(3), "Cannot open DIR/missing.tap: error 2\n", "", 2}));
+                Tape(3), "Cannot open DIR/missing.tap: error 2\n",
+                "vormix: only the last tape path is read: DIR/missing.tap\n", 2}));
 // clang-format on
 
 // clang-format off
@@ -159,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RunCase{"EveryRecord", {"-a", "dumpraw", "TAPE"}, Tape(10), Dumped(1, 10), "", 0},
         RunCase{"OptionsAfterThePath", {"-x", "TAPE", "-a", "dumpraw", "-a", "other"},
-                Tape(3), Dumped(1, 3), "", 0},
+                Tape(3), Dumped(1, 3), "vormix: ignoring unknown option -x\n", 0},
         // Record 6 is damaged: reading it would print the mismatch message.
         RunCase{"SkipThreeDumpTwo", {"-a", "dumpraw", "-s", "3", "-n", "2", "TAPE"},
                 Tape(10, {}, 6), Dumped(4, 5), "", 0},
@@ -193,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"EmptyImageAsciiFancy", {"-a", "dumpaf", "TAPE"}, {}, "", "", 0},
         RunCase{"FirstEntryTooLong", {"-a", "dumpraw", "TAPE"},
                 Concat(TapeWriter().Header(4097).bytes(), Tape(3)), "",
-                "reading stopped at byte 0, record 1: a record of 4097 bytes is "
+                "vormix: TAPE: reading stopped at byte 0, record 1: a record of 4097 bytes is "
                 "longer than 4096; -r reads on past damage\n", 0}));
 // clang-format on
 
@@ -204,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"TrailerMismatchEndsTheLoop", {"-a", "dumpraw", "TAPE"},
                 Tape(10, {}, 6),
                 Dumped(1, 5) + "*** Error: header len=1; trailer byte len=-1\n",
-                "reading stopped at byte 45, record 6: the trailer differs from "
+                "vormix: TAPE: reading stopped at byte 45, record 6: the trailer differs from "
                 "the header; -r reads on past damage\n", 0},
         RunCase{"PadByteAfterAnOddRecord", {"-a", "dumpraw", "TAPE"},
                 Concat(Tape(1), TapeWriter()
@@ -214,20 +213,20 @@ INSTANTIATE_TEST_SUITE_P(
                                     .Header(15)
                                     .bytes()),
                 Dumped(1) + "*** Error: header len=15; trailer byte len=3840\n",
-                "reading stopped at byte 9, record 2: the trailer differs from "
+                "vormix: TAPE: reading stopped at byte 9, record 2: the trailer differs from "
                 "the header; try -p; -r reads on past damage\n", 0},
         RunCase{"HeaderCutShort", {"-a", "dumpraw", "TAPE"},
                 Concat(Tape(2), {1, 0, 0}), Dumped(1, 2), "", 0},
         RunCase{"TrailerCutShort", {"-a", "dumpraw", "TAPE"},
                 Concat(Tape(2), TapeWriter().Header(1).Raw({0x0C, 1, 0}).bytes()),
                 Dumped(1, 2),
-                "reading stopped at byte 18, record 3: the image ends inside a record\n",
+                "vormix: TAPE: reading stopped at byte 18, record 3: the image ends inside a record\n",
                 0},
         RunCase{"ImageEndsBeforeTheTrailer", {"-a", "dumpaf", "TAPE"},
                 Concat(TapeWriter().Record(kHiOkRecord).bytes(),
                        TapeWriter().Header(15).Raw(kHiOkRecord).bytes()),
                 "Hi!\nOK\n",
-                "reading stopped at byte 23, record 2: the image ends inside a record\n",
+                "vormix: TAPE: reading stopped at byte 23, record 2: the image ends inside a record\n",
                 0}));
 // clang-format on
 

@@ -32,7 +32,7 @@ struct FramingCase {
   std::vector<std::string> args;  // the tape path is added last
   Bytes image;
   std::string out;
-  std::string err;  // after "vormix: " and the tape path
+  std::string err;  // standard error whole, TAPE for the tape path
   int status;
 };
 
@@ -53,7 +53,7 @@ TEST_P(FramingTest, PrintsExactlyTheExpectedOutput) {
   args.push_back(tape);
   const RunResult run = RunVormix(args);
   EXPECT_EQ(run.out, c.out);
-  EXPECT_EQ(run.err, c.err.empty() ? "" : "vormix: " + tape + ": " + c.err);
+  EXPECT_EQ(run.err, WithTapePath(c.err, tape));
   EXPECT_EQ(run.status, c.status);
 }
 
@@ -72,13 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
             TapeWriter().Record(Letter(1)).PaddedRecord(Letter(2), 0)
                 .Record(Letter(3)).bytes(),
             DumpedAs(1, 1) + "*** Error: header len=1; trailer byte len=256\n",
-            "reading stopped at byte 9, record 2: the trailer differs from "
+            "vormix: TAPE: reading stopped at byte 9, record 2: the trailer differs from "
             "the header; try -p; -r reads on past damage\n", 0},
         FramingCase{"EndOfMediumWithMoreBytes", {"-p", "-a", "dumpraw"},
             TapeWriter().Record(Letter(1)).EndOfMedium().Record(Letter(2))
                 .bytes(),
             DumpedAs(1, 1),
-            "reading stopped at byte 9, record 2: an end-of-medium marker\n", 0},
+            "vormix: TAPE: reading stopped at byte 9, record 2: an end-of-medium marker\n", 0},
         FramingCase{"EndOfMediumLast", {"-a", "dumpraw", "-p"},
             TapeWriter().Record(Letter(1)).EndOfMedium().bytes(),
             DumpedAs(1, 1), "", 0},
@@ -90,12 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"HeaderAllOnesWithoutP", {"-a", "dumpraw"},
             TapeWriter().EndOfMedium().Record(Letter(1)).bytes(),
             "",
-            "reading stopped at byte 0, record 1: the header FFFFFFFF is an "
+            "vormix: TAPE: reading stopped at byte 0, record 1: the header FFFFFFFF is an "
             "end-of-medium marker; try -p; -r reads on past damage\n", 0},
         FramingCase{"BadRecordWithoutP", {"-a", "dumpaf"},
             TapeWriter().ClassRecord(8, Letter(1), true).bytes(),
             "",
-            "reading stopped at byte 0, record 1: the header 80000001 marks a "
+            "vormix: TAPE: reading stopped at byte 0, record 1: the header 80000001 marks a "
             "bad-data record; try -p; -r reads on past damage\n", 0},
         FramingCase{"BadRecordWarnedBeforeItsDump", {"-a", "dumpraw", "-p"},
             TapeWriter().Record(Letter(1)).ClassRecord(8, Letter(2), true)
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
             TapeWriter().Record(Letter(1)).Header(0x90000001).Record(Letter(2))
                 .bytes(),
             DumpedAs(1, 1),
-            "reading stopped at byte 9, record 2: the header 90000001 is no "
+            "vormix: TAPE: reading stopped at byte 9, record 2: the header 90000001 is no "
             "record, tape mark or marker; -r reads on past damage\n", 0},
         FramingCase{"DamageInTheMiddle", {"-a", "dumpraw", "-r"},
             TapeWriter().Record(Letter(1))
@@ -150,38 +150,38 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"ImageEndsInsideARecord", {"-a", "dumpraw"},
             TapeWriter().Record(Letter(1)).Header(10).Raw({1, 2, 3}).bytes(),
             DumpedAs(1, 1),
-            "reading stopped at byte 9, record 2: the image ends inside a "
+            "vormix: TAPE: reading stopped at byte 9, record 2: the image ends inside a "
             "record\n", 0},
         FramingCase{"RecordTooLong", {"-a", "dumpraw"},
             TapeWriter().Header(5000).Record(Letter(1)).bytes(),
             "",
-            "reading stopped at byte 0, record 1: a record of 5000 bytes is "
+            "vormix: TAPE: reading stopped at byte 0, record 1: a record of 5000 bytes is "
             "longer than 4096; -r reads on past damage\n", 0},
         FramingCase{"TooLongAtTheVeryEnd", {"-a", "dumpraw"},
             TapeWriter().Record(Letter(1)).Header(5000).bytes(),
             DumpedAs(1, 1),
-            "reading stopped at byte 9, record 2: a record of 5000 bytes is "
+            "vormix: TAPE: reading stopped at byte 9, record 2: a record of 5000 bytes is "
             "longer than 4096\n", 0},
         FramingCase{"HeaderThenNoData", {"-a", "dumpraw"},
             TapeWriter().Record(Letter(1)).Header(10).bytes(),
             DumpedAs(1, 1),
-            "reading stopped at byte 9, record 2: the image ends inside a "
+            "vormix: TAPE: reading stopped at byte 9, record 2: the image ends inside a "
             "record\n", 0},
         FramingCase{"EraseGapWithoutP", {"-a", "dumpraw"},
             TapeWriter().EraseGap().Record(Letter(1)).bytes(),
             "",
-            "reading stopped at byte 0, record 1: the header FFFFFFFE is an "
+            "vormix: TAPE: reading stopped at byte 0, record 1: the header FFFFFFFE is an "
             "erase-gap marker; try -p; -r reads on past damage\n", 0},
         FramingCase{"PrivateMarkerWithoutP", {"-a", "dumpraw"},
             TapeWriter().Record(Letter(1)).Header(0x70000005).Record(Letter(2))
                 .bytes(),
             DumpedAs(1, 1),
-            "reading stopped at byte 9, record 2: the header 70000005 is a "
+            "vormix: TAPE: reading stopped at byte 9, record 2: the header 70000005 is a "
             "private marker; try -p; -r reads on past damage\n", 0},
         FramingCase{"PrivateRecordWithoutP", {"-a", "dumpaf"},
             TapeWriter().ClassRecord(0xE, Letter(9), true).bytes(),
             "",
-            "reading stopped at byte 0, record 1: the header E0000001 marks a "
+            "vormix: TAPE: reading stopped at byte 0, record 1: the header E0000001 marks a "
             "private record; try -p; -r reads on past damage\n", 0},
         // Past the end of the image, a private record is cut short like any
         // other entry: no -r can read on after it.
@@ -193,13 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
             TapeWriter().Record(Letter(1)).Header(0x30000010).Raw(Bytes(8, 1))
                 .bytes(),
             DumpedAs(1, 1),
-            "reading stopped at byte 9, record 2: the image ends inside a "
+            "vormix: TAPE: reading stopped at byte 9, record 2: the image ends inside a "
             "record\n", 0},
         // The length of a bad-data record is its word's low 28 bits.
         FramingCase{"BadRecordTooLong", {"-p", "-a", "dumpraw"},
             TapeWriter().Header(0x80001388).Record(Letter(1)).bytes(),
             "",
-            "reading stopped at byte 0, record 1: a record of 5000 bytes is "
+            "vormix: TAPE: reading stopped at byte 0, record 1: a record of 5000 bytes is "
             "longer than 4096; -r reads on past damage\n", 0}),
     NameOf);
 
@@ -227,7 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
             "File 3 at byte 107: records 5 to 5 (1), lengths 4096 to 4096\n"
             "Tape mark at byte 4211: record 6\n" +
                 ScanEnd(4215, 3, 3, 0, 0, 0, 1),
-            "", 0},
+            "vormix: -s is not used by scan\nvormix: -n is not used by scan\n", 0},
         FramingCase{"EmptyImage", {"-a", "scan"}, {}, ScanEnd(0, 0, 0, 0, 0, 0, 0),
             "", 0},
         FramingCase{"MarkersAndClasses", {"-a", "scan", "-p"},
@@ -243,14 +243,14 @@ INSTANTIATE_TEST_SUITE_P(
             "Tape mark at byte 65: record 4\n"
             "End of medium at byte 69\n" +
                 ScanEnd(89, 3, 1, 0, 1, 1, 1),
-            "reading stopped at byte 69, record 5: an end-of-medium marker\n", 0},
+            "vormix: TAPE: reading stopped at byte 69, record 5: an end-of-medium marker\n", 0},
         FramingCase{"PaddedImageWithoutP", {"-a", "scan"},
             TapeWriter().PaddedRecord(Bytes(5, 1), 0).TapeMark().bytes(),
             "*** Error: header len=5; trailer byte len=1280\n"
             "Damaged entry at byte 0, record 1: the trailer differs from the "
             "header; try -p; -r reads on past damage\n" +
                 ScanEnd(18, 0, 0, 1, 0, 0, 0),
-            "reading stopped at byte 0, record 1: the trailer differs from the "
+            "vormix: TAPE: reading stopped at byte 0, record 1: the trailer differs from the "
             "header; try -p; -r reads on past damage\n", 0},
         FramingCase{"DamageReadPast", {"-r", "-a", "scan"},
             TapeWriter().Record(Bytes(8, 1)).RecordWithTrailer(Bytes(8, 2), 7)
@@ -314,8 +314,7 @@ struct DumpTapeRun {
   std::string out;
   std::map<std::string, std::string> files;
   int status;
-  std::string err = "";  // after "vormix: " and the tape path, or pfcat's
-                         // messages whole
+  std::string err = "";  // standard error whole, TAPE for the tape path
 };
 
 void PrintTo(const DumpTapeRun& c, std::ostream* os) { *os << c.name; }
@@ -337,9 +336,7 @@ TEST_P(DumpTapeFramingTest, ListsOrRestoresOn) {
   options.cwd = dir.path();
   const RunResult run = RunVormix(args, options);
   EXPECT_EQ(run.out, c.out);
-  const bool cat = c.args[1] == "pfcat";
-  EXPECT_EQ(run.err,
-            cat || c.err.empty() ? c.err : "vormix: " + tape + ": " + c.err);
+  EXPECT_EQ(run.err, WithTapePath(c.err, tape));
   EXPECT_EQ(run.status, c.status);
   std::map<std::string, std::string> files;
   for (const std::string& name : ListDir(dir.path())) {
@@ -454,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(
         DumpTapeRun{"ListingStopsAtDamage", {"-a", "pflist"},
             TwoFiles(Nothing, Damage),
             kListHeading + kFirstListed + "\n" + kDamageMismatch, {}, 0,
-            "reading stopped at byte 685, record 9: the trailer differs from "
+            "vormix: TAPE: reading stopped at byte 685, record 9: the trailer differs from "
             "the header; -r reads on past damage\n"},
         DumpTapeRun{"ListingEndsInDamage", {"-a", "pflist", "-r"},
             FirstFile(Nothing, Damage),

@@ -103,10 +103,9 @@ class DumpTapeTest : public testing::Test {
   }
 
   // What a run on the tape writes to standard error for a case whose err
-  // is diagnostic: "vormix: ", the tape path and diagnostic; nothing for "".
-  std::string TapeDiagnostic(const std::string& diagnostic) const {
-    if (diagnostic.empty()) return "";
-    return "vormix: " + root_.File("tape.tap") + ": " + diagnostic;
+  // is expected: expected with TAPE for the tape path.
+  std::string TapeDiagnostic(const std::string& expected) const {
+    return WithTapePath(expected, root_.File("tape.tap"));
   }
 
   // Every file in work/ with its content.
@@ -127,7 +126,7 @@ struct DumpTapeCase {
   TapeWriter tape;
   std::vector<std::string> extra;  // arguments after the tape path
   std::string out;
-  std::string err;  // after "vormix: " and the tape path; empty: nothing
+  std::string err;  // standard error whole, TAPE for the tape path
   std::map<std::string, std::string> files;  // pfload only
 };
 
@@ -222,13 +221,13 @@ std::vector<DumpTapeCase> ListCases() {
        FiveFiles(),
        {"-m", "NONE"},
        kListHeading,
-       "",
+       "vormix: no permanent file matches NONE\n",
        {}},
       {"MaskEndingInBackslash",
        FiveFiles(),
        {"-m", "*\\"},
        kListHeading,
-       "",
+       "vormix: no permanent file matches *\\\n",
        {}},
       {"SameNameTwice",
        Labelled()
@@ -240,12 +239,21 @@ std::vector<DumpTapeCase> ListCases() {
        "",
        {}},
       {"OnlyLabels", Labelled(), {}, kListHeading, "", {}},
-      {"EmptyImage", TapeWriter(), {}, "", "", {}},
+      {"EmptyImage",
+       TapeWriter(),
+       {},
+       "",
+       "vormix: TAPE: record 1 is not a VOL1 label; this may not be a dump "
+       "tape\n",
+       {}},
       {"DamagedFirstRecord",
        TapeWriter().Header(5000).Raw(Bytes(20, 0)),
        {},
        "",
-       "reading stopped at byte 0, record 1: a record of 5000 bytes is longer "
+       "vormix: TAPE: record 1 is not a VOL1 label; this may not be a dump "
+       "tape\n"
+       "vormix: TAPE: reading stopped at byte 0, record 1: a record of 5000 "
+       "bytes is longer "
        "than 4096; -r reads on past damage\n",
        {}},
       // The listing ends at the damaged record: the entry after it is not
@@ -258,7 +266,8 @@ std::vector<DumpTapeCase> ListCases() {
        {},
        kListHeading + Listed("FIRST", "1986-01-01") +
            "*** Error: header len=16; trailer byte len=99\n",
-       "reading stopped at byte 654, record 8: the trailer differs from the "
+       "vormix: TAPE: reading stopped at byte 654, record 8: the trailer "
+       "differs from the "
        "header; -r reads on past damage\n",
        {}},
       // The listing does not follow chains: a record of data whose word 0
@@ -454,7 +463,7 @@ std::vector<DumpTapeCase> RestoreCases() {
        }(),
        {},
        kLoadHeading + Copying("CUT"),
-       "reading stopped at byte 638, record 7: the image ends inside a record\n",
+       "vormix: TAPE: reading stopped at byte 638, record 7: the image ends inside a record\n",
        {{"CUT", FileOf(kA)}}},
       // A damaged record ends the file being restored, and the restore goes
       // on with the record after it.
@@ -482,7 +491,7 @@ std::vector<DumpTapeCase> RestoreCases() {
        {},
        kLoadHeading + Copying("FIRST") + kEoi +
            "*** Error: header len=16; trailer byte len=99\n",
-       "reading stopped at byte 654, record 8: the trailer differs from the "
+       "vormix: TAPE: reading stopped at byte 654, record 8: the trailer differs from the "
        "header; -r reads on past damage\n",
        {{"FIRST", FileOf(kA)}}},
       // A name that this run has created already is never emptied: the
@@ -534,10 +543,10 @@ std::vector<DumpTapeCase> RestoreCases() {
        Labelled().PermanentFile("ALPHA", "86100", kA),
        {"-m", "B*"},
        kLoadHeading,
-       "",
+       "vormix: no permanent file matches B*\n",
        {}},
       {"OnlyLabels", Labelled(), {}, kLoadHeading, "", {}},
-      {"EmptyImage", TapeWriter(), {}, "", "", {}},
+      {"EmptyImage", TapeWriter(), {}, "", "vormix: TAPE: record 1 is not a VOL1 label; this may not be a dump tape\n", {}},
       // Without an EOI the chain runs into the next catalog entry and takes
       // its word 0 (flag 0, L0 = 31) for a control word: that entry's words
       // and blocks go into the open file, and it is not restored itself.

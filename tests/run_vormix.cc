@@ -77,4 +77,13 @@ std::vector<std::string> VormixCommand(const std::vector<std::string>& args) {
   return command;
 }
 
+std::string WithTapePath(std::string text, const std::string& tape) {
+  const std::string mark = "TAPE";
+  for (size_t at = 0; (at = text.find(mark, at)) != std::string::npos;
+       at += tape.size()) {
+    text.replace(at, mark.size(), tape);
+  }
+  return text;
+}
+
 }  // namespace vormix

@@ -30,6 +30,10 @@ struct RunResult {
 RunResult RunVormix(const std::vector<std::string>& args,
                     const RunOptions& options = {});
 
+// text with every "TAPE" in it replaced by tape: the expected standard
+// error of a case, written with TAPE for the tape path.
+std::string WithTapePath(std::string text, const std::string& tape);
+
 // The words that start the vormix binary with args: the words of
 // VORMIX_TEST_WRAPPER when it is set, the binary's path, then args.
 std::vector<std::string> VormixCommand(const std::vector<std::string>& args);

@@ -43,6 +43,7 @@ struct ShortCase {
   const char* action;
   std::string out;
   std::map<std::string, std::string> files;  // restored files, by name
+  std::string err = "";  // standard error, TAPE for the tape path
 };
 
 void PrintTo(const ShortCase& c, std::ostream* os) { *os << c.label; }
@@ -56,9 +57,13 @@ std::vector<ShortCase> ShortCases() {
        TapeWriter().Record(Text(6, {{0, "VOL1AB"}})).bytes(),
        "pflist",
        "Dump of VRN AB, created 1472-01--5328\n",
-       {}},
+       {},
+       "vormix: TAPE: record 1 is not a VOL1 label; this may not be a dump "
+       "tape\n"},
       {"DateFromRecordOneWhenTheOthersAreMissing",
-       TapeWriter().Record(Text(80, {{4, "VOLUME"}, {42, "99060"}})).bytes(),
+       TapeWriter()
+           .Record(Text(80, {{0, "VOL1VOLUME"}, {42, "99060"}}))
+           .bytes(),
        "pflist",
        "Dump of VRN VOLUME, created 1999-03-01\n",
        {}},
@@ -66,7 +71,7 @@ std::vector<ShortCase> ShortCases() {
       // those that record 2 left.
       {"ShortRecordThreeKeepsTheBytesOfRecordTwo",
        TapeWriter()
-           .Record(Text(80, {{4, "SHORT3"}}))
+           .Record(Text(80, {{0, "VOL1SHORT3"}}))
            .Record(Text(80, {{42, "84366"}}))
            .Record(Text(10, {}))
            .Record(Text(80, {}))
@@ -128,7 +133,7 @@ TEST_P(ShortRecordTest, ReadsZeroPastTheRecordNeverAnEarlierRecord) {
   const RunResult run =
       RunVormix({"-a", c.action, dir.File("tape.tap")}, options);
   EXPECT_EQ(run.out, c.out);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, WithTapePath(c.err, dir.File("tape.tap")));
   EXPECT_EQ(run.status, 0);
   std::vector<std::string> names;
   for (const auto& [name, content] : c.files) {

@@ -1,5 +1,6 @@
 #include "tools/tape_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -317,6 +318,7 @@ TapeWriter& TapeWriter::Header(uint32_t length) {
 TapeWriter& TapeWriter::DumpLabels(const std::string& vrn,
                                    const std::string& yyddd) {
   Bytes volume(80, ' ');
+  PutField(volume, 0, 4, "VOL1");
   PutField(volume, 4, 6, vrn);
   Bytes header(80, ' ');
   PutField(header, 42, 5, yyddd);

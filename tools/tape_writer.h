@@ -161,9 +161,9 @@ class TapeWriter {
   // tap, tap-be: a header or trailer word alone.
   TapeWriter& Header(uint32_t length);
 
-  // The four label records: vrn (6 characters) at bytes 4 to 9 of record
-  // 1, the creation date yyddd (5 characters) at bytes 42 to 46 of record 3,
-  // every other byte a blank.
+  // The four label records, of 80 bytes each: "VOL1" and vrn (6
+  // characters) at bytes 0 to 9 of record 1, the creation date yyddd (5
+  // characters) at bytes 42 to 46 of record 3, every other byte a blank.
   TapeWriter& DumpLabels(const std::string& vrn, const std::string& yyddd);
 
   // One permanent file: its catalog entry record, then one record per

@@ -1,0 +1,35 @@
+#include "app/warnings.h"
+
+#include <algorithm>
+
+namespace vormix {
+
+void WarnAboutCommandLine(const Settings& settings, Output& warnings) {
+  for (const char* arg : settings.unknown_options) {
+    warnings.Printf("vormix: ignoring unknown option %s\n", arg);
+  }
+  const auto& given = settings.options_given;
+  for (auto option = given.begin(); option != given.end(); ++option) {
+    const bool used = ((*option)->used_by & ActionBit(settings.action)) != 0;
+    if (used || std::find(given.begin(), option, *option) != option) continue;
+    warnings.Printf("vormix: %s is not used by %s\n", (*option)->name,
+                    ActionName(settings.action));
+  }
+  if (settings.tape_paths > 1) {
+    warnings.Printf("vormix: only the last tape path is read: %s\n",
+                    settings.tapfile);
+  }
+}
+
+void WarnNotADumpTape(const char* path, Output& warnings) {
+  warnings.Printf(
+      "vormix: %s: record 1 is not a VOL1 label; this may not be a dump "
+      "tape\n",
+      path);
+}
+
+void WarnNoMatch(const char* mask, Output& warnings) {
+  warnings.Printf("vormix: no permanent file matches %s\n", mask);
+}
+
+}  // namespace vormix
