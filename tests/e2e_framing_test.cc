@@ -541,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(
         FramingCase{"OneToThreePadBytesWithoutP", {"-a", "dumpraw"},
             kPaddedToFour,
             "*** Error: header len=1; trailer byte len=32435950\n",
-            "reading stopped at byte 0, record 1: the trailer differs from "
+            "vormix: TAPE: reading stopped at byte 0, record 1: the trailer differs from "
             "the header; try -p; -r reads on past damage\n", 0},
         // The first of the three offsets whose word equals the header is
         // taken: here one pad byte, although the word three bytes on is
