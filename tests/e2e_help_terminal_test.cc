@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,10 @@ TEST(HelpTest, VersionIsTheProjectVersion) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.err, "");
   EXPECT_EQ(version.out, "vormix " + kVersion + "\n");
-  EXPECT_EQ(kVersion, "0.2.0");
+  // The build handed the project's version over whole, not empty.
+  EXPECT_TRUE(
+      std::regex_match(kVersion, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+")))
+      << kVersion;
 }
 
 // --help and --version are whole arguments where an option may stand;
