@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "app/vormix.h"
-#include "fuzz/fuzz_support.h"
 #include "base/output.h"
+#include "fuzz/fuzz_support.h"
 #include "tape/tape_image.h"
 
 namespace vormix {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/vormix.h"
+#include "base/output.h"
 #include "fuzz/fuzz_support.h"
 #include "pfdump/word_buffer.h"
-#include "base/output.h"
 #include "tape/tape_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/vormix.h"
-#include "fuzz/fuzz_support.h"
 #include "base/output.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vormix;

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "pfdump/charset.h"
 #include "base/output.h"
+#include "pfdump/charset.h"
 #include "tape/six_bit.h"
 
 namespace vormix {

@@ -1,8 +1,8 @@
 // Linked into a test program beside the tests of a hot loop: the SSSE3
 // paths are turned off before the first test and every check runs the
 // portable loop, on any processor.
-#include "gtest/gtest.h"
 #include "base/vector_paths.h"
+#include "gtest/gtest.h"
 
 namespace vormix {
 namespace {
