@@ -1,10 +1,5 @@
 #include "app/vormix.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 
 #include "app/command_line.h"
@@ -16,6 +11,9 @@
 #include "dump/raw_dump.h"
 #include "pfdump/list.h"
 #include "pfdump/restore.h"
+#include "platform/process.h"
+#include "platform/restore_directory.h"
+#include "platform/written_file.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
@@ -70,26 +68,24 @@ int RunRestore(TapeImage& tape, const Settings& settings,
   options.mask = settings.mask;
   options.charset = settings.charset;
   options.keep = settings.keep;
-  options.image = ImageIdentity(tape, settings.tapfile);
+  options.image = tape.identity();
+  RestoreDirectory directory;
   if (settings.directory != nullptr) {
-    options.dir_fd =
-        open(settings.directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (options.dir_fd < 0) {
+    if (const int error = directory.Open(settings.directory)) {
       outputs.out.Printf("Cannot open %s: error %d\n", settings.directory,
-                         errno);
+                         error);
       return kExitCannotOpen;
     }
   }
+  options.directory = &directory;
   // A write that fails, to standard output (its reader gone), to a FIFO at
   // a restored name or past a file-size limit, is reported like any other
   // failed write, and the restore goes on with the next file.
-  std::signal(SIGPIPE, SIG_IGN);
-  std::signal(SIGXFSZ, SIG_IGN);
+  IgnoreWriteSignals();
   const int status =
       RunOnDumpTape(tape, settings, outputs, [&](const DumpLabels& labels) {
         return RestorePermanentFiles(tape, labels, options, outputs.out);
       });
-  if (options.dir_fd != AT_FDCWD) close(options.dir_fd);
   return status;
 }
 
@@ -168,8 +164,8 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
   }
   // pfcat keeps standard output for the files' data: every message goes to
   // standard error.
-  Output errors(STDERR_FILENO);
-  errors.ShowControlBytes(isatty(STDERR_FILENO) == 1);
+  Output errors(kStandardError);
+  errors.ShowControlBytes(IsTerminal(kStandardError));
   Output& messages = settings.action == Action::kCatFiles ? errors : out;
   WarnAboutCommandLine(settings, errors);
   errors.Flush();
@@ -179,9 +175,10 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
 }
 
 int Main(int argc, const char* const* argv) {
-  Output out(STDOUT_FILENO);
+  UseBinaryStandardStreams();
+  Output out(kStandardOutput);
   // Bytes from a tape may hold escape sequences; a terminal gets them shown.
-  out.ShowControlBytes(isatty(STDOUT_FILENO) == 1);
+  out.ShowControlBytes(IsTerminal(kStandardOutput));
   int status = RunVormix(argc, argv, out);
   if (int error = out.Flush()) {
     std::fprintf(stderr, "vormix: cannot write standard output: error %d\n",

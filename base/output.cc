@@ -1,10 +1,10 @@
 #include "base/output.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+
+#include "platform/written_file.h"
 
 namespace vormix {
 namespace {
@@ -111,10 +111,9 @@ void Output::WriteShown(const char* data, size_t n) {
 
 void Output::WriteAll(const char* data, size_t n) {
   while (n > 0 && error_ == 0) {
-    ssize_t written = ::write(fd_, data, n);
+    const int64_t written = WriteToFile(fd_, data, n);
     if (written < 0) {
-      if (errno == EINTR) continue;
-      error_ = errno;
+      error_ = static_cast<int>(-written);
     } else if (written == 0) {
       error_ = EIO;  // no progress: never spin
     } else {

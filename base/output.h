@@ -1,7 +1,7 @@
 // Output: a buffered writer on a file descriptor, for standard output and
 // for restored disk files alike.
 //
-// Bytes are gathered in a large buffer and written with write(2) when it
+// Bytes are gathered in a large buffer and written out when it
 // fills, on Flush and when the Output goes. The first failed write is
 // remembered as an error number; from then on every byte given is dropped,
 // so a caller can write on and look at error() once, when it is done.

@@ -16,6 +16,7 @@
 #include "base/output.h"
 #include "fuzz/fuzz_support.h"
 #include "pfdump/restore.h"
+#include "platform/restore_directory.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
@@ -47,6 +48,7 @@ struct Sandbox {
   std::string parent;
   int parentFd = -1;
   int scratchFd = -1;
+  RestoreDirectory scratch;  // the restore's own handle on it
 
   Sandbox() {
     const char* tmp = std::getenv("TMPDIR");
@@ -59,7 +61,9 @@ struct Sandbox {
             "cannot make the scratch directory");
     scratchFd =
         ::openat(parentFd, kScratchName, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    Require(scratchFd >= 0, "cannot open the scratch directory");
+    Require(scratchFd >= 0 &&
+                scratch.Open((parent + "/" + kScratchName).c_str()) == 0,
+            "cannot open the scratch directory");
   }
 
   ~Sandbox() {
@@ -119,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tape.set_options({settings.padded, settings.recover});
     RestoreOptions options;
     options.mask = settings.mask;
-    options.dir_fd = sandbox.scratchFd;
+    options.directory = &sandbox.scratch;
     DumpLabels labels;
     if (ReadDumpLabels(tape, &labels) != 0) {
       const DumpTapeResult result =

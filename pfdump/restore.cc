@@ -84,7 +84,7 @@ class DiskFiles {
       dated_ = GetLabelDateMidnight(dateChars, &modified_);
     }
     const std::string diskName = UnusedName(DiskFileName(name));
-    file_.emplace(options_.dir_fd, diskName, options_.keep, options_.image,
+    file_.emplace(*options_.directory, diskName, options_.keep, options_.image,
                   messages_);
     if (file_->output() != nullptr) created_.insert(diskName);
     return file_->output();

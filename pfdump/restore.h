@@ -4,12 +4,12 @@
 #ifndef VORMIX_PFDUMP_RESTORE_H_
 #define VORMIX_PFDUMP_RESTORE_H_
 
-#include <fcntl.h>
-
 #include "base/output.h"
 #include "pfdump/charset.h"
 #include "pfdump/dump_tape.h"
 #include "pfdump/restored_file.h"
+#include "platform/file_identity.h"
+#include "platform/restore_directory.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
@@ -17,16 +17,16 @@ namespace vormix {
 struct RestoreOptions {
   const char* mask = nullptr;        // the "-m" text; null: every file
   Charset charset = Charset::kNone;  // kNone: word images; otherwise text
-  int dir_fd = AT_FDCWD;             // where pfload restores
-  bool keep = false;                 // pfload replaces no existing name
-  FileIdentity image;                // the tape image, never replaced
+  const RestoreDirectory* directory = nullptr;  // where pfload restores; set
+  bool keep = false;   // pfload replaces no existing name
+  FileIdentity image;  // the tape image, never replaced
 };
 
 // pfload. Prints the heading of labels, which ReadDumpLabels read from
 // tape, then "Copying %s\n" for every matching entry and "EOI flag
 // encountered.\n" at each EOI control word, on out. Each file goes to its disk
-// name in options.dir_fd; a disk name that this run has already created gives
-// the first of NAME.1, NAME.2, ... that it has not, announced right after
+// name in options.directory; a disk name that this run has already created
+// gives the first of NAME.1, NAME.2, ... that it has not, announced right after
 // "Copying" by "*** Duplicate name: restored as %s\n". A restored file
 // takes its catalog date as its modification time. Files that cannot be
 // created or written completely, and files whose catalog entry or chain

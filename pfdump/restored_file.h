@@ -9,31 +9,15 @@
 #ifndef VORMIX_PFDUMP_RESTORED_FILE_H_
 #define VORMIX_PFDUMP_RESTORED_FILE_H_
 
-#include <sys/stat.h>
-
 #include <ctime>
 #include <optional>
 #include <string>
 
 #include "base/output.h"
-#include "tape/tape_image.h"
+#include "platform/file_identity.h"
+#include "platform/restore_directory.h"
 
 namespace vormix {
-
-// The device and inode of a file; inode 0, which no file has, stands for
-// no file at all.
-struct FileIdentity {
-  dev_t device = 0;
-  ino_t inode = 0;
-
-  bool Matches(const struct stat& st) const {
-    return inode != 0 && st.st_dev == device && st.st_ino == inode;
-  }
-};
-
-// The identity of the image that tape has open from path; none when path
-// no longer leads to that image.
-FileIdentity ImageIdentity(const TapeImage& tape, const char* path);
 
 // The disk file name for a permanent-file name: the name with each
 // directory separator "/" replaced by "_".
@@ -41,12 +25,12 @@ std::string DiskFileName(const char* name);
 
 class RestoredFile {
  public:
-  // Creates diskName in dirFd, or empties the regular file there, unless
-  // that is the file image; with keep, any existing name is refused
+  // Creates diskName in directory, or empties the regular file there,
+  // unless that is the file image; with keep, any existing name is refused
   // (EEXIST). On failure prints "*** Error: cannot create %s: error %d\n"
   // on messages.
-  RestoredFile(int dirFd, const std::string& diskName, bool keep,
-               FileIdentity image, Output& messages);
+  RestoredFile(const RestoreDirectory& directory, const std::string& diskName,
+               bool keep, const FileIdentity& image, Output& messages);
   // Closes the file as Close(nullptr) does, when Close has not: it keeps
   // the time of its last write, and a failed write is still reported.
   ~RestoredFile();

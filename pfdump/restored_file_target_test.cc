@@ -59,19 +59,18 @@ TEST_P(RestoredFileTargetTest, IsReportedAndLeftAlone) {
     std::fclose(keep);
   }
   target.make(dir.File("PF"), outside);
-  const int dirFd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(dirFd, 0);
+  RestoreDirectory directory;
+  ASSERT_EQ(directory.Open(dir.path().c_str()), 0);
   const int messagesFd =
       open(elsewhere.File("messages").c_str(), O_WRONLY | O_CREAT, 0600);
   ASSERT_GE(messagesFd, 0);
   Output messages(messagesFd);
 
-  RestoredFile file(dirFd, "PF", false, FileIdentity{}, messages);
+  RestoredFile file(directory, "PF", false, FileIdentity{}, messages);
   EXPECT_EQ(file.output(), nullptr);
   EXPECT_FALSE(file.Close(nullptr));
   messages.Flush();
   close(messagesFd);
-  close(dirFd);
 
   EXPECT_EQ(ReadFile(elsewhere.File("messages")),
             "*** Error: cannot create PF: error " +

@@ -27,19 +27,17 @@ int NextDescriptor() {
 
 class RestoredFileTest : public testing::Test {
  protected:
-  RestoredFileTest()
-      : dir_fd_(open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY)) {}
-  ~RestoredFileTest() override { close(dir_fd_); }
+  void SetUp() override { ASSERT_EQ(directory_.Open(dir_.path().c_str()), 0); }
 
   ScratchDir dir_;
-  const int dir_fd_;
+  RestoreDirectory directory_;
   CapturedOutput messages_;
 };
 
 TEST_F(RestoredFileTest, GoingWithoutCloseWritesOutAndClosesTheFile) {
   const int free = NextDescriptor();
   {
-    RestoredFile file(dir_fd_, "PF", false, FileIdentity{}, messages_.out());
+    RestoredFile file(directory_, "PF", false, FileIdentity{}, messages_.out());
     ASSERT_NE(file.output(), nullptr);
     file.output()->Write("data", 4);
   }
@@ -52,7 +50,7 @@ TEST_F(RestoredFileTest, GoingWithoutCloseWritesOutAndClosesTheFile) {
 // the file going must leave that one alone.
 TEST_F(RestoredFileTest, ClosesOnlyOnce) {
   std::optional<RestoredFile> file;
-  file.emplace(dir_fd_, "PF", false, FileIdentity{}, messages_.out());
+  file.emplace(directory_, "PF", false, FileIdentity{}, messages_.out());
   file->output()->Write("data", 4);
   EXPECT_TRUE(file->Close(nullptr));
   EXPECT_EQ(file->output(), nullptr);
@@ -75,7 +73,7 @@ TEST_F(RestoredFileTest, GoingWithoutCloseReportsAFailedWrite) {
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   {
-    RestoredFile file(dir_fd_, "PF", false, FileIdentity{}, messages_.out());
+    RestoredFile file(directory_, "PF", false, FileIdentity{}, messages_.out());
     ASSERT_NE(file.output(), nullptr);
     file.output()->Write("data", 4);
   }

@@ -11,8 +11,6 @@
 #ifndef VORMIX_TAPE_TAPE_IMAGE_H_
 #define VORMIX_TAPE_TAPE_IMAGE_H_
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -111,9 +109,9 @@ class TapeImage {
   // the length of the whole image in bytes.
   int64_t LengthOfImage();
 
-  // True when st describes the open image itself, so that no file restored
-  // from the tape ever replaces the tape.
-  bool IsImageFile(const struct stat& st) const { return file_.IsSameFile(st); }
+  // The identity of the open image, so that no file restored from the tape
+  // ever replaces the tape.
+  FileIdentity identity() const { return file_.Identity(); }
 
  private:
   struct FailureInfo {

@@ -1,0 +1,38 @@
+// ReadOnlyFile: a file opened for reading alone, front to back: the tape
+// image.
+#ifndef VORMIX_PLATFORM_READ_ONLY_FILE_H_
+#define VORMIX_PLATFORM_READ_ONLY_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/file_identity.h"
+
+namespace vormix {
+
+class ReadOnlyFile {
+ public:
+  ReadOnlyFile() = default;
+  ~ReadOnlyFile();
+  ReadOnlyFile(const ReadOnlyFile&) = delete;
+  ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+
+  // Opens the file at path (UTF-8). Returns 0, or the C library's error
+  // number for the failure: ENOENT, EACCES, and EISDIR for a directory.
+  int Open(const char* path);
+
+  // Reads up to n bytes at the current offset. Returns how many it read,
+  // 0 at the end of the file, or a negative error number.
+  int64_t Read(void* buffer, size_t n);
+
+  // The identity of the open file; unknown while none is open.
+  FileIdentity Identity() const { return identity_; }
+
+ private:
+  intptr_t handle_ = -1;  // a descriptor, or a Windows HANDLE
+  FileIdentity identity_;
+};
+
+}  // namespace vormix
+
+#endif  // VORMIX_PLATFORM_READ_ONLY_FILE_H_
