@@ -31,6 +31,7 @@ int ReadOnlyFile::Open(const char* path) {
   return 0;
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): see the header.
 int64_t ReadOnlyFile::Read(void* buffer, size_t n) {
   for (;;) {
     const ssize_t got = ::read(static_cast<int>(handle_), buffer, n);

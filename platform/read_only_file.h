@@ -22,7 +22,8 @@ class ReadOnlyFile {
   int Open(const char* path);
 
   // Reads up to n bytes at the current offset. Returns how many it read,
-  // 0 at the end of the file, or a negative error number.
+  // 0 at the end of the file, or a negative error number. Not const, though
+  // the handle is not changed: the offset in the file moves.
   int64_t Read(void* buffer, size_t n);
 
   // The identity of the open file; unknown while none is open.
