@@ -33,7 +33,7 @@ class ByteStream {
 class ByteSource {
  public:
   // The most that one Ensure may ask for.
-  static constexpr size_t kMaxEnsure = 6 * PageArray<uint8_t>::kPageSize;
+  static constexpr size_t kMaxEnsure = 3 * PageArray<uint8_t>::kPageSize;
 
   // Reads from stream, which must outlive the source.
   explicit ByteSource(ByteStream& stream);

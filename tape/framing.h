@@ -44,7 +44,7 @@ enum class ReadResult : int {
   kRecordTooLong = 5,    // the header is above the capacity
 };
 
-enum class EntryKind {
+enum class EntryKind : uint8_t {
   kEnd,            // too few bytes left for a header: the end of the image
   kRecord,         // a record of length data bytes (at least 1)
   kTapeMark,       // a tape mark
@@ -56,7 +56,7 @@ enum class EntryKind {
 };
 
 // Why an entry is damaged, for DescribeDamage.
-enum class Damage {
+enum class Damage : uint8_t {
   kNone,
   kImageEnds,    // the image ends inside the entry
   kMismatch,     // the trailer differs from the header
@@ -94,7 +94,9 @@ class Framing {
  public:
   virtual ~Framing() = default;
   // The longest entry that a record can take: Classify sees at least that
-  // many bytes unless the image ends sooner.
+  // many bytes unless the image ends sooner. At most half of
+  // ByteSource::kMaxEnsure: the search past damage looks at a record and
+  // the entry after it at once.
   virtual size_t LargestEntry() const = 0;
   // What entry starts at at, of which available bytes are in hand.
   virtual Entry Classify(const uint8_t* at, size_t available) const = 0;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tape/byte_source.h"
+
 namespace vormix {
 namespace {
 
@@ -53,10 +55,13 @@ Entry Damaged(ReadResult result, Damage damage, uint32_t word, uint64_t size) {
 
 }  // namespace
 
-size_t TapFraming::LargestEntry() const {
-  // Header, data, pad bytes, trailer.
-  return kWordSize + kCapacity + kMostPadBytes + kWordSize;
-}
+// Header, data, pad bytes, trailer.
+constexpr size_t kLargestEntry =
+    kWordSize + kCapacity + kMostPadBytes + kWordSize;
+static_assert(2 * kLargestEntry <= ByteSource::kMaxEnsure,
+              "a record and the entry after it fit one window");
+
+size_t TapFraming::LargestEntry() const { return kLargestEntry; }
 
 Entry TapFraming::Classify(const uint8_t* at, size_t available) const {
   if (available < kWordSize) return OfKind(EntryKind::kEnd, available, 0);

@@ -9,7 +9,8 @@ namespace vormix {
 TapeImage::TapeImage(Output& messages)
     : messages_(messages),
       source_(std::make_unique<ByteSource>(file_)),
-      framing_(std::make_unique<TapFraming>(false, false)) {}
+      framing_(std::make_unique<TapFraming>(false, false)),
+      largest_entry_(framing_->LargestEntry()) {}
 
 TapeImage::~TapeImage() = default;
 
@@ -18,6 +19,7 @@ int TapeImage::Open(const char* path) { return file_.Open(path); }
 void TapeImage::set_options(const ReadOptions& options) {
   options_ = options;
   framing_ = std::make_unique<TapFraming>(options.padded, false);
+  largest_entry_ = framing_->LargestEntry();
 }
 
 ReadResult TapeImage::ReadRecord() {
@@ -25,7 +27,7 @@ ReadResult TapeImage::ReadRecord() {
   if (at_end_of_medium_) return ReadResult::kEndOfImage;
   for (;;) {
     entry_offset_ = source_->Offset();
-    const size_t available = source_->Ensure(framing_->LargestEntry());
+    const size_t available = source_->Ensure(largest_entry_);
     const Entry entry = framing_->Classify(source_->Next(), available);
     if (entry.kind == EntryKind::kEnd) {  // a short header ends the image
       if (available > 0) stopped_early_ = false;
@@ -125,7 +127,7 @@ ReadResult TapeImage::SkipToGoodRecord(ReadResult result) {
   source_->Advance(1);  // from the byte after the first byte of the failed
                         // header
   // A record and the entry after it.
-  const size_t window = 2 * framing_->LargestEntry();
+  const size_t window = 2 * largest_entry_;
   for (;;) {
     const size_t available = source_->Ensure(window);
     const uint8_t* at = source_->Next();

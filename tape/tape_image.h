@@ -142,6 +142,7 @@ class TapeImage {
   FileStream file_;
   std::unique_ptr<ByteSource> source_;
   std::unique_ptr<Framing> framing_;
+  size_t largest_entry_;  // framing_->LargestEntry()
   RecordBytes record_;
   bool at_end_of_medium_ = false;
   int64_t delivered_ = 0;
