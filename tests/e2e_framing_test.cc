@@ -267,6 +267,17 @@ INSTANTIATE_TEST_SUITE_P(
             "*** Skipped 4 bytes at byte 53\n"
             "File 2 at byte 57: records 4 to 5 (2), lengths 2 to 3\n" +
                 ScanEnd(78, 4, 1, 2, 0, 0, 2),
+            "", 0},
+        // The search starts at the byte after the first of the refused
+        // header: a stray byte before a record costs one byte.
+        FramingCase{"StrayByteReadPast", {"-r", "-a", "scan"},
+            TapeWriter().Record(Bytes(8, 1)).Raw({0xEE}).Record(Bytes(256, 2))
+                .Record(Bytes(3, 3)).bytes(),
+            "Damaged entry at byte 16, record 2: a record of 65774 bytes is "
+            "longer than 4096\n"
+            "*** Skipped 1 bytes at byte 16\n"
+            "File 1 at byte 0: records 1 to 3 (3), lengths 3 to 256\n" +
+                ScanEnd(292, 3, 0, 1, 0, 0, 1),
             "", 0}),
     NameOf);
 // clang-format on
@@ -364,6 +375,19 @@ TapeWriter FirstFile(void (*between)(TapeWriter&),
   return tape;
 }
 
+// FirstFile with its last record, the EOI control word at byte 669, cut
+// short in its trailer.
+TapeWriter FirstFileCut() {
+  Bytes bytes = FirstFile(Nothing).bytes();
+  bytes.resize(bytes.size() - 3);
+  TapeWriter tape;
+  tape.Raw(bytes);
+  return tape;
+}
+
+const std::string kFirstFileCut =
+    "reading stopped at byte 669, record 8: the image ends inside a record\n";
+
 // FirstFile, then SECOND, a file of one block.
 TapeWriter TwoFiles(void (*between)(TapeWriter&),
                     void (*after)(TapeWriter&) = Nothing) {
@@ -453,6 +477,13 @@ INSTANTIATE_TEST_SUITE_P(
             kListHeading + kFirstListed + "\n" + kDamageMismatch, {}, 0,
             "vormix: TAPE: reading stopped at byte 685, record 9: the trailer differs from "
             "the header; -r reads on past damage\n"},
+        DumpTapeRun{"VerifiedListingOfACutLastRecord", {"-a", "pflist", "-v"},
+            FirstFileCut(),
+            kListHeading + kFirstListed + "          5 words (no EOI flag)\n",
+            {}, 3, kFirstFileCut},
+        DumpTapeRun{"RestoreOfACutLastRecord", {"-a", "pfload"},
+            FirstFileCut(), kLoadHeading + "Copying FIRST\n",
+            {{"FIRST", Restored(kWordsA)}}, 0, kFirstFileCut},
         DumpTapeRun{"ListingEndsInDamage", {"-a", "pflist", "-r"},
             FirstFile(Nothing, Damage),
             kListHeading + kFirstListed + "\n" + kDamageMismatch +
