@@ -19,12 +19,13 @@
 namespace vormix {
 namespace {
 
-// One line on errors when reading stopped before the end of the image and
-// -r was not given: where, and why. It comes after everything the action
-// printed, so standard output is flushed first.
+// One line on errors when reading stopped before the end of the image, at
+// damage that -r was not given to read past or at an end-of-medium marker,
+// which nothing reads past: where, and why. It comes after everything the
+// action printed, so standard output is flushed first.
 void ReportEarlyStop(const TapeImage& tape, const Settings& settings,
                      Output& out, Output& errors) {
-  if (settings.recover || !tape.stopped_early()) return;
+  if (!tape.stopped_early()) return;
   char text[256];
   tape.DescribeFailure(text, sizeof text);
   out.Flush();

@@ -96,9 +96,13 @@ class TapeImage {
   // The byte offset of the entry that the last read delivered or failed on.
   int64_t entry_offset() const { return entry_offset_; }
 
-  // True when the last read stopped before the end of the image: it gave
-  // a result of 2 to 5, or met an end-of-medium marker with bytes after it.
-  bool stopped_early() const { return stopped_early_; }
+  // True when the last read stopped before the end of the image and no
+  // read goes on past where it stopped: it gave a result of 2 to 5
+  // without options().recover, or met an end-of-medium marker with bytes
+  // after it.
+  bool stopped_early() const {
+    return stopped_early_ && (!options_.recover || failure_.end_of_medium);
+  }
   // Where and why the last read that failed stopped, in text of at most
   // size bytes: "byte %lld, record %lld: " and the reason, then "; try -p"
   // when the padded framing reads that entry, and "; -r reads on past

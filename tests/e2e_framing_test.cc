@@ -146,7 +146,16 @@ INSTANTIATE_TEST_SUITE_P(
             {"-a", "dumpraw", "-r", "-p"},
             TapeWriter().Record(Letter(1)).Header(0xB0000000).Raw({7, 7})
                 .EndOfMedium().Record(Letter(2)).bytes(),
-            DumpedAs(1, 1) + "*** Skipped 6 bytes at byte 9\n", "", 0},
+            DumpedAs(1, 1) + "*** Skipped 6 bytes at byte 9\n",
+            "reading stopped at byte 15, record 2: an end-of-medium marker\n",
+            0},
+        // -r reads on past damage, never past the end of the medium.
+        FramingCase{"EndOfMediumWithMoreBytesUnderR", {"-r", "-p", "-a", "dumpraw"},
+            TapeWriter().Record(Letter(1)).EndOfMedium().Record(Letter(2))
+                .bytes(),
+            DumpedAs(1, 1),
+            "reading stopped at byte 9, record 2: an end-of-medium marker\n",
+            0},
         FramingCase{"ImageEndsInsideARecord", {"-a", "dumpraw"},
             TapeWriter().Record(Letter(1)).Header(10).Raw({1, 2, 3}).bytes(),
             DumpedAs(1, 1),
