@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
             TapeWriter().Record(Letter(1)).EndOfMedium().Record(Letter(2))
                 .bytes(),
             DumpedAs(1, 1),
-            "vormix: TAPE: reading stopped at byte 9, record 2: an end-of-medium marker\n", 0},
+            "vormix: TAPE: reading stopped at byte 9, record 2: an "
+            "end-of-medium marker\n", 0},
         FramingCase{"EndOfMediumLast", {"-a", "dumpraw", "-p"},
             TapeWriter().Record(Letter(1)).EndOfMedium().bytes(),
             DumpedAs(1, 1), "", 0},
@@ -147,14 +148,16 @@ INSTANTIATE_TEST_SUITE_P(
             TapeWriter().Record(Letter(1)).Header(0xB0000000).Raw({7, 7})
                 .EndOfMedium().Record(Letter(2)).bytes(),
             DumpedAs(1, 1) + "*** Skipped 6 bytes at byte 9\n",
-            "reading stopped at byte 15, record 2: an end-of-medium marker\n",
+            "vormix: TAPE: reading stopped at byte 15, record 2: an "
+            "end-of-medium marker\n",
             0},
         // -r reads on past damage, never past the end of the medium.
         FramingCase{"EndOfMediumWithMoreBytesUnderR", {"-r", "-p", "-a", "dumpraw"},
             TapeWriter().Record(Letter(1)).EndOfMedium().Record(Letter(2))
                 .bytes(),
             DumpedAs(1, 1),
-            "reading stopped at byte 9, record 2: an end-of-medium marker\n",
+            "vormix: TAPE: reading stopped at byte 9, record 2: an "
+            "end-of-medium marker\n",
             0},
         FramingCase{"ImageEndsInsideARecord", {"-a", "dumpraw"},
             TapeWriter().Record(Letter(1)).Header(10).Raw({1, 2, 3}).bytes(),
@@ -395,7 +398,8 @@ TapeWriter FirstFileCut() {
 }
 
 const std::string kFirstFileCut =
-    "reading stopped at byte 669, record 8: the image ends inside a record\n";
+    "vormix: TAPE: reading stopped at byte 669, record 8: the image ends "
+    "inside a record\n";
 
 // FirstFile, then SECOND, a file of one block.
 TapeWriter TwoFiles(void (*between)(TapeWriter&),
