@@ -65,6 +65,7 @@ int Output::Flush() {
 
 void Output::Drain() {
   WriteOut(buffer_.get(), used_);
+  given_ += static_cast<int64_t>(used_);
   used_ = 0;
 }
 
@@ -80,6 +81,7 @@ void Output::WriteSlow(const void* data, size_t n) {
   n -= fits;
   if (n >= kCapacity) {
     WriteOut(bytes, n);
+    given_ += static_cast<int64_t>(n);
   } else {
     std::memcpy(buffer_.get(), bytes, n);
     used_ = n;

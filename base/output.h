@@ -13,6 +13,7 @@
 #define VORMIX_BASE_OUTPUT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -64,6 +65,10 @@ class Output {
 
   int error() const { return error_; }
 
+  // Every byte given so far, written out or still in the buffer, dropped
+  // after an error or not.
+  int64_t bytes_given() const { return given_ + static_cast<int64_t>(used_); }
+
   // When on, every control byte (00-1F hex but line feed and tab, 7F and
   // 80-9F) goes out in the notation of "cat -v": ^@ to ^_, ^?, M-^@ to
   // M-^_. For a terminal, which bytes from a tape must not drive; off by
@@ -82,6 +87,7 @@ class Output {
   int error_ = 0;
   bool show_control_bytes_ = false;
   size_t used_ = 0;
+  int64_t given_ = 0;  // bytes given before those in the buffer
   PageArray<char> buffer_;
 };
 

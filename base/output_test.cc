@@ -20,6 +20,8 @@ std::string Pattern(size_t n, char first) {
   return text;
 }
 
+// Each piece is counted in bytes_given() as it is given, whichever way it
+// goes through the buffer.
 TEST(OutputTest, KeepsTheOrderAcrossBufferBoundaries) {
   CapturedOutput captured;
   Output& out = captured.out();
@@ -32,12 +34,14 @@ TEST(OutputTest, KeepsTheOrderAcrossBufferBoundaries) {
   const std::string huge = Pattern(Output::kCapacity + 12345, 'A');
   out.Write(huge.data(), huge.size());
   expected += huge;
+  EXPECT_EQ(out.bytes_given(), static_cast<int64_t>(expected.size()));
 
   // Single characters across a refill.
   for (size_t i = 0; i < Output::kCapacity + 7; ++i) {
     out.Put(static_cast<char>('0' + i % 10));
     expected += static_cast<char>('0' + i % 10);
   }
+  EXPECT_EQ(out.bytes_given(), static_cast<int64_t>(expected.size()));
 
   // Reservations that do not fit in what is left of the buffer.
   for (int round = 0; round < 40; ++round) {
@@ -47,6 +51,7 @@ TEST(OutputTest, KeepsTheOrderAcrossBufferBoundaries) {
     out.Commit(piece.size());
     expected += piece;
   }
+  EXPECT_EQ(out.bytes_given(), static_cast<int64_t>(expected.size()));
 
   // A message longer than the room Printf reserves first.
   const std::string path = Pattern(3000, 'k');
@@ -56,6 +61,7 @@ TEST(OutputTest, KeepsTheOrderAcrossBufferBoundaries) {
   expected += '!';
 
   EXPECT_EQ(out.Flush(), 0);
+  EXPECT_EQ(out.bytes_given(), static_cast<int64_t>(expected.size()));
   const std::string text = captured.Text();
   ASSERT_EQ(text.size(), expected.size());
   EXPECT_TRUE(text == expected) << "the bytes differ";
