@@ -49,6 +49,9 @@ Request TakeOption(OptionId option, const char* value, Settings& settings) {
     case OptionId::kKeep:
       settings.keep = true;
       return Request::kRun;
+    case OptionId::kJson:
+      settings.json = true;
+      return Request::kRun;
     case OptionId::kHelp:
       return Request::kHelp;
     case OptionId::kVersion:

@@ -23,6 +23,7 @@ struct Settings {
   bool verify = false;               // -v: pflist walks each file's chain
   const char* directory = nullptr;   // -C: where pfload restores; null: "."
   bool keep = false;                 // -k: pfload replaces no existing name
+  bool json = false;                 // --json: the report as JSON Lines
 
   // What the warnings about the command line look at, in the order given:
   // the arguments beginning with "-" that name no option, and the options.

@@ -66,6 +66,7 @@ enum class OptionId {
   kVerify,
   kDirectory,
   kKeep,
+  kJson,
   kHelp,
   kVersion,
 };
@@ -116,6 +117,8 @@ inline constexpr OptionWord kOptions[] = {
      "restore into dir instead of the current directory."},
     {"-k", OptionId::kKeep, nullptr, ValueWords::kNone,
      ActionBit(Action::kLoadFiles), "keep existing files; never replace one."},
+    {"--json", OptionId::kJson, nullptr, ValueWords::kNone, kFileActions,
+     "write the report as JSON Lines, one object a line (pfcat: on stderr)."},
     {"--help", OptionId::kHelp, nullptr, ValueWords::kNone, kEveryAction,
      "print this text."},
     {"--version", OptionId::kVersion, nullptr, ValueWords::kNone, kEveryAction,

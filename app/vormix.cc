@@ -1,16 +1,20 @@
 #include "app/vormix.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/help_text.h"
 #include "app/record_loop.h"
 #include "app/scan.h"
 #include "app/warnings.h"
+#include "base/json_line.h"
 #include "dump/ascii_fancy_dump.h"
 #include "dump/raw_dump.h"
+#include "pfdump/json_report.h"
 #include "pfdump/list.h"
 #include "pfdump/restore.h"
+#include "pfdump/text_report.h"
 #include "platform/process.h"
 #include "platform/restore_directory.h"
 #include "platform/written_file.h"
@@ -19,17 +23,46 @@
 namespace vormix {
 namespace {
 
-// One line on errors when reading stopped before the end of the image, at
-// damage that -r was not given to read past or at an end-of-medium marker,
-// which nothing reads past: where, and why. It comes after everything the
-// action printed, so standard output is flushed first.
+// True when the run's report is JSON Lines: --json, given to an action
+// that has a JSON report.
+bool ReportsJson(const Settings& settings) {
+  return settings.json && (settings.action == Action::kListFiles ||
+                           settings.action == Action::kLoadFiles ||
+                           settings.action == Action::kCatFiles);
+}
+
+// Where and why reading stopped before the end of the image, into text
+// (of size bytes): at damage that -r was not given to read past, or at an
+// end-of-medium marker, which nothing reads past. False when it did not.
+bool DescribeEarlyStop(const TapeImage& tape, char* text, size_t size) {
+  if (!tape.stopped_early()) return false;
+  tape.DescribeFailure(text, size);
+  return true;
+}
+
+// One line on errors when reading stopped early: where, and why. It comes
+// after everything the action printed, so standard output is flushed
+// first.
 void ReportEarlyStop(const TapeImage& tape, const Settings& settings,
                      Output& out, Output& errors) {
-  if (!tape.stopped_early()) return;
   char text[256];
-  tape.DescribeFailure(text, sizeof text);
+  if (!DescribeEarlyStop(tape, text, sizeof text)) return;
   out.Flush();
   errors.Printf("vormix: %s: reading stopped at %s\n", settings.tapfile, text);
+}
+
+// "Cannot open %s: error %d\n" on messages, or with a JSON report the last
+// object, with that message as its error. Returns kExitCannotOpen.
+int ReportCannotOpen(const Settings& settings, const char* path, int error,
+                     Output& messages) {
+  if (!ReportsJson(settings)) {
+    messages.Printf("Cannot open %s: error %d\n", path, error);
+    return kExitCannotOpen;
+  }
+  WriteJsonFailure(
+      std::string("Cannot open ") + path + ": error " + std::to_string(error),
+      kExitCannotOpen, messages);
+  return kExitCannotOpen;
 }
 
 // The outputs of a run: out for the action's reports or data, messages for
@@ -42,23 +75,43 @@ struct Outputs {
 };
 
 // A permanent-file action: reads the labels, warns when record 1 is no
-// volume label, gives the labels to run (which returns a DumpTapeResult)
-// when they were read, and warns when the mask matched no file. Returns
-// the exit status of the result.
+// volume label, gives the labels and the action's report to run (which
+// returns a DumpTapeResult) when they were read, and warns when the mask
+// matched no file. The report is the action's text lines, or with --json
+// its JSON Lines, on messages; the JSON's last object says where reading
+// stopped early, in place of the line on standard error. Returns the exit
+// status of the result.
 template <typename RunOnLabels>
 int RunOnDumpTape(TapeImage& tape, const Settings& settings,
                   const Outputs& outputs, RunOnLabels run) {
+  TextListReport listLines(outputs.messages);
+  TextCopyReport copyLines(outputs.messages);
+  JsonDumpReport json(outputs.messages, settings.tapfile,
+                      settings.action == Action::kLoadFiles);
+  DumpReport* report = &json;
+  if (!ReportsJson(settings)) {
+    report = settings.action == Action::kListFiles
+                 ? static_cast<DumpReport*>(&listLines)
+                 : &copyLines;
+  }
   DumpLabels labels;
   const bool read = ReadDumpLabels(tape, &labels) != 0;
   if (!labels.volume_label) WarnNotADumpTape(settings.tapfile, outputs.errors);
   DumpTapeResult result;
-  if (read) result = run(labels);
+  if (read) result = run(labels, *report);
   if (settings.mask != nullptr && result.matched_files == 0) {
     outputs.out.Flush();
     outputs.messages.Flush();
     WarnNoMatch(settings.mask, outputs.errors);
   }
-  return result.incomplete_files > 0 ? kExitIncomplete : kExitActionRan;
+  const int status =
+      result.incomplete_files > 0 ? kExitIncomplete : kExitActionRan;
+  if (ReportsJson(settings)) {
+    char stop[256];
+    const bool stopped = DescribeEarlyStop(tape, stop, sizeof stop);
+    json.End(result, stopped ? stop : nullptr, status);
+  }
+  return status;
 }
 
 // pfload: restores into settings.directory, or the current directory. A
@@ -73,9 +126,8 @@ int RunRestore(TapeImage& tape, const Settings& settings,
   RestoreDirectory directory;
   if (settings.directory != nullptr) {
     if (const int error = directory.Open(settings.directory)) {
-      outputs.out.Printf("Cannot open %s: error %d\n", settings.directory,
-                         error);
-      return kExitCannotOpen;
+      return ReportCannotOpen(settings, settings.directory, error,
+                              outputs.messages);
     }
   }
   options.directory = &directory;
@@ -83,9 +135,10 @@ int RunRestore(TapeImage& tape, const Settings& settings,
   // a restored name or past a file-size limit, is reported like any other
   // failed write, and the restore goes on with the next file.
   IgnoreWriteSignals();
-  const int status =
-      RunOnDumpTape(tape, settings, outputs, [&](const DumpLabels& labels) {
-        return RestorePermanentFiles(tape, labels, options, outputs.out);
+  const int status = RunOnDumpTape(
+      tape, settings, outputs,
+      [&](const DumpLabels& labels, DumpReport& report) {
+        return RestorePermanentFiles(tape, labels, options, report);
       });
   return status;
 }
@@ -104,19 +157,21 @@ int RunOpenAction(TapeImage& tape, const Settings& settings,
                     DumpAsciiFancyRecord, out);
       break;
     case Action::kListFiles:
-      return RunOnDumpTape(
-          tape, settings, outputs, [&](const DumpLabels& labels) {
-            return ListPermanentFiles(tape, labels, settings.mask,
-                                      settings.verify, out);
-          });
+      return RunOnDumpTape(tape, settings, outputs,
+                           [&](const DumpLabels& labels, DumpReport& report) {
+                             return ListPermanentFiles(tape, labels,
+                                                       settings.mask,
+                                                       settings.verify, report);
+                           });
     case Action::kLoadFiles:
       return RunRestore(tape, settings, outputs);
     case Action::kCatFiles:
-      return RunOnDumpTape(
-          tape, settings, outputs, [&](const DumpLabels& labels) {
-            return CopyPermanentFiles(tape, labels, settings.mask,
-                                      settings.charset, out, outputs.messages);
-          });
+      return RunOnDumpTape(tape, settings, outputs,
+                           [&](const DumpLabels& labels, DumpReport& report) {
+                             return CopyPermanentFiles(
+                                 tape, labels, settings.mask, settings.charset,
+                                 out, report);
+                           });
     case Action::kScan:
       ScanTape(tape, out);
       break;
@@ -127,18 +182,20 @@ int RunOpenAction(TapeImage& tape, const Settings& settings,
 }
 
 // Opens the tape image, runs the action and says where reading stopped
-// early.
+// early. Beside a JSON report the reader's own messages go to standard
+// error.
 int RunAction(const Settings& settings, const Outputs& outputs) {
-  TapeImage tape(outputs.messages);
+  TapeImage tape(ReportsJson(settings) ? outputs.errors : outputs.messages);
   if (int error = tape.Open(settings.tapfile)) {
-    outputs.messages.Printf("Cannot open %s: error %d\n", settings.tapfile,
-                            error);
-    return kExitCannotOpen;
+    return ReportCannotOpen(settings, settings.tapfile, error,
+                            outputs.messages);
   }
   tape.set_options({settings.padded, settings.recover});
   const int status = RunOpenAction(tape, settings, outputs);
   outputs.messages.Flush();
-  ReportEarlyStop(tape, settings, outputs.out, outputs.errors);
+  if (!ReportsJson(settings)) {
+    ReportEarlyStop(tape, settings, outputs.out, outputs.errors);
+  }
   return status;
 }
 
@@ -167,6 +224,10 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
   // standard error.
   Output errors(kStandardError);
   errors.ShowControlBytes(IsTerminal(kStandardError));
+  // pfcat's JSON report shares standard error with the warnings and the
+  // reader's messages: each of them goes there as an object of its own.
+  errors.PrintfAsJson(ReportsJson(settings) &&
+                      settings.action == Action::kCatFiles);
   Output& messages = settings.action == Action::kCatFiles ? errors : out;
   WarnAboutCommandLine(settings, errors);
   errors.Flush();

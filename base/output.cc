@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+
+#include "base/json_line.h"
+#include "nlohmann/json.hpp"
 
 #include "platform/written_file.h"
 
@@ -48,14 +52,31 @@ void Output::Printf(const char* format, ...) {
   va_copy(again, args);
   const int n = std::vsnprintf(room, kRoom, format, args);
   va_end(args);
-  if (n >= 0 && static_cast<size_t>(n) < kRoom) {
-    Commit(static_cast<size_t>(n));
-  } else if (n >= 0) {
-    std::unique_ptr<char[]> text(new char[static_cast<size_t>(n) + 1]);
-    std::vsnprintf(text.get(), static_cast<size_t>(n) + 1, format, again);
-    Write(text.get(), static_cast<size_t>(n));
+  const char* text = room;
+  std::unique_ptr<char[]> longer;
+  if (n >= 0 && static_cast<size_t>(n) >= kRoom) {
+    longer.reset(new char[static_cast<size_t>(n) + 1]);
+    std::vsnprintf(longer.get(), static_cast<size_t>(n) + 1, format, again);
+    text = longer.get();
   }
   va_end(again);
+  if (n < 0) return;
+  const size_t length = static_cast<size_t>(n);
+  if (printf_as_json_) {
+    WriteMessageAsJson(std::string(text, length));
+  } else if (text == room) {
+    Commit(length);
+  } else {
+    Write(text, length);
+  }
+}
+
+void Output::WriteMessageAsJson(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  Json message;
+  message["type"] = "message";
+  message["text"] = JsonBytes(text);
+  WriteJsonLine(message, *this);
 }
 
 int Output::Flush() {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "base/page_buffer.h"
 
@@ -59,6 +60,12 @@ class Output {
   // printf-style formatting of one message.
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  // When on, each Printf goes out as one line of JSON Lines in place of its
+  // text: {"type":"message","text":TEXT}, TEXT without its line feed. For
+  // the messages that share a stream with a JSON report, whose own lines
+  // are given with Write. Off by default.
+  void PrintfAsJson(bool on) { printf_as_json_ = on; }
+
   // Writes out what is buffered. Returns the error number of the first
   // failed write so far, 0 when every write has succeeded.
   int Flush();
@@ -78,6 +85,7 @@ class Output {
 
  private:
   void Drain();
+  void WriteMessageAsJson(std::string text);
   void WriteSlow(const void* data, size_t n);
   void WriteOut(const char* data, size_t n);
   void WriteShown(const char* data, size_t n);
@@ -86,6 +94,7 @@ class Output {
   const int fd_;
   int error_ = 0;
   bool show_control_bytes_ = false;
+  bool printf_as_json_ = false;
   size_t used_ = 0;
   int64_t given_ = 0;  // bytes given before those in the buffer
   PageArray<char> buffer_;

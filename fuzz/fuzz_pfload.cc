@@ -16,6 +16,7 @@
 #include "base/output.h"
 #include "fuzz/fuzz_support.h"
 #include "pfdump/restore.h"
+#include "pfdump/text_report.h"
 #include "platform/restore_directory.h"
 #include "tape/tape_image.h"
 
@@ -126,8 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.directory = &sandbox.scratch;
     DumpLabels labels;
     if (ReadDumpLabels(tape, &labels) != 0) {
+      TextCopyReport report(out);
       const DumpTapeResult result =
-          RestorePermanentFiles(tape, labels, options, out);
+          RestorePermanentFiles(tape, labels, options, report);
       Require(result.incomplete_files >= 0, "a negative count of files");
     }
   }

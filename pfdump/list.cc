@@ -1,16 +1,18 @@
 #include "pfdump/list.h"
 
 #include "pfdump/chain_walk.h"
-#include "pfdump/label_date.h"
+#include "pfdump/restored_file.h"
 
 namespace vormix {
 
 DumpTapeResult ListPermanentFiles(TapeImage& tape, const DumpLabels& labels,
-                                  const char* mask, bool verify, Output& out) {
+                                  const char* mask, bool verify,
+                                  DumpReport& report) {
   DumpTapeResult result;
   WordBuffer buffer;
-  PrintDumpHeading(labels, "Dump of", out);
+  report.Heading(labels);
 
+  DiskNames diskNames;
   for (;;) {
     char name[41];
     if (ReadMatchingEntry(tape, buffer, mask, name) !=
@@ -18,21 +20,17 @@ DumpTapeResult ListPermanentFiles(TapeImage& tape, const DumpLabels& labels,
       return result;
     }
     ++result.matched_files;
-    char dateChars[6];
-    char dateText[16];
-    GetCatalogDate(buffer, dateChars);
-    FormatLabelDate(dateChars, dateText);
-    if (!verify) {
-      out.Printf("%-40s %s\n", name, dateText);
-      continue;
+    FileReport file = FileAtEntry(tape, buffer, name);
+    file.disk_name = diskNames.Unused(DiskFileName(name));
+    diskNames.Add(file.disk_name);
+    if (verify) {
+      DiscardWords nowhere;
+      file.chain = WalkChain(tape, buffer, nowhere);
+      file.walked = true;
+      file.bytes = 8 * file.chain.words;
+      if (!file.chain.eoi) ++result.incomplete_files;
     }
-    DiscardWords nowhere;
-    const ChainEnd end = WalkChain(tape, buffer, nowhere);
-    if (!end.eoi) ++result.incomplete_files;
-    out.Printf("%-40s %s %10lld words%s%s\n", name, dateText,
-               static_cast<long long>(end.words),
-               end.eoi ? "" : " (no EOI flag)",
-               end.bad ? " (bad records)" : "");
+    report.FileDone(file);
   }
 }
 

@@ -4,23 +4,22 @@
 #ifndef VORMIX_PFDUMP_LIST_H_
 #define VORMIX_PFDUMP_LIST_H_
 
-#include "base/output.h"
+#include "pfdump/dump_report.h"
 #include "pfdump/dump_tape.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
 
-// Prints the heading of labels, which ReadDumpLabels read from tape, and
+// Reports the heading of labels, which ReadDumpLabels read from tape, and
 // reads on to the first record that cannot be read. mask is the "-m" text,
-// or null for every file. Without verify each
-// entry gives "%-40s %s\n" (name, catalog date). With verify each entry's
-// chain is walked exactly as the restore walks it, so that no record of a
-// chain is taken for an entry, and the line is "%-40s %s %10lld words%s\n"
-// with the number of data words and "" or " (no EOI flag)"; such files
-// count as incomplete. A file whose entry or chain holds a record marked
-// bad on the tape adds " (bad records)" to its line.
+// or null for every file. Reports every matching entry, with the disk name
+// that pfload would give it were every name created. With verify each
+// entry's chain is walked exactly as the restore walks it, so that no
+// record of a chain is taken for an entry, and a chain that ends without
+// the EOI flag counts as incomplete.
 DumpTapeResult ListPermanentFiles(TapeImage& tape, const DumpLabels& labels,
-                                  const char* mask, bool verify, Output& out);
+                                  const char* mask, bool verify,
+                                  DumpReport& report);
 
 }  // namespace vormix
 

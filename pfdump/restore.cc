@@ -3,7 +3,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 #include "pfdump/chain_walk.h"
 #include "pfdump/label_date.h"
@@ -39,17 +38,17 @@ ChainEnd CopyChain(TapeImage& tape, WordBuffer& buffer, Charset charset,
   return end;
 }
 
-// The one loop of pfload and pfcat: every matching entry is announced,
-// opened in files, walked and closed. Files has Open(name, entry), giving
-// the Output for the file's data or null, and Close(), false when the file
-// did not come out whole.
+// The one loop of pfload and pfcat: every matching entry is reported,
+// opened in files, walked and closed. Files has Open(entry, file), giving
+// the Output for the file's data or null and setting file.disk_name, and
+// Close(), false when the file did not come out whole.
 template <typename Files>
 DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
                                  const char* mask, Charset charset,
-                                 Files& files, Output& messages) {
+                                 Files& files, DumpReport& report) {
   DumpTapeResult result;
   WordBuffer buffer;
-  PrintDumpHeading(labels, "Loading from", messages);
+  report.Heading(labels);
   for (;;) {
     char name[41];
     if (ReadMatchingEntry(tape, buffer, mask, name) !=
@@ -57,12 +56,18 @@ DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
       return result;
     }
     ++result.matched_files;
-    messages.Printf("Copying %s\n", name);
-    Output* out = files.Open(name, buffer);
-    const ChainEnd end = CopyChain(tape, buffer, charset, out);
-    if (end.eoi) messages.Printf("EOI flag encountered.\n");
+    FileReport file = FileAtEntry(tape, buffer, name);
+    report.Copying(file);
+    Output* out = files.Open(buffer, file);
+    const int64_t before = out != nullptr ? out->bytes_given() : 0;
+    file.chain = CopyChain(tape, buffer, charset, out);
+    file.walked = true;
+    file.bytes = out != nullptr ? out->bytes_given() - before : 0;
+    report.ChainEnded(file);
+    file.written = files.Close();
     // A record marked bad in the entry or the chain spoils the file too.
-    if (!files.Close() || end.bad) ++result.incomplete_files;
+    if (!file.written || file.chain.bad) ++result.incomplete_files;
+    report.FileDone(file);
   }
 }
 
@@ -70,10 +75,10 @@ DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
 // run has already created.
 class DiskFiles {
  public:
-  DiskFiles(const RestoreOptions& options, Output& messages)
-      : options_(options), messages_(messages) {}
+  DiskFiles(const RestoreOptions& options, DumpReport& report)
+      : options_(options), report_(report) {}
 
-  Output* Open(const char* name, const WordBuffer& entry) {
+  Output* Open(const WordBuffer& entry, FileReport& file) {
     char dateChars[6];
     GetCatalogDate(entry, dateChars);
     // The files of a dump mostly share a few dates, and mktime looks at
@@ -83,43 +88,36 @@ class DiskFiles {
       std::memcpy(date_chars_, dateChars, sizeof dateChars);
       dated_ = GetLabelDateMidnight(dateChars, &modified_);
     }
-    const std::string diskName = UnusedName(DiskFileName(name));
-    file_.emplace(*options_.directory, diskName, options_.keep, options_.image,
-                  messages_);
-    if (file_->output() != nullptr) created_.insert(diskName);
+    const std::string diskName = DiskFileName(file.name);
+    file.disk_name = created_.Unused(diskName);
+    if (file.disk_name != diskName) report_.Duplicate(file);
+    file_.emplace(*options_.directory, file.disk_name, options_.keep,
+                  options_.image, report_);
+    if (file_->output() != nullptr) created_.Add(file.disk_name);
     return file_->output();
   }
 
   bool Close() { return file_->Close(dated_ ? &modified_ : nullptr); }
 
  private:
-  // diskName, or, when this run has created it already, the first of
-  // diskName.1, diskName.2, ... that it has not, announced.
-  std::string UnusedName(const std::string& diskName) {
-    if (created_.count(diskName) == 0) return diskName;
-    std::string unused;
-    for (int n = 1;; ++n) {
-      unused = diskName + "." + std::to_string(n);
-      if (created_.count(unused) == 0) break;
-    }
-    messages_.Printf("*** Duplicate name: restored as %s\n", unused.c_str());
-    return unused;
-  }
-
   const RestoreOptions& options_;
-  Output& messages_;
-  std::unordered_set<std::string> created_;
+  DumpReport& report_;
+  DiskNames created_;
   std::optional<RestoredFile> file_;
   char date_chars_[6] = "";  // the date of modified_
   bool dated_ = false;
   time_t modified_ = 0;
 };
 
-// pfcat's files: every entry's data on the one output.
+// pfcat's files: every entry's data on the one output, each under the
+// disk name that pfload would give it.
 struct OneOutput {
   Output& data;
+  DiskNames names;
 
-  Output* Open(const char* /*name*/, const WordBuffer& /*entry*/) {
+  Output* Open(const WordBuffer& /*entry*/, FileReport& file) {
+    file.disk_name = names.Unused(DiskFileName(file.name));
+    names.Add(file.disk_name);
     return &data;
   }
   bool Close() { return true; }
@@ -129,17 +127,17 @@ struct OneOutput {
 
 DumpTapeResult RestorePermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                      const RestoreOptions& options,
-                                     Output& out) {
-  DiskFiles files(options, out);
+                                     DumpReport& report) {
+  DiskFiles files(options, report);
   return CopyMatchingFiles(tape, labels, options.mask, options.charset, files,
-                           out);
+                           report);
 }
 
 DumpTapeResult CopyPermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                   const char* mask, Charset charset,
-                                  Output& data, Output& messages) {
-  OneOutput files{data};
-  return CopyMatchingFiles(tape, labels, mask, charset, files, messages);
+                                  Output& data, DumpReport& report) {
+  OneOutput files{data, {}};
+  return CopyMatchingFiles(tape, labels, mask, charset, files, report);
 }
 
 }  // namespace vormix

@@ -6,6 +6,7 @@
 
 #include "base/output.h"
 #include "pfdump/charset.h"
+#include "pfdump/dump_report.h"
 #include "pfdump/dump_tape.h"
 #include "pfdump/restored_file.h"
 #include "platform/file_identity.h"
@@ -22,26 +23,26 @@ struct RestoreOptions {
   FileIdentity image;  // the tape image, never replaced
 };
 
-// pfload. Prints the heading of labels, which ReadDumpLabels read from
-// tape, then "Copying %s\n" for every matching entry and "EOI flag
-// encountered.\n" at each EOI control word, on out. Each file goes to its disk
+// pfload. Reports the heading of labels, which ReadDumpLabels read from
+// tape, then for every matching entry Copying, the opening of its disk
+// file, the walk of its chain and FileDone. Each file goes to its disk
 // name in options.directory; a disk name that this run has already created
-// gives the first of NAME.1, NAME.2, ... that it has not, announced right after
-// "Copying" by "*** Duplicate name: restored as %s\n". A restored file
-// takes its catalog date as its modification time. Files that cannot be
-// created or written completely, and files whose catalog entry or chain
-// holds a record marked bad on the tape, count as incomplete.
+// gives the first of NAME.1, NAME.2, ... that it has not, reported as a
+// Duplicate right after Copying. A restored file takes its catalog date as
+// its modification time. Files that cannot be created or written
+// completely, and files whose catalog entry or chain holds a record marked
+// bad on the tape, count as incomplete.
 DumpTapeResult RestorePermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                      const RestoreOptions& options,
-                                     Output& out);
+                                     DumpReport& report);
 
 // pfcat. Selects and walks the files exactly as RestorePermanentFiles
-// does, with the same lines on messages, but writes every file's data to
-// data, one file after another; only files that hold a record marked bad
-// count as incomplete.
+// does, with the same report, but writes every file's data to data, one
+// file after another; only files that hold a record marked bad count as
+// incomplete.
 DumpTapeResult CopyPermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                   const char* mask, Charset charset,
-                                  Output& data, Output& messages);
+                                  Output& data, DumpReport& report);
 
 }  // namespace vormix
 

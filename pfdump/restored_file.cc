@@ -14,14 +14,22 @@ std::string DiskFileName(const char* name) {
   return diskName;
 }
 
+std::string DiskNames::Unused(const std::string& diskName) const {
+  if (given_.count(diskName) == 0) return diskName;
+  std::string unused;
+  for (int n = 1;; ++n) {
+    unused = diskName + "." + std::to_string(n);
+    if (given_.count(unused) == 0) return unused;
+  }
+}
+
 RestoredFile::RestoredFile(const RestoreDirectory& directory,
                            const std::string& diskName, bool keep,
-                           const FileIdentity& image, Output& messages)
-    : disk_name_(diskName), messages_(messages) {
+                           const FileIdentity& image, DumpReport& report)
+    : disk_name_(diskName), report_(report) {
   fd_ = directory.OpenFile(disk_name_.c_str(), keep, image, &regular_);
   if (fd_ < 0) {
-    messages_.Printf("*** Error: cannot create %s: error %d\n",
-                     disk_name_.c_str(), errno);
+    report_.Failed("create", disk_name_, errno);
     return;
   }
   file_.emplace(fd_);
@@ -45,8 +53,7 @@ bool RestoredFile::Close(const time_t* modified) {
   if (error == 0) error = closed;
   fd_ = -1;
   if (error == 0) return true;
-  messages_.Printf("*** Error: cannot write %s: error %d\n", disk_name_.c_str(),
-                   error);
+  report_.Failed("write", disk_name_, error);
   return false;
 }
 

@@ -4,7 +4,7 @@
 // link at that name is never followed, and a FIFO there with no reader is
 // refused rather than waited on. The tape image being read is never
 // replaced: its name gives EBUSY. A file that cannot be created, or whose
-// writes fail, is reported once on the message output; what could not be
+// writes fail, is reported once to the action's report; what could not be
 // written is dropped.
 #ifndef VORMIX_PFDUMP_RESTORED_FILE_H_
 #define VORMIX_PFDUMP_RESTORED_FILE_H_
@@ -12,8 +12,10 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "base/output.h"
+#include "pfdump/dump_report.h"
 #include "platform/file_identity.h"
 #include "platform/restore_directory.h"
 
@@ -23,14 +25,25 @@ namespace vormix {
 // directory separator "/" replaced by "_".
 std::string DiskFileName(const char* name);
 
+// The disk names that one run has given out.
+class DiskNames {
+ public:
+  // diskName when it has not been given out, otherwise the first of
+  // diskName.1, diskName.2, ... that has not.
+  std::string Unused(const std::string& diskName) const;
+  void Add(const std::string& diskName) { given_.insert(diskName); }
+
+ private:
+  std::unordered_set<std::string> given_;
+};
+
 class RestoredFile {
  public:
   // Creates diskName in directory, or empties the regular file there,
   // unless that is the file image; with keep, any existing name is refused
-  // (EEXIST). On failure prints "*** Error: cannot create %s: error %d\n"
-  // on messages.
+  // (EEXIST). A failure is reported as report.Failed("create", ...).
   RestoredFile(const RestoreDirectory& directory, const std::string& diskName,
-               bool keep, const FileIdentity& image, Output& messages);
+               bool keep, const FileIdentity& image, DumpReport& report);
   // Closes the file as Close(nullptr) does, when Close has not: it keeps
   // the time of its last write, and a failed write is still reported.
   ~RestoredFile();
@@ -44,13 +57,13 @@ class RestoredFile {
   // Writes out the file and closes it; a regular file then takes modified
   // (when not null) as its modification time, after its last write.
   // Returns true when the file was created and every byte of it written;
-  // otherwise prints "*** Error: cannot write %s: error %d\n". A second
+  // otherwise reports Failed("write", ...). A second
   // Close does nothing and returns false.
   bool Close(const time_t* modified);
 
  private:
   std::string disk_name_;
-  Output& messages_;
+  DumpReport& report_;
   int fd_ = -1;  // -1 when the file could not be created, or is closed
   bool regular_ = false;
   std::optional<Output> file_;  // on fd_, while it is open

@@ -10,6 +10,7 @@
 
 #include "base/output.h"
 #include "pfdump/restored_file.h"
+#include "pfdump/text_report.h"
 #include "tests/scratch_dir.h"
 
 namespace vormix {
@@ -65,8 +66,9 @@ TEST_P(RestoredFileTargetTest, IsReportedAndLeftAlone) {
       open(elsewhere.File("messages").c_str(), O_WRONLY | O_CREAT, 0600);
   ASSERT_GE(messagesFd, 0);
   Output messages(messagesFd);
+  TextCopyReport report(messages);
 
-  RestoredFile file(directory, "PF", false, FileIdentity{}, messages);
+  RestoredFile file(directory, "PF", false, FileIdentity{}, report);
   EXPECT_EQ(file.output(), nullptr);
   EXPECT_FALSE(file.Close(nullptr));
   messages.Flush();

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "pfdump/text_report.h"
 #include "tests/captured_output.h"
 #include "tests/scratch_dir.h"
 
@@ -32,12 +33,13 @@ class RestoredFileTest : public testing::Test {
   ScratchDir dir_;
   RestoreDirectory directory_;
   CapturedOutput messages_;
+  TextCopyReport report_{messages_.out()};
 };
 
 TEST_F(RestoredFileTest, GoingWithoutCloseWritesOutAndClosesTheFile) {
   const int free = NextDescriptor();
   {
-    RestoredFile file(directory_, "PF", false, FileIdentity{}, messages_.out());
+    RestoredFile file(directory_, "PF", false, FileIdentity{}, report_);
     ASSERT_NE(file.output(), nullptr);
     file.output()->Write("data", 4);
   }
@@ -50,7 +52,7 @@ TEST_F(RestoredFileTest, GoingWithoutCloseWritesOutAndClosesTheFile) {
 // the file going must leave that one alone.
 TEST_F(RestoredFileTest, ClosesOnlyOnce) {
   std::optional<RestoredFile> file;
-  file.emplace(directory_, "PF", false, FileIdentity{}, messages_.out());
+  file.emplace(directory_, "PF", false, FileIdentity{}, report_);
   file->output()->Write("data", 4);
   EXPECT_TRUE(file->Close(nullptr));
   EXPECT_EQ(file->output(), nullptr);
@@ -73,7 +75,7 @@ TEST_F(RestoredFileTest, GoingWithoutCloseReportsAFailedWrite) {
   const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   {
-    RestoredFile file(directory_, "PF", false, FileIdentity{}, messages_.out());
+    RestoredFile file(directory_, "PF", false, FileIdentity{}, report_);
     ASSERT_NE(file.output(), nullptr);
     file.output()->Write("data", 4);
   }

@@ -1,0 +1,58 @@
+#include "pfdump/json_report.h"
+
+#include "base/json_line.h"
+#include "nlohmann/json.hpp"
+#include "pfdump/label_date.h"
+
+namespace vormix {
+
+void JsonDumpReport::Heading(const DumpLabels& labels) {
+  char created[16];
+  FormatLabelDate(labels.date_chars, created);
+  Json tape;
+  tape["type"] = "tape";
+  tape["path"] = JsonBytes(path_);
+  tape["vrn"] = JsonBytes(labels.vrn);
+  tape["created"] = JsonBytes(created);
+  tape["container"] = "tap";
+  tape["compression"] = nullptr;
+  WriteJsonLine(tape, out_);
+}
+
+void JsonDumpReport::Failed(const char* operation, const std::string& diskName,
+                            int error) {
+  error_ = std::string("cannot ") + operation + " " + diskName + ": error " +
+           std::to_string(error);
+}
+
+void JsonDumpReport::FileDone(const FileReport& file) {
+  Json object;
+  object["type"] = "file";
+  object["name"] = JsonBytes(file.name);
+  object["disk_name"] = JsonBytes(file.disk_name);
+  object["date"] = JsonBytes(file.date);
+  object["entry_offset"] = file.entry_offset;
+  object["entry_record"] = file.entry_record;
+  const Json unknown;
+  object["words"] = file.walked ? Json(file.chain.words) : unknown;
+  object["bytes"] = file.walked ? Json(file.bytes) : unknown;
+  object["eoi"] = file.walked ? Json(file.chain.eoi) : unknown;
+  object["bad_records"] = file.walked ? Json(file.chain.bad) : unknown;
+  if (restores_) {
+    object["written"] = file.written;
+    object["error"] = error_.empty() ? unknown : JsonBytes(error_);
+  }
+  WriteJsonLine(object, out_);
+  ++files_;
+  error_.clear();
+}
+
+void JsonDumpReport::End(const DumpTapeResult& result, const char* stop,
+                         int status) {
+  Json counts;
+  counts["files"] = files_;
+  counts["incomplete"] = result.incomplete_files;
+  WriteJsonEnd(counts, stop, status, out_);
+}
+
+}  // namespace vormix

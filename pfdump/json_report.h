@@ -1,0 +1,48 @@
+// JsonDumpReport: the report of pflist, pfload and pfcat as JSON Lines.
+//
+// One object for the tape: {"type":"tape", "path", "vrn", "created",
+// "container", "compression"}; one for each file when the action is done
+// with it: {"type":"file", "name", "disk_name", "date", "entry_offset",
+// "entry_record", "words", "bytes", "eoi", "bad_records"}, the last four
+// null when the chain was not walked (pflist without -v), and for pfload
+// "written" and "error" (the reason it was not, or null); then End's
+// object, {"type":"end", "files", "incomplete", ...} (base/json_line.h).
+#ifndef VORMIX_PFDUMP_JSON_REPORT_H_
+#define VORMIX_PFDUMP_JSON_REPORT_H_
+
+#include <cstdint>
+#include <string>
+
+#include "base/output.h"
+#include "pfdump/dump_report.h"
+#include "pfdump/dump_tape.h"
+
+namespace vormix {
+
+class JsonDumpReport : public DumpReport {
+ public:
+  // path: the tape image's path as given. restores: the action is pfload,
+  // whose files say whether they were written.
+  JsonDumpReport(Output& out, const char* path, bool restores)
+      : out_(out), path_(path), restores_(restores) {}
+
+  void Heading(const DumpLabels& labels) override;
+  void Failed(const char* operation, const std::string& diskName,
+              int error) override;
+  void FileDone(const FileReport& file) override;
+
+  // The last object: the files reported, those of them incomplete, where
+  // reading stopped early (stop, or null) and the exit status.
+  void End(const DumpTapeResult& result, const char* stop, int status);
+
+ private:
+  Output& out_;
+  const char* path_;
+  bool restores_;
+  int64_t files_ = 0;
+  std::string error_;  // why the current file was not written; "": none
+};
+
+}  // namespace vormix
+
+#endif  // VORMIX_PFDUMP_JSON_REPORT_H_

@@ -1,0 +1,48 @@
+// The text reports of the dump-tape actions: the lines that pflist, and
+// pfload and pfcat, print as they read the tape.
+#ifndef VORMIX_PFDUMP_TEXT_REPORT_H_
+#define VORMIX_PFDUMP_TEXT_REPORT_H_
+
+#include <string>
+
+#include "base/output.h"
+#include "pfdump/dump_report.h"
+
+namespace vormix {
+
+// pflist: "Dump of VRN %s, created %s\n", then for each file "%-40s %s\n"
+// (name, catalog date), or, when its chain was walked, "%-40s %s %10lld
+// words%s%s\n" with the data words, " (no EOI flag)" when the chain ended
+// without it and " (bad records)" when it held a record marked bad.
+class TextListReport : public DumpReport {
+ public:
+  explicit TextListReport(Output& out) : out_(out) {}
+  void Heading(const DumpLabels& labels) override;
+  void FileDone(const FileReport& file) override;
+
+ private:
+  Output& out_;
+};
+
+// pfload and pfcat: "Loading from VRN %s, created %s\n", "Copying %s\n"
+// for each file, "*** Duplicate name: restored as %s\n", "*** Error:
+// cannot create %s: error %d\n" (or "write") and "EOI flag
+// encountered.\n" at the end of a chain that has the EOI flag.
+class TextCopyReport : public DumpReport {
+ public:
+  explicit TextCopyReport(Output& messages) : messages_(messages) {}
+  void Heading(const DumpLabels& labels) override;
+  void Copying(const FileReport& file) override;
+  void Duplicate(const FileReport& file) override;
+  void Failed(const char* operation, const std::string& diskName,
+              int error) override;
+  void ChainEnded(const FileReport& file) override;
+  void FileDone(const FileReport& /*file*/) override {}
+
+ private:
+  Output& messages_;
+};
+
+}  // namespace vormix
+
+#endif  // VORMIX_PFDUMP_TEXT_REPORT_H_

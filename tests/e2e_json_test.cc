@@ -1,0 +1,374 @@
+// End-to-end tests of --json: each case runs the built vormix on a tape
+// written here twice, once with its text report and once with --json, in
+// working directories of their own. Every line of the JSON is parsed with
+// nlohmann-json, and the objects, turned back into the lines the text
+// report prints, must give the text run's output byte for byte; the exit
+// status, the files restored and the data of pfcat must be the same.
+#include <sys/stat.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "nlohmann/json.hpp"
+#include "tests/run_vormix.h"
+#include "tools/tape_writer.h"
+
+namespace vormix {
+namespace {
+
+using Json = nlohmann::json;
+
+// The bytes of a JSON string: vormix writes each byte as the character of
+// its value, U+0000 to U+00FF.
+std::string BytesOf(const Json& value) {
+  const std::string utf8 = value.get<std::string>();
+  std::string bytes;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto lead = static_cast<unsigned char>(utf8[i]);
+    if (lead < 0x80) {
+      bytes.push_back(static_cast<char>(lead));
+      continue;
+    }
+    EXPECT_TRUE(lead == 0xC2 || lead == 0xC3) << "a character above U+00FF";
+    const auto next = static_cast<unsigned char>(utf8[++i]);
+    bytes.push_back(static_cast<char>(((lead & 0x1F) << 6) | (next & 0x3F)));
+  }
+  return bytes;
+}
+
+// Each line of stream parsed: one JSON object a line, of printable ASCII,
+// the stream ending with a line feed.
+std::vector<Json> ParseLines(const std::string& stream) {
+  std::vector<Json> objects;
+  size_t start = 0;
+  while (start < stream.size()) {
+    const size_t end = stream.find('\n', start);
+    EXPECT_NE(end, std::string::npos) << "the last line has no line feed";
+    if (end == std::string::npos) break;
+    const std::string line = stream.substr(start, end - start);
+    for (const char c : line) {
+      EXPECT_TRUE(c >= 0x20 && c < 0x7F) << "byte " << int{c} << ": " << line;
+    }
+    const Json object = Json::parse(line, nullptr, false);
+    EXPECT_TRUE(object.is_object()) << line;
+    if (object.is_object()) objects.push_back(object);
+    start = end + 1;
+  }
+  return objects;
+}
+
+std::string Padded(const std::string& name) {
+  return name + std::string(name.size() < 40 ? 40 - name.size() : 0, ' ');
+}
+
+// The disk name of a permanent-file name before the duplicate-name rule.
+std::string PlainDiskName(std::string name) {
+  for (char& c : name) {
+    if (c == '/') c = '_';
+  }
+  return name;
+}
+
+// The lines of pflist for a file object.
+std::string ListLine(const Json& file) {
+  std::string line =
+      Padded(BytesOf(file["name"])) + " " + BytesOf(file["date"]);
+  if (file["words"].is_null()) return line + "\n";
+  char words[32];
+  std::snprintf(words, sizeof words, " %10lld words",
+                file["words"].get<long long>());
+  line += words;
+  if (!file["eoi"].get<bool>()) line += " (no EOI flag)";
+  if (file["bad_records"].get<bool>()) line += " (bad records)";
+  return line + "\n";
+}
+
+// The lines of pfload (restores) or pfcat for a file object.
+std::string CopyLines(const Json& file, bool restores) {
+  const std::string name = BytesOf(file["name"]);
+  std::string lines = "Copying " + name + "\n";
+  const std::string diskName = BytesOf(file["disk_name"]);
+  if (restores && diskName != PlainDiskName(name)) {
+    lines += "*** Duplicate name: restored as " + diskName + "\n";
+  }
+  std::string error;
+  if (restores && !file["error"].is_null()) error = BytesOf(file["error"]);
+  const bool createFailed = error.rfind("cannot create ", 0) == 0;
+  if (createFailed) lines += "*** Error: " + error + "\n";
+  if (file["eoi"].get<bool>()) lines += "EOI flag encountered.\n";
+  if (!error.empty() && !createFailed) lines += "*** Error: " + error + "\n";
+  return lines;
+}
+
+// The text report that the objects of a run of action stand for: its
+// lines, with those of the messages that share pfcat's standard error,
+// then the stop line of standard error, if any, in *stopLine.
+std::string TextOf(const std::vector<Json>& objects, const std::string& action,
+                   const std::string& path, std::string* stopLine) {
+  std::string text;
+  for (const Json& object : objects) {
+    const std::string type = object["type"].get<std::string>();
+    if (type == "tape") {
+      EXPECT_EQ(BytesOf(object["path"]), path);
+      EXPECT_EQ(object["container"], "tap");
+      EXPECT_TRUE(object["compression"].is_null());
+      text += (action == "pflist" ? "Dump of VRN " : "Loading from VRN ") +
+              BytesOf(object["vrn"]) + ", created " +
+              BytesOf(object["created"]) + "\n";
+    } else if (type == "file") {
+      text += action == "pflist" ? ListLine(object)
+                                 : CopyLines(object, action == "pfload");
+    } else if (type == "message") {
+      text += BytesOf(object["text"]) + "\n";
+    } else if (type == "end" && !object["stop"].is_null()) {
+      *stopLine = "vormix: " + path + ": reading stopped at " +
+                  BytesOf(object["stop"]) + "\n";
+    }
+  }
+  return text;
+}
+
+// Every file in dir with its content.
+std::map<std::string, std::string> FilesIn(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : ListDir(dir)) {
+    files[name] = ReadFile(dir + "/" + name);
+  }
+  return files;
+}
+
+struct JsonCase {
+  std::string label;
+  TapeWriter tape;
+  std::vector<std::string> args;      // the action and its options
+  std::vector<std::string> existing;  // files in the working directory
+};
+
+void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.label; }
+
+class JsonTest : public testing::TestWithParam<JsonCase> {
+ protected:
+  // Runs the case in a working directory of its own, named dir.
+  RunResult Run(const std::string& dir, bool json) {
+    const JsonCase& c = GetParam();
+    const std::string work = root_.File(dir);
+    mkdir(work.c_str(), 0700);
+    for (const std::string& name : c.existing) {
+      mkdir((work + "/" + name).c_str(), 0700);
+    }
+    std::vector<std::string> args = c.args;
+    args.push_back(path());
+    if (json) args.push_back("--json");
+    RunOptions options;
+    options.cwd = work;
+    return RunVormix(args, options);
+  }
+
+  std::string path() const { return root_.File("tape.tap"); }
+
+  ScratchDir root_;
+};
+
+TEST_P(JsonTest, ObjectsGiveTheTextOfTheSameRun) {
+  const JsonCase& c = GetParam();
+  ASSERT_TRUE(c.tape.WriteTo(path()));
+  const std::string action = c.args[1];
+  const RunResult text = Run("text", false);
+  const RunResult json = Run("json", true);
+
+  // pfcat keeps standard output for the data, and writes its report on
+  // standard error.
+  const bool onStderr = action == "pfcat";
+  const std::string& report = onStderr ? json.err : json.out;
+  const std::string& textReport = onStderr ? text.err : text.out;
+  const std::vector<Json> objects = ParseLines(report);
+  ASSERT_FALSE(objects.empty());
+
+  // The tape first when its labels were read, a file object for each file,
+  // and the end last; pfcat's messages may stand between them.
+  int64_t files = 0;
+  bool tape = false;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    const std::string type = objects[i]["type"].get<std::string>();
+    EXPECT_TRUE(type != "message" || onStderr) << report;
+    EXPECT_EQ(type == "end", i + 1 == objects.size()) << report;
+    if (type == "tape") {
+      EXPECT_FALSE(tape) << report;
+      EXPECT_EQ(files, 0) << report;
+      tape = true;
+    }
+    if (type == "file") EXPECT_TRUE(tape) << report;
+    files += type == "file";
+  }
+  const Json& end = objects.back();
+  EXPECT_EQ(end["files"], files);
+  EXPECT_EQ(end["status"], json.status);
+  EXPECT_EQ(end["stopped_early"], !end["stop"].is_null());
+
+  std::string stopLine;
+  if (onStderr) {
+    // The stop line of the text run follows its report on standard error.
+    const std::string lines = TextOf(objects, action, path(), &stopLine);
+    EXPECT_EQ(lines + stopLine, textReport);
+    EXPECT_TRUE(json.out == text.out) << "pfcat's data differ";
+  } else {
+    // The warnings stay on standard error; the stop line is the end's.
+    EXPECT_EQ(TextOf(objects, action, path(), &stopLine), textReport);
+    EXPECT_EQ(json.err + stopLine, text.err);
+  }
+  EXPECT_EQ(json.status, text.status);
+
+  const std::map<std::string, std::string> restored =
+      FilesIn(root_.File("json"));
+  EXPECT_EQ(restored, FilesIn(root_.File("text")));
+  if (action != "pfload") return;
+  for (const Json& object : objects) {
+    if (object["type"] != "file" || !object["written"].get<bool>()) continue;
+    const std::string diskName = BytesOf(object["disk_name"]);
+    ASSERT_EQ(restored.count(diskName), 1u) << diskName;
+    EXPECT_EQ(object["bytes"], restored.at(diskName).size());
+    EXPECT_TRUE(object["error"].is_null());
+  }
+}
+
+TapeWriter Labelled() {
+  TapeWriter tape;
+  tape.DumpLabels("VOL001", "86123");
+  return tape;
+}
+
+// The labels of a tape that is no dump tape: record 1 holds every kind of
+// byte where the VRN stands.
+TapeWriter HostileLabels() {
+  Bytes volume(80, ' ');
+  const Bytes vrn = {0x89, 0xFF, 0x7F, 0x01, '"', '\\'};
+  std::copy(vrn.begin(), vrn.end(), volume.begin() + 4);
+  TapeWriter tape;
+  tape.Record(volume).Record(Bytes(80, 0x1B)).Record(Bytes(80, 0xC3));
+  tape.Record(Bytes(80, 0));
+  return tape;
+}
+
+const Words kA = RandomWords(3, 1);
+const Words kB = RandomWords(700, 2);
+const Words kC = RandomWords(1, 3);
+
+TapeWriter SeveralFiles() {
+  return Labelled()
+      .PermanentFile("HELLO", "86120", kA)
+      .PermanentFile("BIG FILE", "00060", kB, 100)
+      .PermanentFile("", "84366", {})
+      .PermanentFile("HELLO", "86121", kC)
+      .PermanentFile("A/B", "99366", kA)
+      .PermanentFile("HELLO", "86122", kB);
+}
+
+// A file whose chain the image cuts short, after a whole one.
+TapeWriter CutShort() {
+  TapeWriter tape = Labelled().PermanentFile("WHOLE", "86001", kA);
+  tape.WordRecord(CatalogEntry("CUT", "86002"));
+  tape.Header(400).Raw(Bytes(100, 1));
+  return tape;
+}
+
+// Names that need escapes: a quote, a backslash and a carriage return
+// (display code 74).
+TapeWriter QuotedNames() {
+  Words entry = CatalogEntry("", "86001");
+  entry[10] = DisplayWord("Q\"B\\");
+  entry[11] = Word60{074} << 54;
+  return Labelled()
+      .WordRecord(entry)
+      .WordRecord({ControlWord(0, 1), 5})
+      .WordRecord({ControlWord(3, 0)});
+}
+
+// A padded tape whose second file's catalog entry the drive marked bad.
+TapeWriter MarkedBad() {
+  TapeWriter tape;
+  tape.PadOddRecords().DumpLabels("VOL001", "86123");
+  tape.PermanentFile("GOOD", "86001", kA);
+  tape.ClassRecord(8, WordsToBytes(CatalogEntry("BAD", "86002")), true);
+  tape.WordRecord({ControlWord(0, 1), 5}).WordRecord({ControlWord(3, 0)});
+  return tape;
+}
+
+std::vector<JsonCase> Cases() {
+  std::vector<JsonCase> cases;
+  for (const std::string action : {"pflist", "pfload", "pfcat"}) {
+    cases.push_back({action + "EveryFile", SeveralFiles(), {"-a", action}, {}});
+    cases.push_back(
+        {action + "Masked", SeveralFiles(), {"-a", action, "-m", "h*"}, {}});
+    cases.push_back({action + "CutShort", CutShort(), {"-a", action}, {}});
+    cases.push_back(
+        {action + "QuotedNames", QuotedNames(), {"-a", action}, {}});
+    cases.push_back(
+        {action + "HostileLabels", HostileLabels(), {"-a", action}, {}});
+    cases.push_back({action + "EmptyImage", TapeWriter(), {"-a", action}, {}});
+    cases.push_back({action + "MaskMatchingNothing",
+                     SeveralFiles(),
+                     {"-a", action, "-m", "NONE"},
+                     {}});
+  }
+  cases.push_back(
+      {"pflistVerified", SeveralFiles(), {"-a", "pflist", "-v"}, {}});
+  cases.push_back(
+      {"pflistVerifiedCutShort", CutShort(), {"-a", "pflist", "-v"}, {}});
+  cases.push_back(
+      {"pfloadAsText", SeveralFiles(), {"-a", "pfload", "-t", "display"}, {}});
+  cases.push_back(
+      {"pfcatAsText", SeveralFiles(), {"-a", "pfcat", "-t", "6/12"}, {}});
+  // The reader's warning shares pfcat's standard error with the report.
+  cases.push_back({"pfcatMarkedBad", MarkedBad(), {"-a", "pfcat", "-p"}, {}});
+  // A directory at a file's name: it cannot be created, and the run's exit
+  // status says so.
+  cases.push_back({"pfloadCannotCreate",
+                   SeveralFiles(),
+                   {"-a", "pfload"},
+                   {"BIG FILE", "HELLO.1"}});
+  cases.push_back(
+      {"pfloadKeeps", SeveralFiles(), {"-a", "pfload", "-k"}, {"HELLO"}});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Tapes, JsonTest, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<JsonCase>& info) {
+                           return info.param.label;
+                         });
+
+// An image or a directory that cannot be opened: the one object is the
+// end, with the text report's message as its error.
+TEST(JsonCannotOpenTest, EndsWithTheMessage) {
+  ScratchDir dir;
+  ASSERT_TRUE(Labelled().WriteTo(dir.File("tape.tap")));
+  const std::string missing = dir.File("missing");
+  const struct {
+    std::vector<std::string> args;
+    bool onStderr;
+    std::string path;
+  } kRuns[] = {
+      {{"-a", "pflist", missing}, false, missing},
+      {{"-a", "pfcat", missing}, true, missing},
+      {{"-a", "pfload", "-C", missing, dir.File("tape.tap")}, false, missing},
+  };
+  for (const auto& run : kRuns) {
+    std::vector<std::string> args = run.args;
+    const RunResult text = RunVormix(args);
+    args.push_back("--json");
+    const RunResult json = RunVormix(args);
+    const std::vector<Json> objects =
+        ParseLines(run.onStderr ? json.err : json.out);
+    ASSERT_EQ(objects.size(), 1u) << json.out << json.err;
+    EXPECT_EQ(objects[0]["type"], "end");
+    EXPECT_EQ(BytesOf(objects[0]["error"]) + "\n",
+              run.onStderr ? text.err : text.out);
+    EXPECT_EQ(objects[0]["status"], 2);
+    EXPECT_EQ(json.status, 2);
+    EXPECT_EQ(text.status, 2);
+  }
+}
+
+}  // namespace
+}  // namespace vormix
