@@ -1,9 +1,24 @@
 #include "app/command_line.h"
 
+#include <cstring>
+
 namespace vormix {
 namespace {
 
 bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// "-f format": a container's name, or "auto".
+Request TakeFormat(const char* value, Settings& settings) {
+  if (value == nullptr) return Request::kBadFormat;
+  if (std::strcmp(value, kAutoFormat) == 0) {
+    settings.auto_container = true;
+    return Request::kRun;
+  }
+  if (!ContainerNamed(value, &settings.container)) return Request::kBadFormat;
+  settings.auto_container = false;
+  if (settings.container == Container::kP7b) settings.seven_track = true;
+  return Request::kRun;
+}
 
 // Takes option, with value when it takes one (null when the option is the
 // last argument). Returns kRun to read on, or what the command line then
@@ -51,6 +66,11 @@ Request TakeOption(OptionId option, const char* value, Settings& settings) {
       return Request::kRun;
     case OptionId::kJson:
       settings.json = true;
+      return Request::kRun;
+    case OptionId::kFormat:
+      return TakeFormat(value, settings);
+    case OptionId::kSevenTrack:
+      settings.seven_track = true;
       return Request::kRun;
     case OptionId::kHelp:
       return Request::kHelp;

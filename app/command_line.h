@@ -8,6 +8,7 @@
 
 #include "app/vocabulary.h"
 #include "pfdump/charset.h"
+#include "tape/container.h"
 
 namespace vormix {
 
@@ -24,6 +25,9 @@ struct Settings {
   const char* directory = nullptr;   // -C: where pfload restores; null: "."
   bool keep = false;                 // -k: pfload replaces no existing name
   bool json = false;                 // --json: the report as JSON Lines
+  Container container = Container::kTap;  // -f
+  bool auto_container = false;            // -f auto
+  bool seven_track = false;               // -7, and -f p7b
 
   // What the warnings about the command line look at, in the order given:
   // the arguments beginning with "-" that name no option, and the options.
@@ -37,6 +41,7 @@ enum class Request {
   kRun,         // run the action on the tape image
   kUsage,       // print the usage text, exit status 1
   kBadCharset,  // "-t" without one of the choices: a line on standard error
+  kBadFormat,   // "-f" without one of the choices: the same
   kHelp,        // "--help"
   kVersion,     // "--version"
 };

@@ -5,6 +5,7 @@
 
 #include "app/vocabulary.h"
 #include "pfdump/charset.h"
+#include "tape/container.h"
 
 namespace vormix {
 namespace {
@@ -90,6 +91,15 @@ void WriteHelp(Output& out) {
   for (const CharsetWord& charset : kCharsets) {
     WriteEntry(charset.name, charset.help, 14, out);
   }
+}
+
+std::string FormatChoices() {
+  std::string choices;
+  for (const ContainerWord& container : kContainers) {
+    choices += container.name;
+    choices += ", ";
+  }
+  return choices + kAutoFormat;
 }
 
 std::string CharsetChoices() {

@@ -1,5 +1,5 @@
 // The texts that the command line itself prints: the usage text, what
-// "--help" adds to it, and the "-t" message's list of character sets, all
+// "--help" adds to it, and the "-t" and "-f" messages' lists of words, all
 // but the usage text made from the vocabulary's tables.
 #ifndef VORMIX_APP_HELP_TEXT_H_
 #define VORMIX_APP_HELP_TEXT_H_
@@ -19,6 +19,9 @@ void WriteHelp(Output& out);
 
 // The names of kCharsets, separated by ", ".
 std::string CharsetChoices();
+
+// The words "-f" takes, separated by ", ".
+std::string FormatChoices();
 
 }  // namespace vormix
 

@@ -67,6 +67,8 @@ enum class OptionId {
   kDirectory,
   kKeep,
   kJson,
+  kFormat,
+  kSevenTrack,
   kHelp,
   kVersion,
 };
@@ -77,7 +79,11 @@ enum class ValueWords {
   kActions,      // the names of kActions
   kCharsets,     // the names of kCharsets
   kDirectories,  // the directories
+  kFormats,      // the names of kContainers and kAutoFormat
 };
+
+// The "-f" word that has the container chosen by trying each.
+inline constexpr char kAutoFormat[] = "auto";
 
 // One option. value names its value in "--help" (null: the option takes
 // none). used_by holds the actions that read it: given to another, it is
@@ -119,6 +125,14 @@ inline constexpr OptionWord kOptions[] = {
      ActionBit(Action::kLoadFiles), "keep existing files; never replace one."},
     {"--json", OptionId::kJson, nullptr, ValueWords::kNone, kFileActions,
      "write the report as JSON Lines, one object a line (pfcat: on stderr)."},
+    {"-f", OptionId::kFormat, "format", ValueWords::kFormats, kEveryAction,
+     "read the image in the container format: tap (the default), tap-be "
+     "(big-endian lengths), tpc (2-byte lengths, no trailer), aws (6-byte "
+     "chunk headers) or p7b (7-track frames, one a byte; implies -7); auto "
+     "takes the one that reads the image furthest."},
+    {"-7", OptionId::kSevenTrack, nullptr, ValueWords::kNone, kEveryAction,
+     "read each byte of a record as one 7-track frame: a six-bit character "
+     "in its low six bits."},
     {"--help", OptionId::kHelp, nullptr, ValueWords::kNone, kEveryAction,
      "print this text."},
     {"--version", OptionId::kVersion, nullptr, ValueWords::kNone, kEveryAction,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/command_line.h"
+#include "app/container_probe.h"
 #include "app/help_text.h"
 #include "app/record_loop.h"
 #include "app/scan.h"
@@ -42,13 +43,34 @@ bool DescribeEarlyStop(const TapeImage& tape, char* text, size_t size) {
 
 // One line on errors when reading stopped early: where, and why. It comes
 // after everything the action printed, so standard output is flushed
-// first.
+// first. When the read stopped at record 1, the line names a container
+// that reads the first records: "; try -f tpc".
 void ReportEarlyStop(const TapeImage& tape, const Settings& settings,
                      Output& out, Output& errors) {
   char text[256];
   if (!DescribeEarlyStop(tape, text, sizeof text)) return;
+  const char* other =
+      tape.records_delivered() == 0
+          ? ContainerThatReadsTheStart(settings.tapfile, tape.options())
+          : nullptr;
   out.Flush();
-  errors.Printf("vormix: %s: reading stopped at %s\n", settings.tapfile, text);
+  errors.Printf("vormix: %s: reading stopped at %s%s%s\n", settings.tapfile,
+                text, other != nullptr ? "; try -f " : "",
+                other != nullptr ? other : "");
+}
+
+// The reader's options of the command line; with "-f auto", the container
+// that reads the image furthest, which scan names first.
+ReadOptions ReadOptionsOf(const Settings& settings, Output& out) {
+  ReadOptions options{settings.padded, settings.recover, settings.container,
+                      settings.seven_track};
+  if (!settings.auto_container) return options;
+  const Container container =
+      FurthestReadingContainer(settings.tapfile, options);
+  if (settings.action == Action::kScan) {
+    out.Printf("Container: %s\n", ContainerName(container));
+  }
+  return WithContainer(options, container);
 }
 
 // "Cannot open %s: error %d\n" on messages, or with a JSON report the last
@@ -190,7 +212,7 @@ int RunAction(const Settings& settings, const Outputs& outputs) {
     return ReportCannotOpen(settings, settings.tapfile, error,
                             outputs.messages);
   }
-  tape.set_options({settings.padded, settings.recover});
+  tape.set_options(ReadOptionsOf(settings, outputs.out));
   const int status = RunOpenAction(tape, settings, outputs);
   outputs.messages.Flush();
   if (!ReportsJson(settings)) {
@@ -212,6 +234,10 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
     case Request::kBadCharset:
       std::fprintf(stderr, "vormix: -t takes one of: %s\n",
                    CharsetChoices().c_str());
+      return kExitUsage;
+    case Request::kBadFormat:
+      std::fprintf(stderr, "vormix: -f takes one of: %s\n",
+                   FormatChoices().c_str());
       return kExitUsage;
     case Request::kHelp:
       WriteHelp(out);

@@ -10,6 +10,7 @@
 
 #include "app/vocabulary.h"
 #include "pfdump/charset.h"
+#include "tape/container.h"
 
 namespace vormix {
 namespace {
@@ -32,6 +33,9 @@ std::string ValueCommand(const OptionWord& option) {
       return offer + "-W '" + NamesOf(kActions) + "' -- \"$cur\")\n";
     case ValueWords::kCharsets:
       return offer + "-W '" + NamesOf(kCharsets) + "' -- \"$cur\")\n";
+    case ValueWords::kFormats:
+      return offer + "-W '" + NamesOf(kContainers) + " " + kAutoFormat +
+             "' -- \"$cur\")\n";
     case ValueWords::kDirectories:
       return offer + "-d -- \"$cur\")\n";
     case ValueWords::kNone:

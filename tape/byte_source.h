@@ -32,8 +32,9 @@ class ByteStream {
 
 class ByteSource {
  public:
-  // The most that one Ensure may ask for.
-  static constexpr size_t kMaxEnsure = 3 * PageArray<uint8_t>::kPageSize;
+  // The most that one Ensure may ask for: two of the longest entry, a
+  // record of 8192 7-track frames.
+  static constexpr size_t kMaxEnsure = 6 * PageArray<uint8_t>::kPageSize;
 
   // Reads from stream, which must outlive the source.
   explicit ByteSource(ByteStream& stream);

@@ -5,25 +5,16 @@
 namespace vormix {
 
 const char* ContainerName(Container container) {
-  switch (container) {
-    case Container::kTap:
-      return "tap";
-    case Container::kTapBigEndian:
-      return "tap-be";
-    case Container::kTpc:
-      return "tpc";
-    case Container::kAws:
-      return "aws";
-    case Container::kP7b:
-      return "p7b";
+  for (const ContainerWord& word : kContainers) {
+    if (word.container == container) return word.name;
   }
   return "tap";
 }
 
 bool ContainerNamed(const char* name, Container* container) {
-  for (Container c : kContainers) {
-    if (std::strcmp(name, ContainerName(c)) == 0) {
-      *container = c;
+  for (const ContainerWord& word : kContainers) {
+    if (std::strcmp(name, word.name) == 0) {
+      *container = word.container;
       return true;
     }
   }

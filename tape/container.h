@@ -20,12 +20,18 @@ namespace vormix {
 
 enum class Container { kTap, kTapBigEndian, kTpc, kAws, kP7b };
 
-// Every container, in the order "scan -f auto" tries them.
-constexpr Container kContainers[] = {Container::kTap, Container::kTapBigEndian,
-                                     Container::kTpc, Container::kAws,
-                                     Container::kP7b};
+// Every container with its name, in the order "-f auto" tries them.
+struct ContainerWord {
+  const char* name;
+  Container container;
+};
+inline constexpr ContainerWord kContainers[] = {
+    {"tap", Container::kTap}, {"tap-be", Container::kTapBigEndian},
+    {"tpc", Container::kTpc}, {"aws", Container::kAws},
+    {"p7b", Container::kP7b},
+};
 
-// The name "-f" gives the container: "tap", "tap-be", "tpc", "aws", "p7b".
+// The container's name in kContainers.
 const char* ContainerName(Container container);
 
 // The container whose name is name, into *container; false when none is.

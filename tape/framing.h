@@ -17,12 +17,12 @@
 // - give EntryKind::kEnd when fewer bytes are left than a header holds;
 // - give a record only when all of it (data, pad, trailer) lies within
 //   available, and damage kImageEnds when the image ends inside it;
-// - give the same answer for the same bytes, wherever it is called from.
+// - give the same answer for the same bytes, wherever it is called from,
+//   after the same Took.
 // available is at least LargestEntry() unless the image ends sooner, so a
-// record shorter than that is always seen whole. A record's data must lie
-// in one run inside its entry: a container that splits records into chunks
-// gives each chunk as an entry of its own, and the reader then has to join
-// them.
+// record shorter than that is always seen whole. A record's data lie in
+// one run inside its entry, or, in a container that splits records into
+// chunks, where the framing has joined them (Entry::joined).
 #ifndef VORMIX_TAPE_FRAMING_H_
 #define VORMIX_TAPE_FRAMING_H_
 
@@ -33,6 +33,8 @@ namespace vormix {
 
 // The largest record, in bytes.
 constexpr int32_t kRecordCapacity = 4096;
+// The largest record of 7-track frames, one a byte, read with -7.
+constexpr int32_t kSevenTrackCapacity = 8192;
 
 // Results of TapeImage::ReadRecord.
 enum class ReadResult : int {
@@ -58,11 +60,15 @@ enum class EntryKind : uint8_t {
 // Why an entry is damaged, for DescribeDamage.
 enum class Damage : uint8_t {
   kNone,
-  kImageEnds,    // the image ends inside the entry
-  kMismatch,     // the trailer differs from the header
-  kTooLong,      // a record longer than the capacity
-  kMarkerWord,   // a marker or class word that this framing does not take
-  kNoSuchClass,  // a class word that is no entry
+  kImageEnds,         // the image ends inside the entry
+  kMismatch,          // the trailer differs from the header
+  kTooLong,           // a record longer than the capacity
+  kMarkerWord,        // a marker or class word that this framing does not take
+  kNoSuchClass,       // a class word that is no entry
+  kPreviousLength,    // an AWS chunk names another length for the one before
+  kNotInRecord,       // an AWS chunk that neither starts nor continues one
+  kRecordUnfinished,  // an AWS record's chunks stop before its last one
+  kFrameOutsideRecord,  // a p7b frame before any record's first frame
 };
 
 struct Entry {
@@ -81,7 +87,15 @@ struct Entry {
   uint32_t trailer = 0;     // kDamage kMismatch: the trailer found
   uint32_t word_class = 0;  // kPrivateRecord: its class
   bool bad = false;         // kRecord: the drive marked it bad
-  bool padded = false;      // kRecord: a pad byte follows the data
+  bool padded = false;      // kRecord: odd-length data with pad bytes after
+  // kRecord: the data, where the framing joined them from the chunks of a
+  // container that splits records (valid until its next Classify); null
+  // when they lie at data_offset.
+  const uint8_t* joined = nullptr;
+  // AWS: the length of the entry's last chunk, which the next chunk names.
+  uint32_t last_chunk = 0;
+  // kRecord of p7b: frames whose parity bit is wrong for odd parity.
+  int32_t parity_errors = 0;
   // kDamage: the read's result, and why.
   ReadResult result = ReadResult::kRecordRead;
   Damage damage = Damage::kNone;
@@ -104,6 +118,12 @@ class Framing {
   // "the trailer differs from the header".
   virtual void DescribeDamage(const Entry& entry, char* text,
                               size_t size) const = 0;
+  // The reader has taken entry, which Classify gave, and reads on right
+  // after it; null when it has lost the thread (at damage) and searches.
+  // A framing whose entries name the one before (an AWS chunk names the
+  // length of the chunk before it) keeps here what Classify then checks;
+  // after null it checks nothing of the kind until the next entry taken.
+  virtual void Took(const Entry* entry) { (void)entry; }
 };
 
 }  // namespace vormix

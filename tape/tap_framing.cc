@@ -8,7 +8,6 @@ namespace vormix {
 namespace {
 
 constexpr size_t kWordSize = 4;
-constexpr uint32_t kCapacity = kRecordCapacity;
 constexpr uint32_t kEndOfMediumWord = 0xFFFFFFFFu;
 constexpr uint32_t kEraseGapWord = 0xFFFFFFFEu;
 constexpr uint32_t kLengthMask = 0x0FFFFFFFu;
@@ -55,18 +54,19 @@ Entry Damaged(ReadResult result, Damage damage, uint32_t word, uint64_t size) {
 
 }  // namespace
 
-// Header, data, pad bytes, trailer.
-constexpr size_t kLargestEntry =
-    kWordSize + kCapacity + kMostPadBytes + kWordSize;
-static_assert(2 * kLargestEntry <= ByteSource::kMaxEnsure,
+static_assert(2 * (2 * kWordSize + kSevenTrackCapacity + kMostPadBytes) <=
+                  ByteSource::kMaxEnsure,
               "a record and the entry after it fit one window");
 
-size_t TapFraming::LargestEntry() const { return kLargestEntry; }
+size_t TapFraming::LargestEntry() const {
+  // Header, data, pad bytes, trailer.
+  return kWordSize + capacity_ + kMostPadBytes + kWordSize;
+}
 
 Entry TapFraming::Classify(const uint8_t* at, size_t available) const {
   if (available < kWordSize) return OfKind(EntryKind::kEnd, available, 0);
   const uint32_t word = Word32(at);
-  if (word > kCapacity && padded_) {
+  if (word > capacity_ && padded_) {
     const uint32_t wordClass = ClassOf(word);
     const uint32_t n = word & kLengthMask;
     if (wordClass == 0 || (wordClass == kBadClass && n != 0)) {
@@ -103,7 +103,7 @@ Entry TapFraming::ClassifyClassWord(uint32_t word) const {
 
 Entry TapFraming::ClassifyRecord(const uint8_t* at, size_t available,
                                  uint32_t word, uint32_t n, bool bad) const {
-  if (n > kCapacity) {
+  if (n > capacity_) {
     const bool marker = !padded_ && IsMarkerOrClassWord(word);
     Entry entry = Damaged(ReadResult::kRecordTooLong,
                           marker ? Damage::kMarkerWord : Damage::kTooLong, word,
@@ -162,7 +162,7 @@ bool TapFraming::IsMarkerOrClassWord(uint32_t word) const {
   const uint32_t n = word & kLengthMask;
   return word == kEndOfMediumWord || word == kEraseGapWord ||
          wordClass == kPrivateMarkerClass || IsPrivateRecordClass(wordClass) ||
-         (wordClass == kBadClass && n != 0 && n <= kCapacity);
+         (wordClass == kBadClass && n != 0 && n <= capacity_);
 }
 
 void TapFraming::DescribeDamage(const Entry& entry, char* text,
@@ -178,7 +178,7 @@ void TapFraming::DescribeDamage(const Entry& entry, char* text,
       break;
     case Damage::kTooLong:
       std::snprintf(text, size, "a record of %u bytes is longer than %u",
-                    padded_ ? word & kLengthMask : word, kCapacity);
+                    padded_ ? word & kLengthMask : word, capacity_);
       break;
     case Damage::kMarkerWord:
       std::snprintf(text, size, "the header %08X %s", word,

@@ -22,8 +22,10 @@ namespace vormix {
 
 class TapFraming : public Framing {
  public:
-  TapFraming(bool padded, bool bigEndian)
-      : padded_(padded), big_endian_(bigEndian) {}
+  TapFraming(bool padded, bool bigEndian, int32_t capacity)
+      : padded_(padded),
+        big_endian_(bigEndian),
+        capacity_(static_cast<uint32_t>(capacity)) {}
 
   size_t LargestEntry() const override;
   Entry Classify(const uint8_t* at, size_t available) const override;
@@ -45,6 +47,7 @@ class TapFraming : public Framing {
 
   bool padded_;
   bool big_endian_;
+  uint32_t capacity_;
 };
 
 }  // namespace vormix

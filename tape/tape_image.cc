@@ -2,14 +2,42 @@
 
 #include <cstdio>
 
+#include "tape/aws_framing.h"
+#include "tape/p7b_framing.h"
 #include "tape/tap_framing.h"
+#include "tape/tpc_framing.h"
 
 namespace vormix {
+
+namespace {
+
+std::unique_ptr<Framing> MakeFraming(const ReadOptions& options) {
+  const int32_t capacity =
+      options.seven_track || options.container == Container::kP7b
+          ? kSevenTrackCapacity
+          : kRecordCapacity;
+  switch (options.container) {
+    case Container::kTap:
+    case Container::kTapBigEndian:
+      return std::make_unique<TapFraming>(
+          options.padded, options.container == Container::kTapBigEndian,
+          capacity);
+    case Container::kTpc:
+      return std::make_unique<TpcFraming>(capacity);
+    case Container::kAws:
+      return std::make_unique<AwsFraming>(capacity);
+    case Container::kP7b:
+      return std::make_unique<P7bFraming>(capacity);
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 TapeImage::TapeImage(Output& messages)
     : messages_(messages),
       source_(std::make_unique<ByteSource>(file_)),
-      framing_(std::make_unique<TapFraming>(false, false)),
+      framing_(MakeFraming(ReadOptions{})),
       largest_entry_(framing_->LargestEntry()) {}
 
 TapeImage::~TapeImage() = default;
@@ -18,7 +46,7 @@ int TapeImage::Open(const char* path) { return file_.Open(path); }
 
 void TapeImage::set_options(const ReadOptions& options) {
   options_ = options;
-  framing_ = std::make_unique<TapFraming>(options.padded, false);
+  framing_ = MakeFraming(options);
   largest_entry_ = framing_->LargestEntry();
 }
 
@@ -55,6 +83,7 @@ ReadResult TapeImage::ReadRecord() {
 
 bool TapeImage::PassOver(const Entry& entry) {
   if (events_ != nullptr) events_->PassedOver(entry, entry_offset_);
+  framing_->Took(&entry);
   return source_->Pass(entry.size);
 }
 
@@ -69,7 +98,11 @@ Entry TapeImage::CutShort(const Entry& entry) {
 }
 
 ReadResult TapeImage::Delivered(const Entry& entry) {
-  record_ = {source_->Next() + entry.data_offset, entry.length};
+  const uint8_t* data = entry.joined != nullptr
+                            ? entry.joined
+                            : source_->Next() + entry.data_offset;
+  record_ = {data, entry.length, entry.parity_errors};
+  framing_->Took(&entry);
   source_->Advance(entry.size);
   ++delivered_;
   padded_records_ += entry.padded;
@@ -94,6 +127,7 @@ ReadResult TapeImage::EndOfMedium(const Entry& marker) {
 }
 
 ReadResult TapeImage::Fail(const Entry& entry) {
+  framing_->Took(nullptr);
   ++damaged_entries_;
   stopped_early_ = true;
   failure_ = {entry, false, entry_offset_, delivered_ + 1, false};
@@ -109,7 +143,7 @@ ReadResult TapeImage::Fail(const Entry& entry) {
   // Bytes after the entry are looked for while it still lies in the buffer.
   failure_.mid_image = entry.result >= ReadResult::kTrailerMismatch &&
                        source_->Ensure(entry.size + 1) > entry.size;
-  record_ = {source_->Next() + entry.data_offset, entry.length};
+  record_ = {source_->Next() + entry.data_offset, entry.length, 0};
   source_->Advance(entry.size);
   ShowDamage();
   return entry.result;

@@ -17,6 +17,7 @@
 
 #include "base/output.h"
 #include "tape/byte_source.h"
+#include "tape/container.h"
 #include "tape/file_stream.h"
 #include "tape/framing.h"
 #include "tape/tape_events.h"
@@ -26,6 +27,9 @@ namespace vormix {
 struct ReadOptions {
   bool padded = false;   // classes, markers and pad bytes (TapFraming)
   bool recover = false;  // read on past damaged entries
+  Container container = Container::kTap;
+  // One 7-track frame a byte: records of up to kSevenTrackCapacity bytes.
+  bool seven_track = false;
 };
 
 // The data of the record last read, where the reader holds them: valid
@@ -33,6 +37,7 @@ struct ReadOptions {
 struct RecordBytes {
   const uint8_t* data = nullptr;
   int32_t length = 0;
+  int32_t parity_errors = 0;  // p7b: frames whose parity bit is wrong
 };
 
 class TapeImage {
@@ -95,6 +100,8 @@ class TapeImage {
   int64_t damaged_entries() const { return damaged_entries_; }
   // The byte offset of the entry that the last read delivered or failed on.
   int64_t entry_offset() const { return entry_offset_; }
+  // The byte offset of the first byte that no read has taken yet.
+  int64_t offset() const { return source_->Offset(); }
 
   // True when the last read stopped before the end of the image and no
   // read goes on past where it stopped: it gave a result of 2 to 5

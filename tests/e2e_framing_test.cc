@@ -565,7 +565,8 @@ INSTANTIATE_TEST_SUITE_P(
             "File 6 at byte 496: records 15 to 15 (1), lengths 80 to 80\n"
             "Tape mark at byte 584: record 16\n" +
                 ScanEnd(588, 10, 6, 0, 0, 0, 4),
-            "", 0}));
+            "", 0}),
+    NameOf);
 
 // Pad bytes of one, two or three before a trailer, whatever the record's
 // length: read with -p, named in the hint without it.
@@ -603,7 +604,8 @@ INSTANTIATE_TEST_SUITE_P(
             "*** Skipped 3 bytes at byte 12\n"
             "File 1 at byte 0: records 1 to 2 (2), lengths 1 to 2\n" +
                 ScanEnd(27, 2, 0, 1, 0, 1, 0),
-            "", 0}));
+            "", 0}),
+    NameOf);
 // clang-format on
 
 }  // namespace

@@ -1,0 +1,178 @@
+#include "tape/aws_framing.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "tape/byte_source.h"
+#include "tape/container.h"
+
+namespace vormix {
+namespace {
+
+constexpr size_t kHeaderSize = 6;
+
+struct ChunkHeader {
+  uint32_t length;
+  uint32_t previous;
+  uint32_t flags;
+};
+
+uint32_t Field(const uint8_t* at) {
+  return uint32_t{at[0]} | uint32_t{at[1]} << 8;
+}
+
+ChunkHeader HeaderAt(const uint8_t* at) {
+  return {Field(at), Field(at + 2), Field(at + 4)};
+}
+
+Entry OfKind(EntryKind kind, uint64_t size, uint32_t word) {
+  Entry entry;
+  entry.kind = kind;
+  entry.size = size;
+  entry.word = word;
+  entry.data_offset = kHeaderSize;
+  return entry;
+}
+
+Entry Damaged(ReadResult result, Damage damage, uint32_t word, uint64_t size) {
+  Entry entry = OfKind(EntryKind::kDamage, size, word);
+  entry.result = result;
+  entry.damage = damage;
+  return entry;
+}
+
+// The end of the image inside a record, of which length data bytes are
+// there.
+Entry CutShort(size_t available, int32_t length) {
+  Entry entry =
+      Damaged(length == 0 ? ReadResult::kNoData : ReadResult::kNoTrailer,
+              Damage::kImageEnds, 0, available);
+  entry.length = length;
+  return entry;
+}
+
+}  // namespace
+
+AwsFraming::AwsFraming(int32_t capacity)
+    : capacity_(capacity),
+      joined_(new uint8_t[static_cast<size_t>(capacity)]) {}
+
+size_t AwsFraming::LargestEntry() const {
+  // A record of the capacity in chunks of a few hundred bytes or more: all
+  // that the byte source holds for the search's window of two.
+  return ByteSource::kMaxEnsure / 2;
+}
+
+Entry AwsFraming::Classify(const uint8_t* at, size_t available) const {
+  if (available < kHeaderSize) return OfKind(EntryKind::kEnd, available, 0);
+  const ChunkHeader header = HeaderAt(at);
+  if (know_previous_ && header.previous != previous_) {
+    Entry entry = Damaged(ReadResult::kRecordTooLong, Damage::kPreviousLength,
+                          header.previous, kHeaderSize);
+    entry.trailer = previous_;
+    return entry;
+  }
+  const uint64_t chunk = kHeaderSize + uint64_t{header.length};
+  if (header.flags & kAwsTapeMark) {
+    if (available < chunk) return CutShort(available, 0);
+    Entry entry = OfKind(EntryKind::kTapeMark, chunk, header.flags);
+    entry.last_chunk = header.length;
+    return entry;
+  }
+  if ((header.flags & kAwsRecordStart) == 0) {
+    return Damaged(ReadResult::kRecordTooLong, Damage::kNotInRecord,
+                   header.flags, available < chunk ? available : chunk);
+  }
+  return ClassifyRecord(at, available);
+}
+
+Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available) const {
+  const uint32_t capacity = static_cast<uint32_t>(capacity_);
+  size_t offset = 0;
+  uint32_t total = 0;
+  uint32_t last = 0;
+  bool joined = false;
+  for (int chunks = 0;; ++chunks) {
+    if (available < offset + kHeaderSize) {
+      return CutShort(available, static_cast<int32_t>(total));
+    }
+    const ChunkHeader header = HeaderAt(at + offset);
+    if (chunks > 0) {
+      if (header.flags & (kAwsRecordStart | kAwsTapeMark)) {
+        return Damaged(ReadResult::kRecordTooLong, Damage::kRecordUnfinished,
+                       header.flags, offset);
+      }
+      if (header.previous != last) {
+        Entry entry = Damaged(ReadResult::kRecordTooLong,
+                              Damage::kPreviousLength, header.previous, offset);
+        entry.trailer = last;
+        return entry;
+      }
+    }
+    if (total + header.length > capacity ||
+        (available >= LargestEntry() &&
+         available < offset + kHeaderSize + header.length)) {
+      return Damaged(ReadResult::kRecordTooLong, Damage::kTooLong,
+                     total + header.length, kHeaderSize);
+    }
+    const uint8_t* data = at + offset + kHeaderSize;
+    if (available < offset + kHeaderSize + header.length) {
+      return CutShort(available,
+                      static_cast<int32_t>(total + (at + available - data)));
+    }
+    const bool ends = (header.flags & kAwsRecordEnd) != 0;
+    if (chunks > 0 || !ends) {
+      std::memcpy(joined_.get() + total, data, header.length);
+      joined = true;
+    }
+    total += header.length;
+    last = header.length;
+    offset += kHeaderSize + header.length;
+    if (ends) break;
+  }
+  // An empty record reads as a tape mark, as a length of 0 does elsewhere.
+  Entry entry =
+      OfKind(total == 0 ? EntryKind::kTapeMark : EntryKind::kRecord, offset, 0);
+  entry.length = static_cast<int32_t>(total);
+  entry.joined = joined ? joined_.get() : nullptr;
+  entry.last_chunk = last;
+  return entry;
+}
+
+void AwsFraming::DescribeDamage(const Entry& entry, char* text,
+                                size_t size) const {
+  switch (entry.damage) {
+    case Damage::kPreviousLength:
+      std::snprintf(text, size,
+                    "a chunk names %u bytes for the chunk before it, which "
+                    "has %u",
+                    entry.word, entry.trailer);
+      break;
+    case Damage::kNotInRecord:
+      std::snprintf(text, size, "a chunk with flags %02X starts no record",
+                    entry.word);
+      break;
+    case Damage::kRecordUnfinished:
+      std::snprintf(text, size, "a record ends without its last chunk");
+      break;
+    case Damage::kTooLong:
+      if (entry.word > static_cast<uint32_t>(capacity_)) {
+        std::snprintf(text, size,
+                      "a record of %u bytes or more is longer than %d",
+                      entry.word, capacity_);
+      } else {
+        std::snprintf(text, size, "a record in more chunks than are followed");
+      }
+      break;
+    default:
+      std::snprintf(text, size, "the image ends inside a record");
+      break;
+  }
+}
+
+void AwsFraming::Took(const Entry* entry) {
+  know_previous_ = entry != nullptr;
+  if (entry != nullptr) previous_ = entry->last_chunk;
+}
+
+}  // namespace vormix

@@ -1,0 +1,118 @@
+#include "tape/p7b_framing.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "tape/byte_source.h"
+#include "tape/container.h"
+#include "tape/six_bit.h"
+
+namespace vormix {
+namespace {
+
+constexpr uint64_t kStartBits = 0x8080808080808080u;
+constexpr uint64_t kLowBits = 0x0101010101010101u;
+constexpr uint64_t kSevenBits = 0x7F7F7F7F7F7F7F7Fu;
+
+uint64_t Load64(const uint8_t* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// The offset of the first byte from from to end with bit 7 set, or end.
+size_t NextStart(const uint8_t* at, size_t from, size_t end) {
+  size_t i = from;
+  if (kLittleEndianHost) {
+    for (; i + 8 <= end; i += 8) {
+      const uint64_t starts = Load64(at + i) & kStartBits;
+      if (starts != 0)
+        return i + static_cast<size_t>(__builtin_ctzll(starts)) / 8;
+    }
+  }
+  for (; i < end; ++i) {
+    if (at[i] & kP7bRecordStart) return i;
+  }
+  return end;
+}
+
+// One bit per byte of word, set where the byte's seven low bits hold an
+// odd number of ones.
+uint64_t OddParityBits(uint64_t word) {
+  uint64_t x = word & kSevenBits;
+  x ^= x >> 4;
+  x ^= x >> 2;
+  x ^= x >> 1;
+  return x & kLowBits;
+}
+
+Entry Damaged(Damage damage, uint64_t size) {
+  Entry entry;
+  entry.kind = EntryKind::kDamage;
+  entry.size = size;
+  entry.result = ReadResult::kRecordTooLong;
+  entry.damage = damage;
+  return entry;
+}
+
+}  // namespace
+
+static_assert(2 * (kSevenTrackCapacity + 1) <= ByteSource::kMaxEnsure,
+              "a record and the entry after it fit one window");
+
+int32_t CountParityErrors(const uint8_t* frames, size_t n) {
+  size_t odd = 0;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    odd += static_cast<size_t>(
+        __builtin_popcountll(OddParityBits(Load64(frames + i))));
+  }
+  for (; i < n; ++i)
+    odd += static_cast<size_t>(__builtin_parity(frames[i] & 0x7Fu));
+  return static_cast<int32_t>(n - odd);
+}
+
+size_t P7bFraming::LargestEntry() const {
+  // The frames and the next record's first, which ends them.
+  return static_cast<size_t>(capacity_) + 1;
+}
+
+Entry P7bFraming::Classify(const uint8_t* at, size_t available) const {
+  if (available == 0) {
+    Entry end;
+    end.kind = EntryKind::kEnd;
+    return end;
+  }
+  const size_t limit = available < LargestEntry() ? available : LargestEntry();
+  if ((at[0] & kP7bRecordStart) == 0) {
+    return Damaged(Damage::kFrameOutsideRecord, NextStart(at, 1, limit));
+  }
+  const size_t n = NextStart(at, 1, limit);
+  if (n > static_cast<size_t>(capacity_)) {
+    Entry entry = Damaged(Damage::kTooLong, n);
+    entry.word = static_cast<uint32_t>(n);
+    return entry;
+  }
+  Entry entry;
+  entry.size = n;
+  entry.word = at[0];
+  if (n == 1 && (at[0] & 077) == kSevenTrackTapeMark) {
+    entry.kind = EntryKind::kTapeMark;
+    return entry;
+  }
+  entry.kind = EntryKind::kRecord;
+  entry.length = static_cast<int32_t>(n);
+  entry.parity_errors = CountParityErrors(at, n);
+  return entry;
+}
+
+void P7bFraming::DescribeDamage(const Entry& entry, char* text,
+                                size_t size) const {
+  if (entry.damage == Damage::kTooLong) {
+    std::snprintf(text, size, "a record of more than %d frames", capacity_);
+  } else {
+    std::snprintf(text, size, "frames before the first record's start");
+  }
+}
+
+}  // namespace vormix

@@ -1,0 +1,36 @@
+// P7bFraming: the "p7b" container of 7-track frames, one a byte.
+//
+// Bit 7 marks the first frame of a record, bit 6 is the frame's parity bit
+// and bits 5 to 0 the frame. A record runs from a byte with bit 7 set to
+// the next such byte, or to the end of the image; the record of the single
+// frame 17 (octal) is a tape mark. A record's frames are delivered as the
+// image holds them, with the count of those whose parity bit is wrong for
+// odd parity. Damage is a record longer than the capacity and frames that
+// come before the first record's start.
+#ifndef VORMIX_TAPE_P7B_FRAMING_H_
+#define VORMIX_TAPE_P7B_FRAMING_H_
+
+#include "tape/framing.h"
+
+namespace vormix {
+
+class P7bFraming : public Framing {
+ public:
+  explicit P7bFraming(int32_t capacity) : capacity_(capacity) {}
+
+  size_t LargestEntry() const override;
+  Entry Classify(const uint8_t* at, size_t available) const override;
+  void DescribeDamage(const Entry& entry, char* text,
+                      size_t size) const override;
+
+ private:
+  int32_t capacity_;
+};
+
+// The number of frames among the n bytes at frames whose seven low bits
+// hold an even number of ones: a wrong parity bit under odd parity.
+int32_t CountParityErrors(const uint8_t* frames, size_t n);
+
+}  // namespace vormix
+
+#endif  // VORMIX_TAPE_P7B_FRAMING_H_

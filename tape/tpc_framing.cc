@@ -1,0 +1,72 @@
+#include "tape/tpc_framing.h"
+
+#include <cstdio>
+
+#include "tape/byte_source.h"
+
+namespace vormix {
+namespace {
+
+constexpr size_t kHeaderSize = 2;
+constexpr uint32_t kEndOfMediumLength = 0xFFFF;
+
+Entry OfKind(EntryKind kind, uint64_t size, uint32_t word) {
+  Entry entry;
+  entry.kind = kind;
+  entry.size = size;
+  entry.word = word;
+  entry.data_offset = kHeaderSize;
+  return entry;
+}
+
+}  // namespace
+
+static_assert(2 * (kHeaderSize + kSevenTrackCapacity + 1) <=
+                  ByteSource::kMaxEnsure,
+              "a record and the entry after it fit one window");
+
+size_t TpcFraming::LargestEntry() const {
+  // Header, data, pad byte.
+  return kHeaderSize + static_cast<size_t>(capacity_) + 1;
+}
+
+Entry TpcFraming::Classify(const uint8_t* at, size_t available) const {
+  if (available < kHeaderSize) return OfKind(EntryKind::kEnd, available, 0);
+  const uint32_t n = uint32_t{at[0]} | uint32_t{at[1]} << 8;
+  if (n == 0) return OfKind(EntryKind::kTapeMark, kHeaderSize, n);
+  if (n == kEndOfMediumLength) {
+    return OfKind(EntryKind::kEndOfMedium, kHeaderSize, n);
+  }
+  if (n > static_cast<uint32_t>(capacity_)) {
+    Entry entry = OfKind(EntryKind::kDamage, kHeaderSize, n);
+    entry.result = ReadResult::kRecordTooLong;
+    entry.damage = Damage::kTooLong;
+    return entry;
+  }
+  if (available < kHeaderSize + n) {  // the length runs past the end
+    Entry entry = OfKind(EntryKind::kDamage, available, n);
+    entry.length = static_cast<int32_t>(available - kHeaderSize);
+    entry.result =
+        entry.length == 0 ? ReadResult::kNoData : ReadResult::kNoTrailer;
+    entry.damage = Damage::kImageEnds;
+    return entry;
+  }
+  // The pad byte of odd data; an image that ends without it has ended.
+  const size_t padded = kHeaderSize + n + (n & 1);
+  Entry entry =
+      OfKind(EntryKind::kRecord, available < padded ? available : padded, n);
+  entry.length = static_cast<int32_t>(n);
+  return entry;
+}
+
+void TpcFraming::DescribeDamage(const Entry& entry, char* text,
+                                size_t size) const {
+  if (entry.damage == Damage::kTooLong) {
+    std::snprintf(text, size, "a record of %u bytes is longer than %d",
+                  entry.word, capacity_);
+  } else {
+    std::snprintf(text, size, "the image ends inside a record");
+  }
+}
+
+}  // namespace vormix
