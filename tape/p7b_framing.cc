@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tape/byte_source.h"
+#include "tape/byte_source.h"
 #include "tape/container.h"
 #include "tape/six_bit.h"
 

@@ -171,6 +171,10 @@ void TapFraming::DescribeDamage(const Entry& entry, char* text,
   switch (entry.damage) {
     case Damage::kNone:
     case Damage::kImageEnds:
+    case Damage::kPreviousLength:  // the damage of other containers
+    case Damage::kNotInRecord:
+    case Damage::kRecordUnfinished:
+    case Damage::kFrameOutsideRecord:
       std::snprintf(text, size, "the image ends inside a record");
       break;
     case Damage::kMismatch:

@@ -4,6 +4,8 @@
 
 #include "tape/byte_source.h"
 
+#include "tape/byte_source.h"
+
 namespace vormix {
 namespace {
 
