@@ -18,6 +18,7 @@
 #include "pfdump/text_report.h"
 #include "platform/process.h"
 #include "platform/restore_directory.h"
+#include "platform/system.h"
 #include "platform/written_file.h"
 #include "tape/tape_image.h"
 
@@ -39,6 +40,14 @@ bool DescribeEarlyStop(const TapeImage& tape, char* text, size_t size) {
   if (!tape.stopped_early()) return false;
   tape.DescribeFailure(text, size);
   return true;
+}
+
+// Standard output or standard error (fd) as the system's text stream: its
+// lines end as the system ends them, and bytes from a tape, which may hold
+// escape sequences, are shown on a terminal rather than driving it.
+void UseAsTextStream(Output& output, int fd) {
+  output.ShowControlBytes(IsTerminal(fd));
+  output.TranslateLineEnds(kCrLfLineEnds);
 }
 
 // One line on errors when reading stopped early: where, and why. It comes
@@ -224,6 +233,8 @@ int RunAction(const Settings& settings, const Outputs& outputs) {
 }  // namespace
 
 int RunVormix(int argc, const char* const* argv, Output& out) {
+  Output errors(kStandardError);
+  UseAsTextStream(errors, kStandardError);
   Settings settings;
   switch (ParseCommandLine(argc, argv, &settings)) {
     case Request::kRun:
@@ -232,8 +243,7 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
       WriteUsage(out);
       return kExitUsage;
     case Request::kBadCharset:
-      std::fprintf(stderr, "vormix: -t takes one of: %s\n",
-                   CharsetChoices().c_str());
+      errors.Printf("vormix: -t takes one of: %s\n", CharsetChoices().c_str());
       return kExitUsage;
     case Request::kBadFormat:
       std::fprintf(stderr, "vormix: -f takes one of: %s\n",
@@ -246,10 +256,9 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
       out.Printf("vormix %s\n", VORMIX_VERSION);
       return kExitActionRan;
   }
-  // pfcat keeps standard output for the files' data: every message goes to
-  // standard error.
-  Output errors(kStandardError);
-  errors.ShowControlBytes(IsTerminal(kStandardError));
+  // pfcat keeps standard output for the files' data, which is binary:
+  // every message goes to standard error.
+  if (settings.action == Action::kCatFiles) out.TranslateLineEnds(false);
   // pfcat's JSON report shares standard error with the warnings and the
   // reader's messages: each of them goes there as an object of its own.
   errors.PrintfAsJson(ReportsJson(settings) &&
@@ -265,12 +274,12 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
 int Main(int argc, const char* const* argv) {
   UseBinaryStandardStreams();
   Output out(kStandardOutput);
-  // Bytes from a tape may hold escape sequences; a terminal gets them shown.
-  out.ShowControlBytes(IsTerminal(kStandardOutput));
+  UseAsTextStream(out, kStandardOutput);
   int status = RunVormix(argc, argv, out);
   if (int error = out.Flush()) {
-    std::fprintf(stderr, "vormix: cannot write standard output: error %d\n",
-                 error);
+    Output errors(kStandardError);
+    UseAsTextStream(errors, kStandardError);
+    errors.Printf("vormix: cannot write standard output: error %d\n", error);
     return kExitIncomplete;
   }
   return status;

@@ -13,9 +13,10 @@
 namespace vormix {
 namespace {
 
-// Writes byte c as "cat -v" shows a control byte, or as itself; gives the
-// number of bytes written to shown, 1 to 4.
-size_t ShowByte(unsigned char c, char* shown) {
+// Writes byte c as "cat -v" shows a control byte, or as itself, a line
+// feed after a carriage return when crlf is on; gives the number of bytes
+// written to shown, 1 to 4.
+size_t ShowByte(unsigned char c, bool crlf, char* shown) {
   constexpr unsigned char kControlEnd = 0x20;
   constexpr unsigned char kDelete = 0x7f;
   constexpr unsigned char kHighControl = 0x80;  // 80-9F: M-^@ to M-^_
@@ -29,6 +30,11 @@ size_t ShowByte(unsigned char c, char* shown) {
   if (c == kDelete || (c < kControlEnd && c != '\n' && c != '\t')) {
     shown[0] = '^';
     shown[1] = c == kDelete ? '?' : static_cast<char>(c + '@');
+    return 2;
+  }
+  if (c == '\n' && crlf) {
+    shown[0] = '\r';
+    shown[1] = '\n';
     return 2;
   }
   shown[0] = static_cast<char>(c);
@@ -109,9 +115,18 @@ void Output::WriteSlow(const void* data, size_t n) {
   }
 }
 
+void Output::TranslateLineEnds(bool on) {
+  translate_line_ends_ = on;
+  if (on && translated_.get() == nullptr) {
+    translated_ = PageArray<char>(2 * kCapacity);
+  }
+}
+
 void Output::WriteOut(const char* data, size_t n) {
   if (show_control_bytes_) {
     WriteShown(data, n);
+  } else if (translate_line_ends_) {
+    WriteTranslated(data, n);
   } else {
     WriteAll(data, n);
   }
@@ -124,9 +139,38 @@ void Output::WriteShown(const char* data, size_t n) {
     const size_t take = n < kPiece ? n : kPiece;
     size_t used = 0;
     for (size_t i = 0; i < take; ++i) {
-      used += ShowByte(static_cast<unsigned char>(data[i]), shown + used);
+      used += ShowByte(static_cast<unsigned char>(data[i]),
+                       translate_line_ends_, shown + used);
     }
     WriteAll(shown, used);
+    data += take;
+    n -= take;
+  }
+}
+
+// Up to kCapacity bytes at a time are copied into translated_, which holds
+// twice as many, a run of bytes up to each line feed at a time: the cost is
+// a copy and a search, not a test of every byte.
+void Output::WriteTranslated(const char* data, size_t n) {
+  while (n > 0 && error_ == 0) {
+    const size_t take = n < kCapacity ? n : kCapacity;
+    const char* from = data;
+    const char* const end = data + take;
+    char* to = translated_.get();
+    while (from < end) {
+      const void* lineFeed = std::memchr(from, '\n', end - from);
+      const char* runEnd =
+          lineFeed != nullptr ? static_cast<const char*>(lineFeed) : end;
+      std::memcpy(to, from, runEnd - from);
+      to += runEnd - from;
+      from = runEnd;
+      if (from < end) {
+        *to++ = '\r';
+        *to++ = '\n';
+        ++from;
+      }
+    }
+    WriteAll(translated_.get(), to - translated_.get());
     data += take;
     n -= take;
   }

@@ -83,21 +83,30 @@ class Output {
   // only as the buffer is written out: the writes above stay as fast.
   void ShowControlBytes(bool on) { show_control_bytes_ = on; }
 
+  // When on, every line feed goes out as carriage return and line feed, as
+  // a text stream on Windows takes it; a carriage return alone is left as
+  // it is. Off by default. Like ShowControlBytes, it changes the bytes only
+  // as the buffer is written out.
+  void TranslateLineEnds(bool on);
+
  private:
   void Drain();
   void WriteMessageAsJson(std::string text);
   void WriteSlow(const void* data, size_t n);
   void WriteOut(const char* data, size_t n);
   void WriteShown(const char* data, size_t n);
+  void WriteTranslated(const char* data, size_t n);
   void WriteAll(const char* data, size_t n);
 
   const int fd_;
   int error_ = 0;
   bool show_control_bytes_ = false;
   bool printf_as_json_ = false;
+  bool translate_line_ends_ = false;
   size_t used_ = 0;
   int64_t given_ = 0;  // bytes given before those in the buffer
   PageArray<char> buffer_;
+  PageArray<char> translated_;  // 2 * kCapacity bytes, once translating
 };
 
 }  // namespace vormix

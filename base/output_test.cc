@@ -132,6 +132,51 @@ TEST(OutputTest, ShowsControlBytesOnlyWhenAsked) {
   }
 }
 
+// text with each line feed after a carriage return.
+std::string WithCrLf(const std::string& text) {
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
+// Every line feed becomes CR LF, on every way out and wherever it falls in
+// the buffer (first, last, across the end of a buffer's worth); a carriage
+// return alone stays; on a terminal the control bytes are shown as well.
+TEST(OutputTest, TranslatesLineEndsOnEveryWayOut) {
+  for (bool show : {false, true}) {
+    CapturedOutput captured;
+    Output& out = captured.out();
+    out.ShowControlBytes(show);
+    out.TranslateLineEnds(true);
+    std::string bytes = "\nfirst\rlone\r\n" + EveryByte();
+    for (size_t i = 0; i < Output::kCapacity + 3; ++i) {
+      bytes += i % 3 == 0 ? '\n' : 'a';
+    }
+    const std::string huge = "\n" + Pattern(3 * Output::kCapacity, 'a') +
+                             "\n\n" + std::string(Output::kCapacity, '\n');
+    out.Write(bytes.data(), 7);
+    for (size_t i = 7; i < bytes.size(); ++i) out.Put(bytes[i]);
+    out.Write(huge.data(), huge.size());
+    out.Printf("%s\n", "end");
+    const std::string all = bytes + huge + "end\n";
+    const std::string text = captured.Text();
+    const std::string expected = WithCrLf(show ? ShownOnTerminal(all) : all);
+    ASSERT_EQ(text.size(), expected.size()) << show;
+    EXPECT_TRUE(text == expected) << "the bytes differ; show " << show;
+  }
+}
+
+TEST(OutputTest, LeavesLineEndsAloneUnlessAsked) {
+  CapturedOutput captured;
+  captured.out().TranslateLineEnds(true);
+  captured.out().TranslateLineEnds(false);
+  captured.out().Write("a\nb\r\n", 5);
+  EXPECT_EQ(captured.Text(), "a\nb\r\n");
+}
+
 TEST(OutputTest, ShowsControlBytesOnEveryWayOut) {
   CapturedOutput captured;
   Output& out = captured.out();

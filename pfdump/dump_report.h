@@ -42,6 +42,9 @@ class DumpReport {
   virtual void Heading(const DumpLabels& labels) = 0;
   // pfload, pfcat: a matching entry, before its file is opened.
   virtual void Copying(const FileReport& /*file*/) {}
+  // pfload: Windows' rules changed the file's disk name to file.disk_name
+  // (RestoreOptions::windows_names).
+  virtual void Renamed(const FileReport& /*file*/) {}
   // pfload: the file's disk name was already restored in this run, and
   // file.disk_name is the one taken in its place.
   virtual void Duplicate(const FileReport& /*file*/) {}

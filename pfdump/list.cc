@@ -1,7 +1,7 @@
 #include "pfdump/list.h"
 
 #include "pfdump/chain_walk.h"
-#include "pfdump/restored_file.h"
+#include "pfdump/disk_names.h"
 
 namespace vormix {
 
@@ -21,8 +21,7 @@ DumpTapeResult ListPermanentFiles(TapeImage& tape, const DumpLabels& labels,
     }
     ++result.matched_files;
     FileReport file = FileAtEntry(tape, buffer, name);
-    file.disk_name = diskNames.Unused(DiskFileName(name));
-    diskNames.Add(file.disk_name);
+    file.disk_name = diskNames.GiveOut(name);
     if (verify) {
       DiscardWords nowhere;
       file.chain = WalkChain(tape, buffer, nowhere);

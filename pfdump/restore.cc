@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pfdump/chain_walk.h"
+#include "pfdump/disk_names.h"
 #include "pfdump/label_date.h"
 #include "pfdump/text_decoder.h"
 
@@ -76,7 +77,7 @@ DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
 class DiskFiles {
  public:
   DiskFiles(const RestoreOptions& options, DumpReport& report)
-      : options_(options), report_(report) {}
+      : options_(options), report_(report), created_(options.windows_names) {}
 
   Output* Open(const WordBuffer& entry, FileReport& file) {
     char dateChars[6];
@@ -88,7 +89,12 @@ class DiskFiles {
       std::memcpy(date_chars_, dateChars, sizeof dateChars);
       dated_ = GetLabelDateMidnight(dateChars, &modified_);
     }
-    const std::string diskName = DiskFileName(file.name);
+    const std::string diskName =
+        RestoredDiskName(file.name, options_.windows_names);
+    if (diskName != DiskFileName(file.name)) {
+      file.disk_name = diskName;
+      report_.Renamed(file);
+    }
     file.disk_name = created_.Unused(diskName);
     if (file.disk_name != diskName) report_.Duplicate(file);
     file_.emplace(*options_.directory, file.disk_name, options_.keep,
@@ -116,8 +122,7 @@ struct OneOutput {
   DiskNames names;
 
   Output* Open(const WordBuffer& /*entry*/, FileReport& file) {
-    file.disk_name = names.Unused(DiskFileName(file.name));
-    names.Add(file.disk_name);
+    file.disk_name = names.GiveOut(file.name);
     return &data;
   }
   bool Close() { return true; }
@@ -136,7 +141,7 @@ DumpTapeResult RestorePermanentFiles(TapeImage& tape, const DumpLabels& labels,
 DumpTapeResult CopyPermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                   const char* mask, Charset charset,
                                   Output& data, DumpReport& report) {
-  OneOutput files{data, {}};
+  OneOutput files{data, DiskNames()};
   return CopyMatchingFiles(tape, labels, mask, charset, files, report);
 }
 

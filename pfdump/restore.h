@@ -11,6 +11,7 @@
 #include "pfdump/restored_file.h"
 #include "platform/file_identity.h"
 #include "platform/restore_directory.h"
+#include "platform/system.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
@@ -21,6 +22,10 @@ struct RestoreOptions {
   const RestoreDirectory* directory = nullptr;  // where pfload restores; set
   bool keep = false;   // pfload replaces no existing name
   FileIdentity image;  // the tape image, never replaced
+  // The names follow Windows' rules (WindowsFileName, and names that differ
+  // only in case are one name), each one they change announced right after
+  // "Copying" by "*** Renamed: %s restored as %s\n".
+  bool windows_names = kWindowsFileNames;
 };
 
 // pfload. Reports the heading of labels, which ReadDumpLabels read from

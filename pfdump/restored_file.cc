@@ -6,23 +6,6 @@
 
 namespace vormix {
 
-std::string DiskFileName(const char* name) {
-  std::string diskName(name);
-  for (char& c : diskName) {
-    if (c == '/') c = '_';
-  }
-  return diskName;
-}
-
-std::string DiskNames::Unused(const std::string& diskName) const {
-  if (given_.count(diskName) == 0) return diskName;
-  std::string unused;
-  for (int n = 1;; ++n) {
-    unused = diskName + "." + std::to_string(n);
-    if (given_.count(unused) == 0) return unused;
-  }
-}
-
 RestoredFile::RestoredFile(const RestoreDirectory& directory,
                            const std::string& diskName, bool keep,
                            const FileIdentity& image, DumpReport& report)

@@ -12,7 +12,6 @@
 #include <ctime>
 #include <optional>
 #include <string>
-#include <unordered_set>
 
 #include "base/output.h"
 #include "pfdump/dump_report.h"
@@ -20,22 +19,6 @@
 #include "platform/restore_directory.h"
 
 namespace vormix {
-
-// The disk file name for a permanent-file name: the name with each
-// directory separator "/" replaced by "_".
-std::string DiskFileName(const char* name);
-
-// The disk names that one run has given out.
-class DiskNames {
- public:
-  // diskName when it has not been given out, otherwise the first of
-  // diskName.1, diskName.2, ... that has not.
-  std::string Unused(const std::string& diskName) const;
-  void Add(const std::string& diskName) { given_.insert(diskName); }
-
- private:
-  std::unordered_set<std::string> given_;
-};
 
 class RestoredFile {
  public:

@@ -25,6 +25,11 @@ void TextCopyReport::Copying(const FileReport& file) {
   messages_.Printf("Copying %s\n", file.name);
 }
 
+void TextCopyReport::Renamed(const FileReport& file) {
+  messages_.Printf("*** Renamed: %s restored as %s\n", file.name,
+                   file.disk_name.c_str());
+}
+
 void TextCopyReport::Duplicate(const FileReport& file) {
   messages_.Printf("*** Duplicate name: restored as %s\n",
                    file.disk_name.c_str());

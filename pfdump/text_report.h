@@ -25,7 +25,8 @@ class TextListReport : public DumpReport {
 };
 
 // pfload and pfcat: "Loading from VRN %s, created %s\n", "Copying %s\n"
-// for each file, "*** Duplicate name: restored as %s\n", "*** Error:
+// for each file, "*** Renamed: %s restored as %s\n", "*** Duplicate
+// name: restored as %s\n", "*** Error:
 // cannot create %s: error %d\n" (or "write") and "EOI flag
 // encountered.\n" at the end of a chain that has the EOI flag.
 class TextCopyReport : public DumpReport {
@@ -33,6 +34,7 @@ class TextCopyReport : public DumpReport {
   explicit TextCopyReport(Output& messages) : messages_(messages) {}
   void Heading(const DumpLabels& labels) override;
   void Copying(const FileReport& file) override;
+  void Renamed(const FileReport& file) override;
   void Duplicate(const FileReport& file) override;
   void Failed(const char* operation, const std::string& diskName,
               int error) override;
