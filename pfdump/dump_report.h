@@ -58,6 +58,30 @@ class DumpReport {
   virtual void FileDone(const FileReport& file) = 0;
 };
 
+// The one loop of pflist, pfload and pfcat: reports the heading of labels,
+// then, for every catalog entry that ReadMatchingEntry finds up to the
+// first record that cannot be read, calls visit(buffer, file) with the
+// entry packed in buffer and its FileReport, and reports the file done.
+// visit walks the entry's chain as it needs and returns false when the
+// file did not come out whole.
+template <typename Visit>
+DumpTapeResult VisitMatchingEntries(TapeImage& tape, const DumpLabels& labels,
+                                    const char* mask, DumpReport& report,
+                                    Visit visit) {
+  DumpTapeResult result;
+  WordBuffer buffer;
+  report.Heading(labels);
+  char name[41];
+  while (ReadMatchingEntry(tape, buffer, mask, name) ==
+         ReadResult::kRecordRead) {
+    ++result.matched_files;
+    FileReport file = FileAtEntry(tape, buffer, name);
+    if (!visit(buffer, file)) ++result.incomplete_files;
+    report.FileDone(file);
+  }
+  return result;
+}
+
 }  // namespace vormix
 
 #endif  // VORMIX_PFDUMP_DUMP_REPORT_H_

@@ -39,7 +39,7 @@ ChainEnd CopyChain(TapeImage& tape, WordBuffer& buffer, Charset charset,
   return end;
 }
 
-// The one loop of pfload and pfcat: every matching entry is reported,
+// pfload's and pfcat's visit of each matching entry: it is reported,
 // opened in files, walked and closed. Files has Open(entry, file), giving
 // the Output for the file's data or null and setting file.disk_name, and
 // Close(), false when the file did not come out whole.
@@ -47,29 +47,19 @@ template <typename Files>
 DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
                                  const char* mask, Charset charset,
                                  Files& files, DumpReport& report) {
-  DumpTapeResult result;
-  WordBuffer buffer;
-  report.Heading(labels);
-  for (;;) {
-    char name[41];
-    if (ReadMatchingEntry(tape, buffer, mask, name) !=
-        ReadResult::kRecordRead) {
-      return result;
-    }
-    ++result.matched_files;
-    FileReport file = FileAtEntry(tape, buffer, name);
-    report.Copying(file);
-    Output* out = files.Open(buffer, file);
-    const int64_t before = out != nullptr ? out->bytes_given() : 0;
-    file.chain = CopyChain(tape, buffer, charset, out);
-    file.walked = true;
-    file.bytes = out != nullptr ? out->bytes_given() - before : 0;
-    report.ChainEnded(file);
-    file.written = files.Close();
-    // A record marked bad in the entry or the chain spoils the file too.
-    if (!file.written || file.chain.bad) ++result.incomplete_files;
-    report.FileDone(file);
-  }
+  return VisitMatchingEntries(
+      tape, labels, mask, report, [&](WordBuffer& buffer, FileReport& file) {
+        report.Copying(file);
+        Output* out = files.Open(buffer, file);
+        const int64_t before = out != nullptr ? out->bytes_given() : 0;
+        file.chain = CopyChain(tape, buffer, charset, out);
+        file.walked = true;
+        file.bytes = out != nullptr ? out->bytes_given() - before : 0;
+        report.ChainEnded(file);
+        file.written = files.Close();
+        // A record marked bad in the entry or the chain spoils the file too.
+        return file.written && !file.chain.bad;
+      });
 }
 
 // pfload's files: one disk file per entry, never under a name that this
