@@ -10,23 +10,22 @@
 namespace vormix {
 namespace {
 
-// Appends the low `bits` bits of value, most significant first.
-class BitSink {
- public:
-  explicit BitSink(Bytes* out) : out_(out) {}
-  void Put(uint64_t value, int bits) {
+// The low `bits` bits of each value, most significant first, end to end;
+// the last byte is filled up with zero bits.
+template <typename Value>
+Bytes PackBits(const std::vector<Value>& values, int bits) {
+  Bytes out;
+  uint64_t used = 0;
+  for (const Value value : values) {
     for (int i = bits - 1; i >= 0; --i) {
-      if (used_ % 8 == 0) out_->push_back(0);
-      if ((value >> i) & 1)
-        out_->back() |= static_cast<uint8_t>(0x80 >> (used_ % 8));
-      ++used_;
+      if (used % 8 == 0) out.push_back(0);
+      if ((static_cast<uint64_t>(value) >> i) & 1)
+        out.back() |= static_cast<uint8_t>(0x80 >> (used % 8));
+      ++used;
     }
   }
-
- private:
-  Bytes* out_;
-  uint64_t used_ = 0;
-};
+  return out;
+}
 
 // text at bytes at to at + width - 1 of label, cut at width; the bytes
 // past a shorter text are left as they are.
@@ -45,25 +44,14 @@ std::string Digits(int value, int width) {
 
 }  // namespace
 
-Bytes WordsToBytes(const Words& words) {
-  Bytes out;
-  BitSink sink(&out);
-  for (Word60 w : words) sink.Put(w, 60);
-  return out;
-}
+Bytes WordsToBytes(const Words& words) { return PackBits(words, 60); }
 
 Bytes CodesToBytes(const std::vector<uint8_t>& codes) {
-  Bytes out;
-  BitSink sink(&out);
-  for (uint8_t c : codes) sink.Put(c, 6);
-  return out;
+  return PackBits(codes, 6);
 }
 
 Bytes TwelveBitCharsToBytes(const std::vector<uint16_t>& chars) {
-  Bytes out;
-  BitSink sink(&out);
-  for (uint16_t c : chars) sink.Put(c, 12);
-  return out;
+  return PackBits(chars, 12);
 }
 
 Bytes CodesToFrames(const std::vector<uint8_t>& codes) {
