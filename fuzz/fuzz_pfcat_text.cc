@@ -95,13 +95,8 @@ void CheckDecoder(Charset charset, const uint8_t* bytes, size_t size) {
 // pfcat -t over the input's image and command line: the exit status, with
 // the program's diagnostics kept off standard error.
 int RunTextCat(const FuzzCommand& command) {
-  const MemoryImage image(command.image(), command.image_size());
-  const std::vector<const char*> argv =
-      command.Argv("pfcat", image.path(), {"-t", kCharsetName});
   Output out(NullFd());
-  const QuietStandardError quiet;
-  const int status =
-      RunVormix(static_cast<int>(argv.size()) - 1, argv.data(), out);
+  const int status = command.Run("pfcat", out, {"-t", kCharsetName});
   return out.Flush() == 0 ? status : -1;
 }
 

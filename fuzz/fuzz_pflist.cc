@@ -14,30 +14,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vormix;
   const DescriptorLeakCheck leakCheck;
   const FuzzCommand command(data, size);
-  {
-    const MemoryImage image(command.image(), command.image_size());
-    const std::vector<const char*> argv = command.Argv("pflist", image.path());
-    Output out(NullFd());
-    const QuietStandardError quiet;
-    Require(RunVormix(static_cast<int>(argv.size()) - 1, argv.data(), out) ==
-                kExitActionRan,
-            "the listing did not run");
-    const size_t length = command.image_size() < size_t{kRecordCapacity}
-                              ? command.image_size()
-                              : size_t{kRecordCapacity};
-    const std::vector<uint8_t> record(command.image(),
-                                      command.image() + length);
-    WordBuffer buffer;
-    const int32_t words =
-        PackRecordWords(record.data(), static_cast<int32_t>(length), buffer);
-    const int64_t unusedBits =
-        8 * static_cast<int64_t>(length) - 60 * int64_t{words};
-    Require(words == buffer.count() && unusedBits >= 0 && unusedBits < 60,
-            "wrong word count");
-    for (int32_t w = 0; w < words; ++w) {
-      Require(buffer.word(w) <= kWord60Mask, "a word above 60 bits");
-    }
-    Require(buffer.word(words) == 0, "a word past the count is not zero");
+  Output out(NullFd());
+  Require(command.Run("pflist", out) == kExitActionRan,
+          "the listing did not run");
+  const std::vector<uint8_t> record = command.FirstRecordBytes();
+  const auto length = static_cast<int32_t>(record.size());
+  WordBuffer buffer;
+  const int32_t words = PackRecordWords(record.data(), length, buffer);
+  const int64_t unusedBits = 8 * int64_t{length} - 60 * int64_t{words};
+  Require(words == buffer.count() && unusedBits >= 0 && unusedBits < 60,
+          "wrong word count");
+  for (int32_t w = 0; w < words; ++w) {
+    Require(buffer.word(w) <= kWord60Mask, "a word above 60 bits");
   }
+  Require(buffer.word(words) == 0, "a word past the count is not zero");
   return 0;
 }

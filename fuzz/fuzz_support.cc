@@ -5,9 +5,13 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "app/vormix.h"
+#include "tape/framing.h"
 
 namespace vormix {
 namespace {
@@ -101,6 +105,19 @@ std::vector<const char*> FuzzCommand::Argv(
   argv.push_back(tapePath);
   argv.push_back(nullptr);
   return argv;
+}
+
+int FuzzCommand::Run(const char* action, Output& out,
+                     const std::vector<const char*>& extra) const {
+  const MemoryImage image(image_, image_size_);
+  const std::vector<const char*> argv = Argv(action, image.path(), extra);
+  const QuietStandardError quiet;
+  return RunVormix(static_cast<int>(argv.size()) - 1, argv.data(), out);
+}
+
+std::vector<uint8_t> FuzzCommand::FirstRecordBytes() const {
+  const size_t length = std::min(image_size_, size_t{kRecordCapacity});
+  return std::vector<uint8_t>(image_, image_ + length);
 }
 
 std::string FuzzCommand::Encode(const char* skip, const char* count,

@@ -11,6 +11,8 @@
 
 namespace vormix {
 
+class Output;
+
 // Stops the run (a crash for libFuzzer) with what when ok is false.
 void Require(bool ok, const char* what);
 
@@ -77,6 +79,17 @@ class FuzzCommand {
   std::vector<const char*> Argv(
       const char* action, const char* tapePath,
       const std::vector<const char*>& extra = {}) const;
+
+  // Runs the whole program (RunVormix) with Argv(action, the image's path,
+  // extra) on the image held in a MemoryImage, writing to out, with
+  // standard error quiet. Returns the exit status.
+  int Run(const char* action, Output& out,
+          const std::vector<const char*>& extra = {}) const;
+
+  // A copy of the image's first bytes, as many as one record holds at the
+  // most: a record of exactly that length, so that a read past its end is
+  // caught.
+  std::vector<uint8_t> FirstRecordBytes() const;
 
   // The front of an input that gives these options (null: not given).
   static std::string Encode(const char* skip, const char* count,
