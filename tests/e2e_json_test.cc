@@ -199,7 +199,9 @@ TEST_P(JsonTest, ObjectsGiveTheTextOfTheSameRun) {
       EXPECT_EQ(files, 0) << report;
       tape = true;
     }
-    if (type == "file") EXPECT_TRUE(tape) << report;
+    if (type == "file") {
+      EXPECT_TRUE(tape) << report;
+    }
     files += type == "file";
   }
   const Json& end = objects.back();
