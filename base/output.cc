@@ -7,7 +7,6 @@
 
 #include "base/json_line.h"
 #include "nlohmann/json.hpp"
-
 #include "platform/written_file.h"
 
 namespace vormix {

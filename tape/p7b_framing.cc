@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "tape/byte_source.h"
-#include "tape/byte_source.h"
 #include "tape/container.h"
 #include "tape/six_bit.h"
 

@@ -4,8 +4,6 @@
 
 #include "tape/byte_source.h"
 
-#include "tape/byte_source.h"
-
 namespace vormix {
 namespace {
 
