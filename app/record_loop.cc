@@ -18,7 +18,7 @@ void RunRecordLoop(TapeImage& tape, int32_t nrecs_to_skip,
     if (record.length == 0) {
       out.Printf("Record %lld is empty\n", static_cast<long long>(n));
     } else if (n > nrecs_to_skip) {
-      dump(n, record.data, record.length, out);
+      dump(n, record, out);
     }
   }
 }

@@ -13,8 +13,8 @@ namespace vormix {
 
 // Record numbers are 64-bit: an image of many gigabytes can hold more than
 // 2^31 records.
-using RecordDump = void (*)(int64_t recordNumber, const uint8_t* bytes,
-                            int32_t length, Output& out);
+using RecordDump = void (*)(int64_t recordNumber, const RecordBytes& record,
+                            Output& out);
 
 // Reads at most nrecs_to_skip + nrecs_to_dump records (a sum taken in 64
 // bits), up to the first record that ReadRecord refuses and does not read

@@ -141,6 +141,12 @@ void ScanTape(TapeImage& tape, Output& out) {
     oddLengths += length & 1;
     file.Add(tape.records_delivered(), tape.entry_offset(), length);
     labels.Record(tape.record(), tape.entry_offset());
+    if (tape.record().parity_errors > 0) {
+      out.Printf("*** Record %lld at byte %lld has %d parity errors\n",
+                 static_cast<long long>(tape.records_delivered()),
+                 static_cast<long long>(tape.entry_offset()),
+                 tape.record().parity_errors);
+    }
   }
   file.End(out);
   const int64_t padded = tape.padded_records();

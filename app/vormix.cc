@@ -181,11 +181,11 @@ int RunOpenAction(TapeImage& tape, const Settings& settings,
   switch (settings.action) {
     case Action::kDumpRaw:
       RunRecordLoop(tape, settings.nrecs_to_skip, settings.nrecs_to_dump,
-                    DumpRawRecord, out);
+                    DumpRawOf, out);
       break;
     case Action::kDumpAsciiFancy:
       RunRecordLoop(tape, settings.nrecs_to_skip, settings.nrecs_to_dump,
-                    DumpAsciiFancyRecord, out);
+                    DumpAsciiFancyOf, out);
       break;
     case Action::kListFiles:
       return RunOnDumpTape(tape, settings, outputs,

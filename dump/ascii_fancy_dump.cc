@@ -138,14 +138,23 @@ char* WriteAsciiFancyWords(const uint8_t* bytes, int32_t length, int32_t words,
 
 void DumpAsciiFancyRecord(int64_t /*recordNumber*/, const uint8_t* bytes,
                           int32_t length, Output& out) {
-  const int32_t chars = WholeUnits(length, 12);
+  DumpAsciiFancyBits(BitStringOf(bytes, length), out);
+}
+
+void DumpAsciiFancyOf(int64_t /*recordNumber*/, const RecordBytes& record,
+                      Output& out) {
+  DumpAsciiFancyBits(record.bits, out);
+}
+
+void DumpAsciiFancyBits(const BitString& bits, Output& out) {
+  const int32_t chars = bits.chars / 2;
   const int32_t words = chars / 5;
   // Every character gives at most one byte.
   char* const start = out.Reserve(static_cast<size_t>(chars) + kTextSlack);
-  char* text = WriteAsciiFancyWords(bytes, length, words, start);
+  char* text = WriteAsciiFancyWords(bits.bytes, bits.length, words, start);
   // A last incomplete word has no fifth character, so it ends no line.
   for (int32_t i = 5 * words; i < chars; ++i) {
-    const int32_t c = GetTwelveBitChar(bytes, i);
+    const int32_t c = GetTwelveBitChar(bits.bytes, i);
     if (c != 0) *text++ = static_cast<char>(c);
   }
   out.Commit(static_cast<size_t>(text - start));

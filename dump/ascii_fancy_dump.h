@@ -7,6 +7,7 @@
 
 #include "base/output.h"
 #include "tape/six_bit.h"
+#include "tape/tape_image.h"
 
 namespace vormix {
 
@@ -15,6 +16,14 @@ namespace vormix {
 // not used. length is 1 to 4096.
 void DumpAsciiFancyRecord(int64_t recordNumber, const uint8_t* bytes,
                           int32_t length, Output& out);
+
+// The same for a record as the reader delivers it: the text of its bit
+// string, the packed frames of a 7-track record.
+void DumpAsciiFancyOf(int64_t recordNumber, const RecordBytes& record,
+                      Output& out);
+
+// The text of a bit string's 12-bit characters.
+void DumpAsciiFancyBits(const BitString& bits, Output& out);
 
 }  // namespace vormix
 

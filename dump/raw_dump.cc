@@ -1,6 +1,7 @@
 #include "dump/raw_dump.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "tape/display_code.h"
 
@@ -69,27 +70,46 @@ void DumpRawGroup(const uint8_t* codes, int32_t count, Output& out) {
 
 void DumpRawRecord(int64_t recordNumber, const uint8_t* bytes, int32_t length,
                    Output& out) {
-  const int32_t words = WholeUnits(length, 60);
   out.Printf("Record %lld contains %d 8-bit bytes (%d 60-bit words):\n",
-             static_cast<long long>(recordNumber), length, words);
+             static_cast<long long>(recordNumber), length,
+             WholeUnits(length, 60));
+  DumpRawLines(BitStringOf(bytes, length), out);
+}
 
-  // The lines of all whole words in one reservation: at most 546 lines of
+void DumpRawOf(int64_t recordNumber, const RecordBytes& record, Output& out) {
+  if (!record.seven_track) {
+    DumpRawRecord(recordNumber, record.data, record.length, out);
+    return;
+  }
+  char parity[40] = "";
+  if (record.parity_errors > 0) {
+    std::snprintf(parity, sizeof parity, " (%d parity errors)",
+                  record.parity_errors);
+  }
+  out.Printf("Record %lld contains %d 6-bit frames (%d 60-bit words)%s:\n",
+             static_cast<long long>(recordNumber), record.length,
+             record.bits.chars / 10, parity);
+  DumpRawLines(record.bits, out);
+}
+
+void DumpRawLines(const BitString& bits, Output& out) {
+  const int32_t words = bits.chars / 10;
+  // The lines of all whole words in one reservation: at most 819 lines of
   // 42 bytes, well within the output buffer.
   const size_t wordLines = static_cast<size_t>(kWordLineLength) * words;
   char* line = out.Reserve(wordLines);
-  ForEachWord60(bytes, words, [&line](int32_t, Word60 word) {
+  ForEachWord60(bits.bytes, words, [&line](int32_t, Word60 word) {
     FormatRawWord(word, line);
     line += kWordLineLength;
   });
   out.Commit(wordLines);
 
   // The characters of a last incomplete word make a shorter line.
-  const int32_t chars = WholeUnits(length, 6);
-  if (chars > 10 * words) {
+  if (bits.chars > 10 * words) {
     uint8_t codes[10];
-    const int32_t count = chars - 10 * words;
+    const int32_t count = bits.chars - 10 * words;
     for (int32_t i = 0; i < count; ++i) {
-      codes[i] = GetSixBitChar(bytes, 10 * words + i);
+      codes[i] = GetSixBitChar(bits.bytes, 10 * words + i);
     }
     DumpRawGroup(codes, count, out);
   }

@@ -7,6 +7,7 @@
 
 #include "base/output.h"
 #include "tape/six_bit.h"
+#include "tape/tape_image.h"
 
 namespace vormix {
 
@@ -15,6 +16,16 @@ namespace vormix {
 // incomplete word) and an empty line. length is 1 to 4096.
 void DumpRawRecord(int64_t recordNumber, const uint8_t* bytes, int32_t length,
                    Output& out);
+
+// The dump of a record as the reader delivers it: DumpRawRecord's, or of
+// 7-track frames the heading "Record %d contains %d 6-bit frames (%d 60-bit
+// words):\n", with " (N parity errors)" before its colon when the frames
+// hold any, then the lines of the frames' characters.
+void DumpRawOf(int64_t recordNumber, const RecordBytes& record, Output& out);
+
+// The lines of the bit string's characters, one per ten (a shorter last
+// line for the characters of a last incomplete word), and an empty line.
+void DumpRawLines(const BitString& bits, Output& out);
 
 // Writes one line for count (1 to 10) six-bit codes: "%-2.2o " for each
 // code, a blank, the display-code byte of each code and a line feed.

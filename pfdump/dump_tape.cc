@@ -4,6 +4,7 @@
 
 #include "pfdump/label_date.h"
 #include "pfdump/name_mask.h"
+#include "tape/display_code.h"
 
 namespace vormix {
 
@@ -20,7 +21,12 @@ ReadResult ReadLabel(TapeImage& tape, uint8_t* labels, int32_t* length) {
   } while (tape.ReadsOnAfter(result));
   const RecordBytes& record = tape.record();
   *length = record.length;
-  if (record.length > 0) {
+  if (record.seven_track) {
+    // The characters of 7-track frames are display code.
+    for (int32_t i = 0; i < record.length; ++i) {
+      labels[i] = static_cast<uint8_t>(DisplayCodeTable[record.data[i] & 077]);
+    }
+  } else if (record.length > 0) {
     std::memcpy(labels, record.data, static_cast<size_t>(record.length));
   }
   return result;
@@ -32,7 +38,7 @@ constexpr int32_t kVolumeLabelLength = 80;
 
 int ReadDumpLabels(TapeImage& tape, DumpLabels* labels) {
   // Each label is read over what the ones before it left.
-  uint8_t record[kRecordCapacity] = {};
+  uint8_t record[kSevenTrackCapacity] = {};
   int32_t length = 0;
   if (ReadLabel(tape, record, &length) != ReadResult::kRecordRead) return 0;
   labels->volume_label =
@@ -55,16 +61,16 @@ void PrintDumpHeading(const DumpLabels& labels, const char* lead, Output& out) {
 
 // No record of the record buffer gives more words than the word buffer
 // holds, so every record read is packed whole.
-static_assert(8 * kRecordCapacity / 60 <= WordBuffer::kCapacity,
+static_assert(8 * kRecordCapacity / 60 <= WordBuffer::kCapacity &&
+                  kSevenTrackCapacity / 10 <= WordBuffer::kCapacity,
               "a record's words fit the word buffer");
 
 ReadResult ReadPackedRecord(TapeImage& tape, WordBuffer& buffer) {
   // Packed where the reader holds it: no copy.
   const ReadResult result = tape.ReadRecord();
   const RecordBytes& record = tape.record();
-  PackRecordWords(record.data,
-                  result == ReadResult::kRecordRead ? record.length : 0,
-                  buffer);
+  PackBitStringWords(
+      result == ReadResult::kRecordRead ? record.bits : BitString{}, buffer);
   return result;
 }
 
@@ -77,11 +83,11 @@ ReadResult ReadMatchingEntry(TapeImage& tape, WordBuffer& buffer,
     // Word 0 tells an entry; only an entry is packed whole, so the records
     // of the chains that a listing passes over cost one word each.
     const RecordBytes& record = tape.record();
-    if (WholeUnits(record.length, 60) == 0 ||
-        !IsCatalogEntry(LoadWord60(record.data, 0))) {
+    if (record.bits.chars < 10 ||
+        !IsCatalogEntry(LoadWord60(record.bits.bytes, 0))) {
       continue;
     }
-    PackRecordWords(record.data, record.length, buffer);
+    PackBitStringWords(record.bits, buffer);
     GetTrimmedCatalogName(buffer, name);
     if (MatchMask(mask, name)) return ReadResult::kRecordRead;
   }

@@ -47,7 +47,13 @@ __attribute__((target("ssse3"))) int32_t PackWordPairs(const uint8_t* bytes,
 }  // namespace
 
 int32_t PackRecordWords(const uint8_t* bytes, int32_t n, WordBuffer& buffer) {
-  const int32_t words = WholeUnits(n, 60);
+  return PackBitStringWords(BitStringOf(bytes, n), buffer);
+}
+
+int32_t PackBitStringWords(const BitString& bits, WordBuffer& buffer) {
+  const uint8_t* bytes = bits.bytes;
+  const int32_t n = bits.length;
+  const int32_t words = bits.chars / 10;
   buffer.count_ = words;
   if (words > WordBuffer::kCapacity) return words;
   Word60* slots = buffer.slots_.get();

@@ -31,8 +31,7 @@ class WordBuffer {
   const Word60* words() const { return slots_.get(); }
 
  private:
-  friend int32_t PackRecordWords(const uint8_t* bytes, int32_t n,
-                                 WordBuffer& buffer);
+  friend int32_t PackBitStringWords(const BitString& bits, WordBuffer& buffer);
 
   std::unique_ptr<Word60[]> slots_;
   int32_t count_ = 0;
@@ -42,6 +41,9 @@ class WordBuffer {
 // being six-bit characters 10w to 10w + 9. Sets the count and returns it;
 // a count above kCapacity fills no slot.
 int32_t PackRecordWords(const uint8_t* bytes, int32_t n, WordBuffer& buffer);
+
+// The same for a bit string: bits.chars / 10 words.
+int32_t PackBitStringWords(const BitString& bits, WordBuffer& buffer);
 
 }  // namespace vormix
 

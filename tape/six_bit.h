@@ -7,6 +7,7 @@
 #ifndef VORMIX_TAPE_SIX_BIT_H_
 #define VORMIX_TAPE_SIX_BIT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -49,6 +50,33 @@ void GetWordDisplayString(Word60 word, int32_t start, int32_t count, char* out);
 inline int32_t WholeUnits(int32_t length, int32_t unitBits) {
   return static_cast<int32_t>(8 * int64_t{length} / unitBits);
 }
+
+// A record's bit string: length bytes at bytes that hold chars whole
+// six-bit characters, and so chars / 2 12-bit characters and chars / 10
+// words. A 9-track record is its own bit string (BitStringOf); the frames
+// of a 7-track record are packed into one (PackFrames), a character a
+// frame.
+struct BitString {
+  const uint8_t* bytes = nullptr;
+  int32_t length = 0;
+  int32_t chars = 0;
+};
+
+// The bytes of a 9-track record as its bit string.
+inline BitString BitStringOf(const uint8_t* bytes, int32_t length) {
+  return {bytes, length, WholeUnits(length, 6)};
+}
+
+// The room PackFrames needs for n frames: the packed bytes, and 16 zero
+// bytes after them, so that a 16-byte load of the last word stays within.
+inline size_t PackedFramesRoom(int32_t n) {
+  return (6 * static_cast<size_t>(n) + 7) / 8 + 16;
+}
+
+// Packs the low six bits of each of n frames end to end into bits
+// (PackedFramesRoom(n) bytes), most significant bit first; the bits after
+// the last frame are zero. Returns the bit string, of n characters.
+BitString PackFrames(const uint8_t* frames, int32_t n, uint8_t* bits);
 
 // Word w of the byte stream, the same value as its ten GetSixBitChar
 // characters, taken with one 8-byte load. Word w lies in bytes

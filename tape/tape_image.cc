@@ -13,9 +13,7 @@ namespace {
 
 std::unique_ptr<Framing> MakeFraming(const ReadOptions& options) {
   const int32_t capacity =
-      options.seven_track || options.container == Container::kP7b
-          ? kSevenTrackCapacity
-          : kRecordCapacity;
+      options.seven_track ? kSevenTrackCapacity : kRecordCapacity;
   switch (options.container) {
     case Container::kTap:
     case Container::kTapBigEndian:
@@ -46,8 +44,13 @@ int TapeImage::Open(const char* path) { return file_.Open(path); }
 
 void TapeImage::set_options(const ReadOptions& options) {
   options_ = options;
-  framing_ = MakeFraming(options);
+  // p7b holds nothing but 7-track frames.
+  if (options.container == Container::kP7b) options_.seven_track = true;
+  framing_ = MakeFraming(options_);
   largest_entry_ = framing_->LargestEntry();
+  if (options_.seven_track) {
+    packed_frames_.reset(new uint8_t[PackedFramesRoom(kSevenTrackCapacity)]);
+  }
 }
 
 ReadResult TapeImage::ReadRecord() {
@@ -101,7 +104,7 @@ ReadResult TapeImage::Delivered(const Entry& entry) {
   const uint8_t* data = entry.joined != nullptr
                             ? entry.joined
                             : source_->Next() + entry.data_offset;
-  record_ = {data, entry.length, entry.parity_errors};
+  SetRecord(data, entry.length, entry.parity_errors);
   framing_->Took(&entry);
   source_->Advance(entry.size);
   ++delivered_;
@@ -113,6 +116,15 @@ ReadResult TapeImage::Delivered(const Entry& entry) {
                      static_cast<long long>(delivered_));
   }
   return ReadResult::kRecordRead;
+}
+
+void TapeImage::SetRecord(const uint8_t* data, int32_t length,
+                          int32_t parityErrors) {
+  record_ = {data, length, parityErrors, options_.seven_track,
+             BitStringOf(data, length)};
+  if (options_.seven_track) {
+    record_.bits = PackFrames(data, length, packed_frames_.get());
+  }
 }
 
 ReadResult TapeImage::EndOfMedium(const Entry& marker) {
@@ -143,7 +155,7 @@ ReadResult TapeImage::Fail(const Entry& entry) {
   // Bytes after the entry are looked for while it still lies in the buffer.
   failure_.mid_image = entry.result >= ReadResult::kTrailerMismatch &&
                        source_->Ensure(entry.size + 1) > entry.size;
-  record_ = {source_->Next() + entry.data_offset, entry.length, 0};
+  SetRecord(source_->Next() + entry.data_offset, entry.length, 0);
   source_->Advance(entry.size);
   ShowDamage();
   return entry.result;

@@ -20,6 +20,7 @@
 #include "tape/container.h"
 #include "tape/file_stream.h"
 #include "tape/framing.h"
+#include "tape/six_bit.h"
 #include "tape/tape_events.h"
 
 namespace vormix {
@@ -38,6 +39,11 @@ struct RecordBytes {
   const uint8_t* data = nullptr;
   int32_t length = 0;
   int32_t parity_errors = 0;  // p7b: frames whose parity bit is wrong
+  // With -7, data are 7-track frames, one a byte.
+  bool seven_track = false;
+  // The bit string whose characters, 12-bit characters and words every
+  // action reads: the data themselves, or with -7 their frames packed.
+  BitString bits;
 };
 
 class TapeImage {
@@ -139,6 +145,8 @@ class TapeImage {
   // The damage of an entry passed over that the image ends inside.
   static Entry CutShort(const Entry& entry);
   ReadResult Delivered(const Entry& entry);
+  // record_ of the data at data, and with -7 their frames packed.
+  void SetRecord(const uint8_t* data, int32_t length, int32_t parityErrors);
   ReadResult EndOfMedium(const Entry& marker);
   ReadResult Fail(const Entry& entry);
   void ShowDamage();
@@ -154,6 +162,8 @@ class TapeImage {
   std::unique_ptr<ByteSource> source_;
   std::unique_ptr<Framing> framing_;
   size_t largest_entry_;  // framing_->LargestEntry()
+  // With -7, the frames of the record last read, packed.
+  std::unique_ptr<uint8_t[]> packed_frames_;
   RecordBytes record_;
   bool at_end_of_medium_ = false;
   int64_t delivered_ = 0;
