@@ -2,12 +2,18 @@
 //   make_bench_tapes raw MIB PATH   records of 3840 pseudo-random bytes
 //   make_bench_tapes dump MIB PATH  a dump tape: the four labels, then
 //                                   permanent files of 100 full blocks each
+//                                   of pseudo-random words
+//   make_bench_tapes SET MIB PATH   the same dump tape, its files lines of
+//                                   program text written in SET: display63,
+//                                   6/12 (mixed case) or 8/12 (mixed case)
 // Each image is about MIB mebibytes. The tape is built and written a piece
 // at a time, so that the generator's memory does not grow with the size.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "tools/tape_writer.h"
 
@@ -39,14 +45,67 @@ bool WriteRawTape(uint64_t targetBytes, std::FILE* file) {
   return true;
 }
 
-bool WriteDumpTape(uint64_t targetBytes, std::FILE* file) {
+// The sets a text tape can be written in.
+enum class TextSet { kNone, kDisplay63, kSixTwelve, kEightTwelve };
+
+// Lines of a program's source, the same for the same seed: statements of
+// names, numbers and operators after a six-column margin, comments and
+// empty lines, up to 72 characters. Names are in capitals, or in mixed
+// case when mixedCase.
+std::vector<std::string> SourceLines(size_t count, unsigned seed,
+                                     bool mixedCase) {
+  static const char* const kTokens[] = {
+      "DO",    "10",     "I",     "=",   "1,",       "N",      "IF",
+      "(",     ")",      "GO TO", "20",  "CALL",     "RESULT", "X(I)",
+      "+",     "-",      "*",     "/",   "COUNT",    "0.5",    "READ",
+      "WRITE", "FORMAT", "'",     ",",   "ALPHA",    "BETA",   "END",
+      "TABLE", "$",      ".EQ.",  "100", "CONTINUE", "J",      "K(J,2)"};
+  constexpr size_t kTokenCount = sizeof kTokens / sizeof kTokens[0];
+  std::mt19937 random(seed);
+  std::vector<std::string> lines;
+  for (size_t n = 0; n < count; ++n) {
+    const unsigned kind = random() % 16;
+    std::string line;
+    if (kind == 0) {
+      lines.push_back(line);  // an empty line
+      continue;
+    }
+    line = kind == 1 ? "C     " : "      ";
+    const size_t target = 12 + random() % 60;
+    while (line.size() < target) {
+      std::string token = kTokens[random() % kTokenCount];
+      if (mixedCase && random() % 2 == 0) {
+        for (char& c : token) {
+          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+      }
+      if (line.size() + token.size() + 1 > 72) break;
+      line += token + " ";
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// A file of pseudo-random words, or of at least as many words of text
+// lines in set.
+vormix::Words FileWords(TextSet set, unsigned seed) {
+  const size_t words = kBlocksPerFile * kWordsPerBlock;
+  if (set == TextSet::kNone) return vormix::RandomWords(words, seed);
+  // A line takes about four words.
+  const std::vector<std::string> lines =
+      SourceLines(words / 4, seed, set != TextSet::kDisplay63);
+  return set == TextSet::kEightTwelve ? vormix::TwelveBitLineWords(lines)
+                                      : vormix::TextLineWords(lines);
+}
+
+bool WriteDumpTape(uint64_t targetBytes, TextSet set, std::FILE* file) {
   vormix::TapeWriter tape;
   tape.DumpLabels("BENCH1", "86123");
   uint64_t written = tape.bytes().size();
   if (!Spill(tape, file)) return false;
   for (int number = 1; written < targetBytes; ++number) {
-    const vormix::Words data = vormix::RandomWords(
-        kBlocksPerFile * kWordsPerBlock, static_cast<unsigned>(number));
+    const vormix::Words data = FileWords(set, static_cast<unsigned>(number));
     char name[16];
     std::snprintf(name, sizeof name, "PF%06d", number);
     tape.PermanentFile(name, "86120", data);
@@ -57,8 +116,28 @@ bool WriteDumpTape(uint64_t targetBytes, std::FILE* file) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: make_bench_tapes raw|dump MIB PATH\n");
+  std::fprintf(stderr,
+               "usage: make_bench_tapes raw|dump|display63|6/12|8/12 MIB "
+               "PATH\n");
   return 1;
+}
+
+// The tape kinds other than raw.
+bool DumpKindNamed(const std::string& kind, TextSet* set) {
+  static const struct {
+    const char* name;
+    TextSet set;
+  } kKinds[] = {{"dump", TextSet::kNone},
+                {"display63", TextSet::kDisplay63},
+                {"6/12", TextSet::kSixTwelve},
+                {"8/12", TextSet::kEightTwelve}};
+  for (const auto& entry : kKinds) {
+    if (kind == entry.name) {
+      *set = entry.set;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -69,7 +148,8 @@ int main(int argc, char** argv) {
   char* end = nullptr;
   const unsigned long mib = std::strtoul(argv[2], &end, 10);
   if (*argv[2] == '\0' || *end != '\0' || mib == 0) return Usage();
-  if (kind != "raw" && kind != "dump") return Usage();
+  TextSet set = TextSet::kNone;
+  if (kind != "raw" && !DumpKindNamed(kind, &set)) return Usage();
 
   std::FILE* file = std::fopen(argv[3], "wb");
   if (file == nullptr) {
@@ -78,7 +158,7 @@ int main(int argc, char** argv) {
   }
   const uint64_t targetBytes = uint64_t{mib} << 20;
   const bool written = kind == "raw" ? WriteRawTape(targetBytes, file)
-                                     : WriteDumpTape(targetBytes, file);
+                                     : WriteDumpTape(targetBytes, set, file);
   if (std::fclose(file) != 0 || !written) {
     std::perror(argv[3]);
     return 1;

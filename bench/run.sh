@@ -50,11 +50,17 @@ readonly MAKE_TAPES=$BUILD_DIR/bench/make_bench_tapes
 readonly WORK=${BENCH_WORK_DIR:-$BUILD_DIR/bench-data}
 readonly RAW=$WORK/raw.tap          # records of 3840 pseudo-random bytes
 readonly DUMP=$WORK/dump.tap        # a dump tape of files of 100 blocks
+readonly TEXT63=$WORK/text63.tap    # the same, its files text in display63,
+readonly TEXT612=$WORK/text612.tap  # in 6/12
+readonly TEXT812=$WORK/text812.tap  # and in 8/12
 readonly RAW_TEXT=$WORK/dumpraw.txt # vormix's own dumpraw output of RAW
 readonly OUT=$WORK/restore          # where pfload and cp write
 mkdir -p "$WORK"
 "$MAKE_TAPES" raw "$SIZE_MIB" "$RAW"
 "$MAKE_TAPES" dump "$SIZE_MIB" "$DUMP"
+"$MAKE_TAPES" display63 "$SIZE_MIB" "$TEXT63"
+"$MAKE_TAPES" 6/12 "$SIZE_MIB" "$TEXT612"
+"$MAKE_TAPES" 8/12 "$SIZE_MIB" "$TEXT812"
 "$VORMIX" -a dumpraw "$RAW" >"$RAW_TEXT"
 
 # --- the commands compared ----------------------------------------------
@@ -70,10 +76,17 @@ readonly -a pflist_p=("$VORMIX" -p -a pflist "$DUMP")
 readonly -a pflist_v=("$VORMIX" -v -a pflist "$DUMP")
 readonly -a scan=("$VORMIX" -a scan "$RAW")
 readonly -a pfcat_display=("$VORMIX" -t display -a pfcat "$DUMP")
+readonly -a pfload_display=("$VORMIX" -t display -a pfload "$DUMP")
+readonly -a pfcat_display63=("$VORMIX" -t display63 -a pfcat "$TEXT63")
+readonly -a pfcat_612=("$VORMIX" -t 6/12 -a pfcat "$TEXT612")
+readonly -a pfcat_812=("$VORMIX" -t 8/12 -a pfcat "$TEXT812")
 readonly -a xxd_raw=(xxd "$RAW")
 readonly -a cat_raw_text=(cat "$RAW_TEXT")
 readonly -a cat_raw=(cat "$RAW")
 readonly -a cat_dump=(cat "$DUMP")
+readonly -a cat_text63=(cat "$TEXT63")
+readonly -a cat_text612=(cat "$TEXT612")
+readonly -a cat_text812=(cat "$TEXT812")
 readonly -a cp_dump=(cp "$DUMP" "$OUT/copy.tap")
 
 # Empties OUT, the working directory of every command.
@@ -118,9 +131,10 @@ verdict() {  # $1: 1 when the target is met; sets VERDICT
 
 ROW_FORMAT='%-42s %10s %10s %8s  %-14s %s\n'
 
-# compare LABEL VORMIX_CMD OTHER_CMD faster|slower TARGET
+# compare LABEL VORMIX_CMD OTHER_CMD faster|slower|report TARGET
 #   faster: OTHER/VORMIX must be at least TARGET
 #   slower: VORMIX/OTHER must be at most TARGET
+#   report: VORMIX/OTHER is shown, with no target (TARGET is not used)
 # OTHER_CMD is a plain tool, or the vormix command that VORMIX_CMD extends.
 compare() {
   local label=$1 mine=$2 other=$3 sense=$4 target=$5 ratio met
@@ -134,7 +148,11 @@ compare() {
     met=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r <= t) }')
     target="<= ${target}x"
   fi
-  verdict "$met"
+  if [[ $sense == report ]]; then
+    target="no target" VERDICT=
+  else
+    verdict "$met"
+  fi
   printf "$ROW_FORMAT" "$label" "$(ms "$MEDIAN_A_US")" "$(ms "$MEDIAN_B_US")" \
     "${ratio}x" "$target" "$VERDICT"
   printf '    runs, ms: %s:%s\n              %s:%s\n' "$mine" "$RUNS_A" "$other" "$RUNS_B"
@@ -151,7 +169,8 @@ peak_rss() {
   printf '%-42s %10s KiB  < %s KiB  %s\n' "$1" "$kib" "$RSS_LIMIT_KIB" "$VERDICT"
 }
 
-readonly -a ACTIONS=(dumpraw dumpaf pflist pfload dumpraw_p pflist_p pflist_v scan pfcat_display)
+readonly -a ACTIONS=(dumpraw dumpaf pflist pfload dumpraw_p pflist_p pflist_v scan pfcat_display
+  pfload_display pfcat_display63 pfcat_612 pfcat_812)
 
 mkdir -p "$OUT"
 cd "$OUT"
@@ -159,9 +178,11 @@ echo "vormix benchmark: $SIZE_MIB MiB images, median of $RUNS alternating runs"
 echo "machine: $(nproc --all) cores ($(nproc) of them for this run), $(uname -sm)," \
      "$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), load $(cut -d ' ' -f 1-3 /proc/loadavg)"
 echo "images: $(stat -c %s "$RAW") bytes raw, $(stat -c %s "$DUMP") bytes dump tape," \
-     "$(stat -c %s "$RAW_TEXT") bytes of dumpraw output"
+     "$(stat -c %s "$TEXT63"), $(stat -c %s "$TEXT612") and $(stat -c %s "$TEXT812") bytes" \
+     "of text tapes, $(stat -c %s "$RAW_TEXT") bytes of dumpraw output"
 echo "commands, run in $OUT with standard output on /dev/null:"
-for name in "${ACTIONS[@]}" xxd_raw cat_raw_text cat_raw cat_dump cp_dump; do
+for name in "${ACTIONS[@]}" xxd_raw cat_raw_text cat_raw cat_dump cat_text63 cat_text612 \
+  cat_text812 cp_dump; do
   declare -n command=$name
   printf '  %-13s %s\n' "$name" "${command[*]}"
 done
@@ -182,6 +203,10 @@ compare "pflist -p vs pflist" pflist_p pflist slower 1.1
 compare "pflist -v vs pflist" pflist_v pflist slower 2
 compare "scan vs cat of the image" scan cat_raw slower 1.6
 compare "pfcat -t display vs cat of the dump tape" pfcat_display cat_dump slower 3
+compare "pfload -t display vs cp of the dump tape" pfload_display cp_dump report -
+compare "pfcat -t display63 vs cat of its text tape" pfcat_display63 cat_text63 slower 3
+compare "pfcat -t 6/12 vs cat of its text tape" pfcat_612 cat_text612 report -
+compare "pfcat -t 8/12 vs cat of its text tape" pfcat_812 cat_text812 slower 3
 echo
 echo "peak resident memory"
 for action in "${ACTIONS[@]}"; do peak_rss "$action"; done

@@ -163,6 +163,23 @@ Words TextLineWords(const std::vector<std::string>& lines) {
   return CodesToWords(codes);
 }
 
+Words TwelveBitLineWords(const std::vector<std::string>& lines) {
+  std::vector<uint16_t> chars;
+  for (const std::string& line : lines) {
+    for (const char c : line) chars.push_back(static_cast<uint8_t>(c));
+    do {
+      chars.push_back(0);
+    } while (chars.size() % 5 != 0);
+  }
+  Words words;
+  for (size_t at = 0; at < chars.size(); at += 5) {
+    Word60 word = 0;
+    for (size_t k = at; k < at + 5; ++k) word = word << 12 | chars[k];
+    words.push_back(word);
+  }
+  return words;
+}
+
 Word60 DisplayWord(const std::string& text) {
   Word60 word = 0;
   for (size_t k = 0; k < 10; ++k) {

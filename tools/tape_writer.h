@@ -66,6 +66,12 @@ std::vector<uint8_t> TextCodes(const std::string& text);
 // are both 00 (a word of 00 more when the line's codes reach character 8).
 Words TextLineWords(const std::vector<std::string>& lines);
 
+// The words of a file of text lines as "-t 8/12" reads them: each line's
+// bytes as 12-bit characters, then 0000 up to the end of a word whose
+// fifth character is 0000 (a word of 0000 more when the line fills its
+// last word).
+Words TwelveBitLineWords(const std::vector<std::string>& lines);
+
 // Bit 47 of a control word: a record that begins with a control word is
 // then never taken for a catalog entry, whose bits 47..30 are zero.
 constexpr Word60 kControlWordMark = Word60{1} << 47;

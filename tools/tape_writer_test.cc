@@ -261,5 +261,23 @@ TEST(EndOfMediumTest, IsTheContainersMarker) {
             (Bytes{0xFF, 0xFF}));
 }
 
+// Lines of every length around a word's five characters read back whole
+// through the decoder of "-t 8/12".
+TEST(TwelveBitLineWordsTest, ReadsBackThroughTheTextDecoder) {
+  const std::string alphabet = "Hello, world! {x|y} ~`@^";
+  std::vector<std::string> lines;
+  std::string expected;
+  for (size_t length = 0; length <= 11; ++length) {
+    lines.push_back(alphabet.substr(length, length));
+    expected += lines.back() + "\n";
+  }
+  const Words words = TwelveBitLineWords(lines);
+  CapturedOutput out;
+  TextDecoder eightTwelve(Charset::kEightTwelve, out.out());
+  eightTwelve.Decode(words.data(), static_cast<int32_t>(words.size()));
+  eightTwelve.Finish();
+  EXPECT_EQ(out.Text(), expected);
+}
+
 }  // namespace
 }  // namespace vormix
