@@ -75,6 +75,7 @@ readonly -a dumpraw_p=("$VORMIX" -p -a dumpraw "$RAW")
 readonly -a pflist_p=("$VORMIX" -p -a pflist "$DUMP")
 readonly -a pflist_v=("$VORMIX" -v -a pflist "$DUMP")
 readonly -a scan=("$VORMIX" -a scan "$RAW")
+readonly -a pfcat=("$VORMIX" -a pfcat "$DUMP")
 readonly -a pfcat_display=("$VORMIX" -t display -a pfcat "$DUMP")
 readonly -a pfload_display=("$VORMIX" -t display -a pfload "$DUMP")
 readonly -a pfcat_display63=("$VORMIX" -t display63 -a pfcat "$TEXT63")
@@ -169,7 +170,7 @@ peak_rss() {
   printf '%-42s %10s KiB  < %s KiB  %s\n' "$1" "$kib" "$RSS_LIMIT_KIB" "$VERDICT"
 }
 
-readonly -a ACTIONS=(dumpraw dumpaf pflist pfload dumpraw_p pflist_p pflist_v scan pfcat_display
+readonly -a ACTIONS=(dumpraw dumpaf pflist pfload dumpraw_p pflist_p pflist_v scan pfcat pfcat_display
   pfload_display pfcat_display63 pfcat_612 pfcat_812)
 
 mkdir -p "$OUT"
@@ -202,6 +203,7 @@ compare "dumpraw -p vs dumpraw" dumpraw_p dumpraw slower 1.1
 compare "pflist -p vs pflist" pflist_p pflist slower 1.1
 compare "pflist -v vs pflist" pflist_v pflist slower 2
 compare "scan vs cat of the image" scan cat_raw slower 1.6
+compare "pfcat vs cat of the dump tape" pfcat cat_dump report -
 compare "pfcat -t display vs cat of the dump tape" pfcat_display cat_dump slower 3
 compare "pfload -t display vs cp of the dump tape" pfload_display cp_dump report -
 compare "pfcat -t display63 vs cat of its text tape" pfcat_display63 cat_text63 slower 3
