@@ -1,16 +1,17 @@
-// The choice between the SSSE3 paths of the hot loops (the ASCII-Fancy
-// dump and the word packing) and their portable loops.
+// The choice between the vector paths of the hot loops and their portable
+// loops: SSSE3 for the ASCII-Fancy text and the word images, AVX2 for the
+// six-bit text.
 //
-// On x86-64 each SSSE3 path is one function compiled for SSSE3 alone
-// (__attribute__((target("ssse3")))); the rest of the program keeps the
-// baseline instruction set, so the binary runs on any x86-64 processor.
-// Whether the processor has SSSE3 is asked once, at start-up; a processor
-// without it, and every other processor, runs the portable loops, which
-// give the same bytes.
+// On x86-64 each vector path is one function compiled for its instruction
+// set alone (__attribute__((target("ssse3"))) or target("avx2")); the rest
+// of the program keeps the baseline instruction set, so the binary runs on
+// any x86-64 processor. Which sets the processor has is asked once, at
+// start-up; a processor without one, and every other processor, runs the
+// portable loops, which give the same bytes.
 #ifndef VORMIX_BASE_VECTOR_PATHS_H_
 #define VORMIX_BASE_VECTOR_PATHS_H_
 
-// 1 where the SSSE3 paths are compiled: x86-64, unless the build turned
+// 1 where the vector paths are compiled: x86-64, unless the build turned
 // them off (VORMIX_NO_SSSE3).
 #if defined(__x86_64__) && !defined(VORMIX_NO_SSSE3)
 #define VORMIX_SSSE3_PATHS 1
@@ -24,10 +25,13 @@ namespace vormix {
 // SSSE3 and they have not been turned off.
 bool Ssse3PathsOn();
 
+// True when the AVX2 paths run, on the same terms.
+bool Avx2PathsOn();
+
 // Off makes every processor run the portable loops, so that the tests
 // check them on the machine that runs the tests; on gives back the
 // processor's own choice.
-void SetSsse3Paths(bool on);
+void SetVectorPaths(bool on);
 
 }  // namespace vormix
 

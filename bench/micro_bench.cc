@@ -14,7 +14,7 @@
 #include "dump/ascii_fancy_dump.h"
 #include "dump/raw_dump.h"
 #include "pfdump/text_decoder.h"
-#include "pfdump/word_buffer.h"
+#include "pfdump/word_images.h"
 #include "tape/tape_image.h"
 #include "tools/tape_writer.h"
 
@@ -64,26 +64,27 @@ void BM_DumpAsciiFancyRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_DumpAsciiFancyRecord);
 
-void BM_PackRecordWords(benchmark::State& state) {
-  WordBuffer buffer;
+void BM_WriteWordImages(benchmark::State& state) {
+  const RecordWords record(kRecord.bytes, kRecordBytes);
+  std::vector<char> images(8 * static_cast<size_t>(record.count()));
   while (state.KeepRunning()) {
-    benchmark::DoNotOptimize(
-        PackRecordWords(kRecord.bytes, kRecordBytes, buffer));
+    WriteWordImages(record, 0, record.count(), images.data());
     benchmark::ClobberMemory();
   }
   SetBytesProcessed(state);
 }
-BENCHMARK(BM_PackRecordWords);
+BENCHMARK(BM_WriteWordImages);
 
 // The text of one block of 512 words, the words of the record.
 void BenchTextDecoder(benchmark::State& state, Charset charset) {
-  const Words words = RandomWords(kRecordBytes * 2 / 15, 12345);
+  const Bytes bytes = WordsToBytes(RandomWords(kRecordBytes * 2 / 15, 12345));
+  const RecordWords record(bytes.data(), static_cast<int32_t>(bytes.size()));
   const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   {
     Output out(null);
     TextDecoder decoder(charset, out);
     while (state.KeepRunning()) {
-      decoder.Decode(words.data(), static_cast<int32_t>(words.size()));
+      decoder.Decode(record, 0, record.count());
     }
     decoder.Finish();
   }

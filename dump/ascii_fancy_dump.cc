@@ -1,140 +1,9 @@
 #include "dump/ascii_fancy_dump.h"
 
-#include "base/vector_paths.h"
 #include "tape/ascii_fancy_text.h"
 #include "tape/six_bit.h"
 
-#if VORMIX_SSSE3_PATHS
-#include <tmmintrin.h>
-#endif
-
 namespace vormix {
-
-namespace {
-
-// How far past the end of its text the record loop may store: the vector
-// path stores 16 bytes at a time and keeps as few as 2 of them.
-constexpr size_t kTextSlack = 16;
-
-#if VORMIX_SSSE3_PATHS
-
-// The shuffles that compact the text of a pair of words, whose characters
-// 0 to 4 and 5 to 9 sit in bytes 0 to 9 of a vector: for each word, by the
-// mask of which of its first four characters are zero, the bytes it keeps
-// (its fifth always gives one), and their number.
-struct PairShuffles {
-  alignas(8) uint8_t first[16][8];
-  alignas(8) uint8_t second[16][8];
-  uint8_t kept[16];
-  PairShuffles() {
-    for (int zeros = 0; zeros < 16; ++zeros) {
-      int n = 0;
-      for (int k = 0; k < 5; ++k) {
-        if (k == 4 || !(zeros & (1 << k))) {
-          first[zeros][n] = static_cast<uint8_t>(k);
-          second[zeros][n] = static_cast<uint8_t>(5 + k);
-          ++n;
-        }
-      }
-      kept[zeros] = static_cast<uint8_t>(n);
-      for (; n < 8; ++n) first[zeros][n] = second[zeros][n] = 0x80;
-    }
-  }
-};
-
-const PairShuffles kPairShuffles;
-
-// The text of two words, the 15 bytes at pair (16 may be read), at text;
-// returns its end. Character i (0 to 9) of the pair is the 12 bits at bit
-// 12i: an even one is all of byte 3j and the top half of byte 3j + 1
-// (j = i / 2), an odd one the bottom half of byte 3j + 1 and all of byte
-// 3j + 2. Lane i of A holds the first of its two bytes, lane i of B the
-// second; lanes 10 to 15 are zero.
-__attribute__((target("ssse3"))) char* WriteAsciiFancyPair(const uint8_t* pair,
-                                                           char* text) {
-  const __m128i kFirst =
-      _mm_setr_epi8(0, 1, 3, 4, 6, 7, 9, 10, 12, 13, -1, -1, -1, -1, -1, -1);
-  const __m128i kSecond =
-      _mm_setr_epi8(1, 2, 4, 5, 7, 8, 10, 11, 13, 14, -1, -1, -1, -1, -1, -1);
-  const __m128i kEven = _mm_set1_epi16(0x00FF);     // bytes of even characters
-  const __m128i kLowNibbles = _mm_set1_epi8(0x0F);  // per byte
-  const __m128i kLineFeeds = _mm_setr_epi8(0, 0, 0, 0, '\n', 0, 0, 0, 0, '\n',
-                                           0, 0, 0, 0, 0, 0);  // fifth places
-
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pair));
-  const __m128i a = _mm_shuffle_epi8(bytes, kFirst);
-  const __m128i b = _mm_shuffle_epi8(bytes, kSecond);
-  // Low 8 bits: the bottom half of A and the top half of B for an even
-  // character (the 16-bit shifts move no bit across a byte that the masks
-  // keep), all of B for an odd one.
-  const __m128i evenLow =
-      _mm_or_si128(_mm_andnot_si128(kLowNibbles, _mm_slli_epi16(a, 4)),
-                   _mm_and_si128(kLowNibbles, _mm_srli_epi16(b, 4)));
-  __m128i low =
-      _mm_or_si128(_mm_and_si128(kEven, evenLow), _mm_andnot_si128(kEven, b));
-  // All 12 bits: A and the top half of B for an even character, the bottom
-  // half of A and B for an odd one.
-  const __m128i bits = _mm_or_si128(_mm_and_si128(a, _mm_set1_epi16(0x0FFF)),
-                                    _mm_and_si128(b, _mm_set1_epi16(-16)));
-  const __m128i zero = _mm_cmpeq_epi8(bits, _mm_setzero_si128());
-  // A zero fifth character gives a line feed; its low bits are zero.
-  low = _mm_or_si128(low, _mm_and_si128(zero, kLineFeeds));
-
-  // Zero characters in the first four places of either word are dropped.
-  const int dropped = _mm_movemask_epi8(zero) & 0x1EF;
-  if (dropped == 0) {  // the common case: ten bytes, in place
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), low);
-    return text + 10;
-  }
-  const int first = dropped & 0xF;
-  const int second = dropped >> 5;
-  const __m128i shuffle = _mm_unpacklo_epi64(
-      _mm_loadl_epi64(
-          reinterpret_cast<const __m128i*>(kPairShuffles.first[first])),
-      _mm_loadl_epi64(
-          reinterpret_cast<const __m128i*>(kPairShuffles.second[second])));
-  const __m128i text2 = _mm_shuffle_epi8(low, shuffle);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(text), text2);
-  text += kPairShuffles.kept[first];
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(text), _mm_srli_si128(text2, 8));
-  return text + kPairShuffles.kept[second];
-}
-
-// The text of the first pairs of words of a record of length bytes at
-// text, while a 16-byte load stays within the record, and at most words
-// words; sets *done to the number of words written and returns the end.
-__attribute__((target("ssse3"))) char* WriteAsciiFancyPairs(
-    const uint8_t* bytes, int32_t length, int32_t words, char* text,
-    int32_t* done) {
-  const int32_t pairs = WholeLoadablePairs(length, words);
-  for (int32_t p = 0; p < pairs; ++p) {
-    text = WriteAsciiFancyPair(bytes + 15 * p, text);
-  }
-  *done = 2 * pairs;
-  return text;
-}
-
-#endif  // VORMIX_SSSE3_PATHS
-
-// The text of words 0 to words - 1 of a record of length bytes at text,
-// storing up to kTextSlack bytes past its end; returns its end. The SSSE3
-// path, when it runs, takes pairs of words first, WriteAsciiFancyWord the
-// rest (all of them without it).
-char* WriteAsciiFancyWords(const uint8_t* bytes, int32_t length, int32_t words,
-                           char* text) {
-  int32_t w = 0;
-#if VORMIX_SSSE3_PATHS
-  if (Ssse3PathsOn()) {
-    text = WriteAsciiFancyPairs(bytes, length, words, text, &w);
-  }
-#else
-  static_cast<void>(length);
-#endif
-  for (; w < words; ++w) text = WriteAsciiFancyWord(LoadWord60(bytes, w), text);
-  return text;
-}
-
-}  // namespace
 
 void DumpAsciiFancyRecord(int64_t /*recordNumber*/, const uint8_t* bytes,
                           int32_t length, Output& out) {
@@ -150,8 +19,9 @@ void DumpAsciiFancyBits(const BitString& bits, Output& out) {
   const int32_t chars = bits.chars / 2;
   const int32_t words = chars / 5;
   // Every character gives at most one byte.
-  char* const start = out.Reserve(static_cast<size_t>(chars) + kTextSlack);
-  char* text = WriteAsciiFancyWords(bits.bytes, bits.length, words, start);
+  char* const start =
+      out.Reserve(static_cast<size_t>(chars) + kAsciiFancySlack);
+  char* text = WriteAsciiFancyWords(RecordWords(bits), 0, words, start);
   // A last incomplete word has no fifth character, so it ends no line.
   for (int32_t i = 5 * words; i < chars; ++i) {
     const int32_t c = GetTwelveBitChar(bits.bytes, i);

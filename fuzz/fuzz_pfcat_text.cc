@@ -58,11 +58,14 @@ class MemoryOutput {
 // The text of words decoded in the pieces that end where pieceEnds says.
 std::string DecodeInPieces(Charset charset, const Words& words,
                            const std::vector<size_t>& pieceEnds) {
+  const vormix::Bytes bytes = WordsToBytes(words);
+  const RecordWords record(bytes.data(), static_cast<int32_t>(bytes.size()));
   MemoryOutput decoded;
   TextDecoder decoder(charset, decoded.out());
   size_t from = 0;
   for (const size_t to : pieceEnds) {
-    decoder.Decode(words.data() + from, static_cast<int32_t>(to - from));
+    decoder.Decode(record, static_cast<int32_t>(from),
+                   static_cast<int32_t>(to - from));
     from = to;
   }
   decoder.Finish();

@@ -3,7 +3,9 @@
 // the checking listing all share.
 //
 // The walk hands each block's data words, a block at a time, to a sink: a
-// type with an operation Write(const Word60* words, int32_t count). The
+// type with an operation Write(const RecordWords& record, int32_t first,
+// int32_t count), for words first to first + count - 1 of the record, read
+// where the reader holds them: no word is packed or copied on the way. The
 // sink is a template parameter, so that the walk and the sink's writing
 // compile into one loop, with no call through a pointer per block.
 #ifndef VORMIX_PFDUMP_CHAIN_WALK_H_
@@ -13,8 +15,8 @@
 
 #include "base/output.h"
 #include "pfdump/dump_tape.h"
-#include "pfdump/word_buffer.h"
-#include "tape/six_bit.h"
+#include "pfdump/word_images.h"
+#include "tape/record_words.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
@@ -28,37 +30,37 @@ struct ChainEnd {
                       // marked bad on the tape
 };
 
-// Follows the chain of the catalog entry packed in buffer, from its block
-// length L0, fetching records as the chain runs off the end of one, and
-// calls sink.Write for every block of at least one data word, in tape
-// order. A block never reaches past its record: words past the record's
-// end are not data. Ends at the EOI control word (whose block carries no
-// data) or at a record that cannot be read or gives no words; buffer then
-// holds the record that ended the walk. The catalog entry is the last
-// record the tape delivered before the walk.
+// Follows the chain of the catalog entry, from its block length L0,
+// fetching records as the chain runs off the end of one, and calls
+// sink.Write for every block of at least one data word, in tape order. A
+// block never reaches past its record: words past the record's end are
+// not data. Ends at the EOI control word (whose block carries no data) or
+// at a record that cannot be read or gives no words. The catalog entry is
+// the last record the tape delivered before the walk.
 template <typename Sink>
-ChainEnd WalkChain(TapeImage& tape, WordBuffer& buffer, Sink& sink) {
+ChainEnd WalkChain(TapeImage& tape, RecordWords entry, Sink& sink) {
   ChainEnd end;
   const int64_t entryRecord = tape.records_delivered();
+  RecordWords record = entry;
   int32_t e = 0;
-  int32_t blockLength = BlockLength(buffer.word(0));
+  int32_t blockLength = BlockLength(record.word(0));
   for (;;) {
     e += blockLength + 1;
-    if (e >= buffer.count()) {
-      if (ReadPackedRecord(tape, buffer) != ReadResult::kRecordRead) break;
-      if (buffer.count() == 0) break;
+    if (e >= record.count()) {
+      if (ReadRecordWords(tape, &record) != ReadResult::kRecordRead) break;
+      if (record.count() == 0) break;
       e = 0;
     }
-    const Word60 control = buffer.word(e);
+    const Word60 control = record.word(e);
     blockLength = BlockLength(control);
     if (BlockFlag(control) == kEoiFlag) {
       end.eoi = true;
       break;
     }
-    const int32_t inRecord = buffer.count() - 1 - e;
+    const int32_t inRecord = record.count() - 1 - e;
     const int32_t count = blockLength < inRecord ? blockLength : inRecord;
     if (count > 0) {
-      sink.Write(buffer.words() + e + 1, count);
+      sink.Write(record, e + 1, count);
       end.words += count;
     }
   }
@@ -69,7 +71,8 @@ ChainEnd WalkChain(TapeImage& tape, WordBuffer& buffer, Sink& sink) {
 // A sink that keeps nothing: for a walk that only counts the words, or
 // whose file could not be created.
 struct DiscardWords {
-  void Write(const Word60* /*words*/, int32_t /*count*/) {}
+  void Write(const RecordWords& /*record*/, int32_t /*first*/,
+             int32_t /*count*/) {}
 };
 
 // A sink that writes each word as its 8 bytes, least significant byte
@@ -78,21 +81,11 @@ class WordImageWriter {
  public:
   explicit WordImageWriter(Output& out) : out_(out) {}
 
-  // count is at most a block's 511 words, so the bytes always fit one
+  // count is at most a record's 546 words, so the bytes always fit one
   // Reserve.
-  void Write(const Word60* words, int32_t count) {
+  void Write(const RecordWords& record, int32_t first, int32_t count) {
     const size_t bytes = 8 * static_cast<size_t>(count);
-    if (kLittleEndianHost) {
-      // The words in memory are already the bytes of the file.
-      out_.Write(words, bytes);
-      return;
-    }
-    char* image = out_.Reserve(bytes);
-    for (int32_t i = 0; i < count; ++i) {
-      for (int b = 0; b < 8; ++b) {
-        *image++ = static_cast<char>(words[i] >> (8 * b));
-      }
-    }
+    WriteWordImages(record, first, count, out_.Reserve(bytes));
     out_.Commit(bytes);
   }
 

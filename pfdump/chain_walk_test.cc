@@ -14,8 +14,12 @@ namespace {
 // A sink that keeps every block it is handed.
 struct KeptBlocks {
   std::vector<Words> blocks;
-  void Write(const Word60* words, int32_t count) {
-    blocks.emplace_back(words, words + count);
+  void Write(const RecordWords& record, int32_t first, int32_t count) {
+    Words block;
+    for (int32_t w = first; w < first + count; ++w) {
+      block.push_back(record.word(w));
+    }
+    blocks.push_back(block);
   }
 };
 
@@ -40,11 +44,11 @@ TEST_P(WalkChainTest, HandsEveryBlockToTheSink) {
   CapturedOutput messages;
   TapeImage tape(messages.out());
   ASSERT_EQ(tape.Open(dir.File("image.tap").c_str()), 0);
-  WordBuffer buffer;
-  ASSERT_EQ(ReadPackedRecord(tape, buffer), ReadResult::kRecordRead);
+  RecordWords entry;
+  ASSERT_EQ(ReadRecordWords(tape, &entry), ReadResult::kRecordRead);
 
   KeptBlocks sink;
-  const ChainEnd end = WalkChain(tape, buffer, sink);
+  const ChainEnd end = WalkChain(tape, entry, sink);
   EXPECT_EQ(sink.blocks, c.blocks);
   EXPECT_EQ(end.eoi, c.eoi);
   int64_t words = 0;
@@ -53,10 +57,13 @@ TEST_P(WalkChainTest, HandsEveryBlockToTheSink) {
   EXPECT_EQ(end.words, words);
   // The walk reads no record past the one that ended it.
   if (c.after.empty()) {
-    EXPECT_NE(ReadPackedRecord(tape, buffer), ReadResult::kRecordRead);
+    EXPECT_NE(ReadRecordWords(tape, &entry), ReadResult::kRecordRead);
   } else {
-    ASSERT_EQ(ReadPackedRecord(tape, buffer), ReadResult::kRecordRead);
-    EXPECT_EQ(Words(buffer.words(), buffer.words() + buffer.count()), c.after);
+    ASSERT_EQ(ReadRecordWords(tape, &entry), ReadResult::kRecordRead);
+    ASSERT_EQ(entry.count(), static_cast<int32_t>(c.after.size()));
+    for (int32_t w = 0; w < entry.count(); ++w) {
+      EXPECT_EQ(entry.word(w), c.after[static_cast<size_t>(w)]) << "word " << w;
+    }
   }
   EXPECT_EQ(messages.Text(), "");
 }
@@ -101,8 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WordImageWriterTest, WritesEachWordLeastSignificantByteFirst) {
   CapturedOutput out;
   WordImageWriter images(out.out());
-  const Word60 words[2] = {0x0123456789ABCDEFu, 0x0FEDCBA987654321u};
-  images.Write(words, 2);
+  const Bytes bytes = WordsToBytes({0x0123456789ABCDEFu, 0x0FEDCBA987654321u});
+  images.Write(RecordWords(bytes.data(), static_cast<int32_t>(bytes.size())), 0,
+               2);
   EXPECT_EQ(out.Text(), std::string("\xEF\xCD\xAB\x89\x67\x45\x23\x01"
                                     "\x21\x43\x65\x87\xA9\xCB\xED\x0F",
                                     16));

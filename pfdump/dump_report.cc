@@ -7,7 +7,7 @@
 
 namespace vormix {
 
-FileReport FileAtEntry(const TapeImage& tape, const WordBuffer& entry,
+FileReport FileAtEntry(const TapeImage& tape, const RecordWords& entry,
                        const char* name) {
   FileReport file;
   std::strncpy(file.name, name, sizeof file.name - 1);

@@ -11,7 +11,7 @@
 
 #include "pfdump/chain_walk.h"
 #include "pfdump/dump_tape.h"
-#include "pfdump/word_buffer.h"
+#include "tape/record_words.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
@@ -31,7 +31,7 @@ struct FileReport {
 
 // The fields of the catalog entry that the tape delivered last, packed in
 // entry, whose trimmed name is name.
-FileReport FileAtEntry(const TapeImage& tape, const WordBuffer& entry,
+FileReport FileAtEntry(const TapeImage& tape, const RecordWords& entry,
                        const char* name);
 
 class DumpReport {
@@ -60,8 +60,8 @@ class DumpReport {
 
 // The one loop of pflist, pfload and pfcat: reports the heading of labels,
 // then, for every catalog entry that ReadMatchingEntry finds up to the
-// first record that cannot be read, calls visit(buffer, file) with the
-// entry packed in buffer and its FileReport, and reports the file done.
+// first record that cannot be read, calls visit(entry, file) with the
+// entry's words and its FileReport, and reports the file done.
 // visit walks the entry's chain as it needs and returns false when the
 // file did not come out whole.
 template <typename Visit>
@@ -69,14 +69,14 @@ DumpTapeResult VisitMatchingEntries(TapeImage& tape, const DumpLabels& labels,
                                     const char* mask, DumpReport& report,
                                     Visit visit) {
   DumpTapeResult result;
-  WordBuffer buffer;
+  RecordWords entry;
   report.Heading(labels);
   char name[41];
-  while (ReadMatchingEntry(tape, buffer, mask, name) ==
+  while (ReadMatchingEntry(tape, mask, name, &entry) ==
          ReadResult::kRecordRead) {
     ++result.matched_files;
-    FileReport file = FileAtEntry(tape, buffer, name);
-    if (!visit(buffer, file)) ++result.incomplete_files;
+    FileReport file = FileAtEntry(tape, entry, name);
+    if (!visit(entry, file)) ++result.incomplete_files;
     report.FileDone(file);
   }
   return result;

@@ -59,55 +59,47 @@ void PrintDumpHeading(const DumpLabels& labels, const char* lead, Output& out) {
   out.Printf("%s VRN %s, created %s\n", lead, labels.vrn, dateText);
 }
 
-// No record of the record buffer gives more words than the word buffer
-// holds, so every record read is packed whole.
-static_assert(8 * kRecordCapacity / 60 <= WordBuffer::kCapacity &&
-                  kSevenTrackCapacity / 10 <= WordBuffer::kCapacity,
-              "a record's words fit the word buffer");
-
-ReadResult ReadPackedRecord(TapeImage& tape, WordBuffer& buffer) {
-  // Packed where the reader holds it: no copy.
+ReadResult ReadRecordWords(TapeImage& tape, RecordWords* record) {
+  // Read where the reader holds it: no copy.
   const ReadResult result = tape.ReadRecord();
-  const RecordBytes& record = tape.record();
-  PackBitStringWords(
-      result == ReadResult::kRecordRead ? record.bits : BitString{}, buffer);
+  *record = result == ReadResult::kRecordRead ? RecordWords(tape.record().bits)
+                                              : RecordWords();
   return result;
 }
 
-ReadResult ReadMatchingEntry(TapeImage& tape, WordBuffer& buffer,
-                             const char* mask, char* name) {
+ReadResult ReadMatchingEntry(TapeImage& tape, const char* mask, char* name,
+                             RecordWords* entry) {
   for (;;) {
     const ReadResult result = tape.ReadRecord();
     if (tape.ReadsOnAfter(result)) continue;
     if (result != ReadResult::kRecordRead) return result;
-    // Word 0 tells an entry; only an entry is packed whole, so the records
-    // of the chains that a listing passes over cost one word each.
-    const RecordBytes& record = tape.record();
-    if (record.bits.chars < 10 ||
-        !IsCatalogEntry(LoadWord60(record.bits.bytes, 0))) {
-      continue;
+    // Word 0 tells an entry, so the records of the chains that a listing
+    // passes over cost one word each.
+    const RecordWords record(tape.record().bits);
+    if (record.count() == 0 || !IsCatalogEntry(record.word(0))) continue;
+    GetTrimmedCatalogName(record, name);
+    if (MatchMask(mask, name)) {
+      *entry = record;
+      return ReadResult::kRecordRead;
     }
-    PackBitStringWords(record.bits, buffer);
-    GetTrimmedCatalogName(buffer, name);
-    if (MatchMask(mask, name)) return ReadResult::kRecordRead;
   }
 }
 
 int IsCatalogEntry(Word60 word) { return GetWordField(word, 47, 18) == 0; }
 
-void GetCatalogName(const WordBuffer& buffer, char* name) {
+void GetCatalogName(const RecordWords& entry, char* name) {
   for (int32_t w = 0; w < 4; ++w) {
-    GetWordDisplayString(buffer.word(10 + w), 0, 10, name + 10 * w);
+    GetWordDisplayString(entry.word(10 + w), 0, 10, name + 10 * w);
   }
 }
 
-void GetTrimmedCatalogName(const WordBuffer& buffer, char* name) {
-  GetCatalogName(buffer, name);
+void GetTrimmedCatalogName(const RecordWords& entry, char* name) {
+  GetCatalogName(entry, name);
   TrimTrailingBlanks(name);
 }
 
-void GetCatalogDate(const WordBuffer& buffer, char* dateChars) {
-  GetWordDisplayString(buffer.word(31), 1, 5, dateChars);
+void GetCatalogDate(const RecordWords& entry, char* dateChars) {
+  GetWordDisplayString(entry.word(31), 1, 5, dateChars);
 }
 
 }  // namespace vormix

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "base/output.h"
-#include "pfdump/word_buffer.h"
+#include "tape/record_words.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
@@ -50,32 +50,32 @@ struct DumpTapeResult {
   int32_t incomplete_files = 0;
 };
 
-// Reads the next record and packs it into buffer (no words when the read
-// delivered no record). Returns the ReadRecord result; the word count is
-// buffer.count().
-ReadResult ReadPackedRecord(TapeImage& tape, WordBuffer& buffer);
+// Reads the next record and sets *record to its words where the reader
+// holds them, valid until the next read (no words when the read delivered
+// no record). Returns the ReadRecord result.
+ReadResult ReadRecordWords(TapeImage& tape, RecordWords* record);
 
 // Reads on to the next catalog entry whose trimmed name matches mask (null:
-// every name): the entry packed in buffer, its name in name (41 bytes). A
-// record without words (a tape mark, 1 to 7 bytes) is passed over, never
-// tested, so no entry is ever taken twice. Returns kRecordRead at such an
-// entry, or the nonzero ReadRecord result of the record that could not be
-// read; buffer is packed only at an entry, and otherwise left as it was.
-ReadResult ReadMatchingEntry(TapeImage& tape, WordBuffer& buffer,
-                             const char* mask, char* name);
+// every name): *entry its words, valid until the next read, its name in
+// name (41 bytes). A record without words (a tape mark, 1 to 7 bytes) is
+// passed over, never tested, so no entry is ever taken twice. Returns
+// kRecordRead at such an entry, or the ReadRecord result of the record
+// that could not be read; *entry is set only at an entry.
+ReadResult ReadMatchingEntry(TapeImage& tape, const char* mask, char* name,
+                             RecordWords* entry);
 
 // 1 when word (slot 0 of a record) opens a catalog entry, otherwise 0.
 int IsCatalogEntry(Word60 word);
 
 // The 40 display-code characters of words 10 to 13 and a NUL into name
 // (41 bytes).
-void GetCatalogName(const WordBuffer& buffer, char* name);
+void GetCatalogName(const RecordWords& entry, char* name);
 
 // GetCatalogName with the trailing blanks cut off.
-void GetTrimmedCatalogName(const WordBuffer& buffer, char* name);
+void GetTrimmedCatalogName(const RecordWords& entry, char* name);
 
 // Characters 1 to 5 of word 31 and a NUL into dateChars (6 bytes).
-void GetCatalogDate(const WordBuffer& buffer, char* dateChars);
+void GetCatalogDate(const RecordWords& entry, char* dateChars);
 
 // The fields of a control word.
 inline int32_t BlockLength(Word60 word) {

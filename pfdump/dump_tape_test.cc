@@ -1,5 +1,6 @@
 #include "pfdump/dump_tape.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,9 +13,10 @@
 namespace vormix {
 namespace {
 
-void Pack(const Words& words, WordBuffer& buffer) {
-  const Bytes bytes = WordsToBytes(words);
-  PackRecordWords(bytes.data(), static_cast<int32_t>(bytes.size()), buffer);
+// The words of a record of the given words, its bytes held in storage.
+RecordWords Record(const Words& words, Bytes& storage) {
+  storage = WordsToBytes(words);
+  return RecordWords(storage.data(), static_cast<int32_t>(storage.size()));
 }
 
 struct EntryCase {
@@ -44,22 +46,22 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"ControlWord", ControlWord(0, 5), 0},
         EntryCase{"ControlWordWithoutMark", ControlWord(3, 5, 0), 1}));
 
-// A record of 32 words, no catalog entry, that fills every slot a shorter
-// entry after it could read.
+// A record of 32 words, no catalog entry, whose bytes the reader's buffer
+// still holds after a shorter entry read over them.
 Words Filler() { return Words(32, DisplayWord("ZZZZZZZZZZ")); }
 
-std::string NameOf(const WordBuffer& buffer) {
+std::string NameOf(const RecordWords& entry) {
   char name[41];
   std::memset(name, '#', sizeof name);
-  GetCatalogName(buffer, name);
+  GetCatalogName(entry, name);
   EXPECT_EQ(name[40], '\0');
   return std::string(name, 40);
 }
 
-std::string DateOf(const WordBuffer& buffer) {
+std::string DateOf(const RecordWords& entry) {
   char date[6];
   std::memset(date, '#', sizeof date);
-  GetCatalogDate(buffer, date);
+  GetCatalogDate(entry, date);
   EXPECT_EQ(date[5], '\0');
   return std::string(date, 5);
 }
@@ -70,9 +72,9 @@ TEST(CatalogEntryTest, NameIsFortyCharactersOfWords10To13) {
   entry[11] = DisplayWord("KLMNOPQRST");
   entry[12] = DisplayWord("UVWXYZ0123");
   entry[13] = DisplayWord("456789+-*/");
-  WordBuffer buffer;
-  Pack(entry, buffer);
-  EXPECT_EQ(NameOf(buffer), "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/");
+  Bytes storage;
+  EXPECT_EQ(NameOf(Record(entry, storage)),
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-*/");
 }
 
 // Codes 00 and 55 both give blanks; the name keeps them all.
@@ -81,17 +83,15 @@ TEST(CatalogEntryTest, NameEndsInTheBlanksOfCodes00And55) {
   entry[10] = DisplayWord("HELLO     ");  // five blanks of code 55
   entry[11] = DisplayWord("");            // ten of code 00
   entry[12] = DisplayWord("     ");
-  WordBuffer buffer;
-  Pack(entry, buffer);
-  EXPECT_EQ(NameOf(buffer), "HELLO" + std::string(35, ' '));
+  Bytes storage;
+  EXPECT_EQ(NameOf(Record(entry, storage)), "HELLO" + std::string(35, ' '));
 }
 
 TEST(CatalogEntryTest, DateIsCharacters1To5OfWord31) {
   Words entry(32, 0);
   entry[31] = DisplayWord("X86123XXXX");
-  WordBuffer buffer;
-  Pack(entry, buffer);
-  EXPECT_EQ(DateOf(buffer), "86123");
+  Bytes storage;
+  EXPECT_EQ(DateOf(Record(entry, storage)), "86123");
 }
 
 struct ShortEntryCase {
@@ -107,18 +107,19 @@ void PrintTo(const ShortEntryCase& c, std::ostream* os) {
 class ShortCatalogEntryTest : public testing::TestWithParam<ShortEntryCase> {};
 
 // Words the entry does not hold are zero words, blanks through the table,
-// never the words of the record before.
+// never the words of the record before, whose bytes follow the entry's.
 TEST_P(ShortCatalogEntryTest, MissingWordsGiveBlanks) {
   const ShortEntryCase& c = GetParam();
   Words entry = CatalogEntry("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", "86100", 2);
   entry.resize(c.words);
-  WordBuffer buffer;
-  Pack(Filler(), buffer);
-  Pack(entry, buffer);
-  ASSERT_EQ(buffer.count(), static_cast<int32_t>(c.words));
-  EXPECT_EQ(IsCatalogEntry(buffer.word(0)), 1);
-  EXPECT_EQ(NameOf(buffer), c.name);
-  EXPECT_EQ(DateOf(buffer), c.date);
+  Bytes storage = WordsToBytes(Filler());
+  const Bytes bytes = WordsToBytes(entry);
+  std::copy(bytes.begin(), bytes.end(), storage.begin());
+  const RecordWords record(storage.data(), static_cast<int32_t>(bytes.size()));
+  ASSERT_EQ(record.count(), static_cast<int32_t>(c.words));
+  EXPECT_EQ(IsCatalogEntry(record.word(0)), 1);
+  EXPECT_EQ(NameOf(record), c.name);
+  EXPECT_EQ(DateOf(record), c.date);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,11 +10,11 @@ DumpTapeResult ListPermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                   DumpReport& report) {
   DiskNames diskNames;
   return VisitMatchingEntries(tape, labels, mask, report,
-                              [&](WordBuffer& buffer, FileReport& file) {
+                              [&](const RecordWords& entry, FileReport& file) {
                                 file.disk_name = diskNames.GiveOut(file.name);
                                 if (!verify) return true;
                                 DiscardWords nowhere;
-                                file.chain = WalkChain(tape, buffer, nowhere);
+                                file.chain = WalkChain(tape, entry, nowhere);
                                 file.walked = true;
                                 file.bytes = 8 * file.chain.words;
                                 return file.chain.eoi;

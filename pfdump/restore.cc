@@ -15,26 +15,26 @@ namespace {
 // A sink that decodes the words as text.
 struct TextWriter {
   TextDecoder& decoder;
-  void Write(const Word60* words, int32_t count) {
-    decoder.Decode(words, count);
+  void Write(const RecordWords& record, int32_t first, int32_t count) {
+    decoder.Decode(record, first, count);
   }
 };
 
-// Walks the chain of the entry in buffer into out (null: nowhere) as word
+// Walks the chain of entry into out (null: nowhere) as word
 // images, or as text in charset.
-ChainEnd CopyChain(TapeImage& tape, WordBuffer& buffer, Charset charset,
+ChainEnd CopyChain(TapeImage& tape, const RecordWords& entry, Charset charset,
                    Output* out) {
   if (out == nullptr) {
     DiscardWords nowhere;
-    return WalkChain(tape, buffer, nowhere);
+    return WalkChain(tape, entry, nowhere);
   }
   if (charset == Charset::kNone) {
     WordImageWriter images(*out);
-    return WalkChain(tape, buffer, images);
+    return WalkChain(tape, entry, images);
   }
   TextDecoder decoder(charset, *out);
   TextWriter text{decoder};
-  const ChainEnd end = WalkChain(tape, buffer, text);
+  const ChainEnd end = WalkChain(tape, entry, text);
   decoder.Finish();
   return end;
 }
@@ -48,11 +48,12 @@ DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
                                  const char* mask, Charset charset,
                                  Files& files, DumpReport& report) {
   return VisitMatchingEntries(
-      tape, labels, mask, report, [&](WordBuffer& buffer, FileReport& file) {
+      tape, labels, mask, report,
+      [&](const RecordWords& entry, FileReport& file) {
         report.Copying(file);
-        Output* out = files.Open(buffer, file);
+        Output* out = files.Open(entry, file);
         const int64_t before = out != nullptr ? out->bytes_given() : 0;
-        file.chain = CopyChain(tape, buffer, charset, out);
+        file.chain = CopyChain(tape, entry, charset, out);
         file.walked = true;
         file.bytes = out != nullptr ? out->bytes_given() - before : 0;
         report.ChainEnded(file);
@@ -69,7 +70,7 @@ class DiskFiles {
   DiskFiles(const RestoreOptions& options, DumpReport& report)
       : options_(options), report_(report), created_(options.windows_names) {}
 
-  Output* Open(const WordBuffer& entry, FileReport& file) {
+  Output* Open(const RecordWords& entry, FileReport& file) {
     char dateChars[6];
     GetCatalogDate(entry, dateChars);
     // The files of a dump mostly share a few dates, and mktime looks at
@@ -111,7 +112,7 @@ struct OneOutput {
   Output& data;
   DiskNames names;
 
-  Output* Open(const WordBuffer& /*entry*/, FileReport& file) {
+  Output* Open(const RecordWords& /*entry*/, FileReport& file) {
     file.disk_name = names.GiveOut(file.name);
     return &data;
   }

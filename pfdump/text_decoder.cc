@@ -5,8 +5,13 @@
 #include <cstddef>
 #include <cstring>
 
+#include "base/vector_paths.h"
 #include "tape/ascii_fancy_text.h"
 #include "tape/display_code.h"
+
+#if VORMIX_SSSE3_PATHS
+#include <immintrin.h>
+#endif
 
 namespace vormix {
 namespace {
@@ -93,37 +98,188 @@ constexpr bool EndsLine(Word60 word) { return (word & 07777) == 0; }
 // the one character held back before it one more, a line end one more.
 constexpr int32_t kMaxSixBitBytes = 1 + 10 + 1;
 
-// Writes the text of words with writeRun(words, n, text), which writes the
-// text of n words at text, at most maxBytes a word, and returns its end; in
-// runs that fill the output buffer in place. Each run works on a copy of
-// writeRun, which the text written cannot alias, so that any state it
-// keeps stays in registers.
+// Writes the text of words first to first + count - 1 of record with
+// writeRun(record, w, n, text), which writes the text of words w to
+// w + n - 1 at text, at most maxBytes a word and storing up to slack bytes
+// past its end, and returns its end; in runs that fill the output buffer in
+// place. Each run works on a copy of writeRun, which the text written
+// cannot alias, so that any state it keeps stays in registers.
 template <typename WriteRun>
-void WriteWords(const Word60* words, int32_t count, int32_t maxBytes,
-                Output& out, WriteRun& writeRun) {
+void WriteWords(const RecordWords& record, int32_t first, int32_t count,
+                int32_t maxBytes, int32_t slack, Output& out,
+                WriteRun& writeRun) {
   const int32_t wordsPerRun =
-      static_cast<int32_t>(Output::kCapacity) / maxBytes;
+      (static_cast<int32_t>(Output::kCapacity) - slack) / maxBytes;
   while (count > 0) {
     const int32_t run = std::min(count, wordsPerRun);
-    char* const start = out.Reserve(static_cast<size_t>(run) * maxBytes);
+    char* const start = out.Reserve(static_cast<size_t>(run) * maxBytes +
+                                    static_cast<size_t>(slack));
     WriteRun step = writeRun;
-    char* const end = step(words, run, start);
+    char* const end = step(record, first, run, start);
     writeRun = step;
     out.Commit(static_cast<size_t>(end - start));
-    words += run;
+    first += run;
     count -= run;
   }
 }
 
-// The text of 8/12 words: the ASCII-Fancy rule, a word at a time.
+// The text of 8/12 words: the ASCII-Fancy rule.
 struct TwelveBitWords {
-  char* operator()(const Word60* words, int32_t count, char* text) const {
-    for (int32_t i = 0; i < count; ++i) {
-      text = WriteAsciiFancyWord(words[i], text);
-    }
-    return text;
+  char* operator()(const RecordWords& record, int32_t first, int32_t count,
+                   char* text) const {
+    return WriteAsciiFancyWords(record, first, count, text);
   }
 };
+
+#if VORMIX_SSSE3_PATHS
+
+// How far past the end of its text WriteSixBitTextAvx2 may store: a group
+// of six words stores up to 64 bytes after the 00 held back before it.
+constexpr int32_t kSixBitSlack = 65;
+
+// Bit 10j + 8 for j = 0 to 5: character 8 of each of six words.
+constexpr uint64_t CharEights() {
+  uint64_t bits = 0;
+  for (int j = 0; j < 6; ++j) bits |= uint64_t{1} << (10 * j + 8);
+  return bits;
+}
+constexpr uint64_t kCharEights = CharEights();
+
+// Gathers six-bit codes 4g to 4g + 3, for groups g = 0 to 7, of the bytes
+// in lane 0 (bytes 0 to 11) and lane 1 (bytes 12 to 23) of in, one code a
+// byte: each group of three bytes gives four codes.
+__attribute__((target("avx2"))) inline __m256i GroupCodes(__m256i in) {
+  const __m256i kGroups = _mm256_setr_epi8(
+      1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10,  // lane 0
+      1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+  const __m256i groups = _mm256_shuffle_epi8(in, kGroups);
+  // Codes 0 and 2 of each group shifted down with a high multiply, codes 1
+  // and 3 up with a low one.
+  const __m256i even = _mm256_mulhi_epu16(
+      _mm256_and_si256(groups, _mm256_set1_epi32(0x0FC0FC00)),
+      _mm256_set1_epi32(0x04000040));
+  const __m256i odd = _mm256_mullo_epi16(
+      _mm256_and_si256(groups, _mm256_set1_epi32(0x003F03F0)),
+      _mm256_set1_epi32(0x01000010));
+  return _mm256_or_si256(even, odd);
+}
+
+// Codes 0 to 31 of the bit string at bytes, one a byte (28 bytes are
+// read): bytes 0 to 11 go to lane 0, 12 to 23 to lane 1.
+__attribute__((target("avx2"))) inline __m256i UnpackCodes(
+    const uint8_t* bytes) {
+  return GroupCodes(_mm256_inserti128_si256(
+      _mm256_castsi128_si256(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 12)), 1));
+}
+
+// The table's bytes for 32 codes: the quarter of code bits 5 and 4
+// chosen by two blends of the four 16-byte quarters' shuffles.
+__attribute__((target("avx2"))) inline __m256i LookUpCodes(
+    __m256i codes, const __m256i* quarters) {
+  const __m256i bit4 = _mm256_slli_epi16(codes, 3);  // to bit 7 of each byte
+  const __m256i bit5 = _mm256_slli_epi16(codes, 2);
+  const __m256i low =
+      _mm256_blendv_epi8(_mm256_shuffle_epi8(quarters[0], codes),
+                         _mm256_shuffle_epi8(quarters[1], codes), bit4);
+  const __m256i high =
+      _mm256_blendv_epi8(_mm256_shuffle_epi8(quarters[2], codes),
+                         _mm256_shuffle_epi8(quarters[3], codes), bit4);
+  return _mm256_blendv_epi8(low, high, bit5);
+}
+
+// A bit for each of the 32 codes that is 00.
+__attribute__((target("avx2"))) inline uint64_t ZeroCodes(__m256i codes) {
+  return static_cast<uint32_t>(
+      _mm256_movemask_epi8(_mm256_cmpeq_epi8(codes, _mm256_setzero_si256())));
+}
+
+// The text of display and display63 from word w of record, through table,
+// six words at a time, at *text: a group of words that ends no line is
+// its 60 characters; at the first word that ends a line, the group's text
+// stops at that word's last character before its trailing 00 run, a line
+// feed follows, and the next group starts after it. Goes on while a group
+// lies before word end and its loads within the record; keeps
+// *pendingZeros (the 00, at most one, held back before the next word) and
+// *open (whether a line is open) as the portable decoder does, and
+// returns the word it stopped at.
+__attribute__((target("avx2"))) int32_t WriteSixBitTextAvx2(
+    const RecordWords& record, int32_t w, int32_t end, const char* table,
+    char** text, int32_t* pendingZeros, bool* open) {
+  __m256i quarters[4];
+  for (int q = 0; q < 4; ++q) {
+    quarters[q] = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * q)));
+  }
+  const uint8_t* const bytes = record.bytes();
+  char* out = *text;
+  int32_t pending = *pendingZeros;
+  bool lineOpen = *open;
+  // Word w starts at code 10w. A group's codes are unpacked from a code
+  // that starts a byte, 4 codes in 3 bytes: from code 10w when w is even,
+  // into vectors of codes 0 to 31 and 28 to 59 of the group; when w is odd,
+  // from the two codes before it, into codes -2 to 29 and 30 to 61, so that
+  // the first vector's text is stored two bytes early, over the two bytes
+  // before out, which are put back. A parity that changes from group to
+  // group, as lines end, costs no branch. The loads reach 52 bytes past
+  // byte floor(7.5w).
+  const char* const begin = *text;
+  while (w + 6 <= end && 15 * w / 2 + 52 <= record.length()) {
+    const int32_t odd = w & 1;
+    if (odd != 0 && out < begin + 2) break;  // no two bytes before out
+    const uint8_t* const group = bytes + 15 * w / 2 - odd;
+    const __m256i first = UnpackCodes(group);
+    const __m256i second = UnpackCodes(group + 21 + 3 * odd);
+    const uint64_t zeros =
+        ZeroCodes(first) >> (2 * odd) | ZeroCodes(second) << (28 + 2 * odd);
+    const uint64_t lineEnds = zeros & (zeros >> 1) & kCharEights;
+    // The 00 held back is written; the group's text follows it.
+    out[0] = table[0];
+    out += pending;
+    // The two bytes put back: before out when w is odd, past the group's
+    // text (where nothing is stored) when it is even.
+    char* const kept = out - 2 + 64 * (1 - odd);
+    char keptBytes[2];
+    std::memcpy(keptBytes, kept, 2);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out - 2 * odd),
+                        LookUpCodes(first, quarters));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 28 + 2 * odd),
+                        LookUpCodes(second, quarters));
+    std::memcpy(kept, keptBytes, 2);
+    if (lineEnds == 0) {
+      // A 00 last character is held back for the next group.
+      pending = static_cast<int32_t>(zeros >> 59) & 1;
+      out += 60 - pending;
+      lineOpen = true;
+      w += 6;
+      continue;
+    }
+    const int j = __builtin_ctzll(lineEnds) / 10;  // the word that ends it
+    // The trailing 00s of word j: the ones of its ten bits from the top.
+    const uint32_t word = static_cast<uint32_t>(zeros >> (10 * j)) & 0x3FF;
+    const int trailing = __builtin_clz(~(word << 22));
+    // A word of ten 00s drops the 00 before it as well: character 9 of
+    // word j - 1, or the one held back before the group.
+    const int32_t zeroBefore =
+        j > 0 ? static_cast<int32_t>(zeros >> (10 * j - 1)) & 1 : pending;
+    char* const lineFeed =
+        out + 10 * j + 10 - trailing - (trailing == 10 ? zeroBefore : 0);
+    *lineFeed = '\n';
+    out = lineFeed + 1;
+    pending = 0;
+    lineOpen = false;
+    w += j + 1;
+  }
+  *text = out;
+  *pendingZeros = pending;
+  *open = lineOpen;
+  return w;
+}
+
+#else
+constexpr int32_t kSixBitSlack = 0;
+#endif  // VORMIX_SSSE3_PATHS
 
 }  // namespace
 
@@ -141,9 +297,24 @@ class TextDecoder::SixBitWords {
 
   const LineState& line() const { return line_; }
 
-  // The text of count words; at most kMaxSixBitBytes a word.
-  char* operator()(const Word60* words, int32_t count, char* text) {
-    for (int32_t i = 0; i < count; ++i) text = DecodeWord(words[i], text);
+  // The text of words first to first + count - 1 of record; at most
+  // kMaxSixBitBytes a word, and up to kSixBitSlack bytes stored past its
+  // end. The AVX2 path, when it runs, takes display and display63 six
+  // words at a time; DecodeWord every word it leaves, and every word
+  // without it.
+  char* operator()(const RecordWords& record, int32_t first, int32_t count,
+                   char* text) {
+    const int32_t end = first + count;
+    for (int32_t w = first; w < end; ++w) {
+#if VORMIX_SSSE3_PATHS
+      if (!kPairs && Avx2PathsOn()) {
+        w = WriteSixBitTextAvx2(record, w, end, table_, &text,
+                                &line_.pendingZeros, &line_.open);
+        if (w == end) break;
+      }
+#endif
+      text = DecodeWord(record.word(w), text);
+    }
     return text;
   }
 
@@ -224,9 +395,11 @@ class TextDecoder::SixBitWords {
   LineState line_;
 };
 
-void TextDecoder::Decode(const Word60* words, int32_t count) {
-  const auto decode = [words, count, this](auto sixBit) {
-    WriteWords(words, count, kMaxSixBitBytes, out_, sixBit);
+void TextDecoder::Decode(const RecordWords& record, int32_t first,
+                         int32_t count) {
+  const auto decode = [&record, first, count, this](auto sixBit) {
+    WriteWords(record, first, count, kMaxSixBitBytes, kSixBitSlack, out_,
+               sixBit);
     line_ = sixBit.line();
   };
   // Every character set of kCharsets has its case: the compiler warns of
@@ -245,7 +418,7 @@ void TextDecoder::Decode(const Word60* words, int32_t count) {
     case Charset::kEightTwelve:
     case Charset::kNone: {
       TwelveBitWords twelveBit;
-      WriteWords(words, count, 5, out_, twelveBit);
+      WriteWords(record, first, count, 5, kAsciiFancySlack, out_, twelveBit);
       return;
     }
   }

@@ -16,12 +16,17 @@
 
 #include "base/output.h"
 #include "pfdump/charset.h"
+#include "tape/record_words.h"
 #include "tape/six_bit.h"
 
 namespace vormix {
 
 // TextDecoder: a permanent file's data words as text, in one of the
-// "-t" character sets, written to an Output as the words arrive.
+// "-t" character sets, written to an Output as the words arrive, read
+// straight from the bytes of the record that holds them: no word is packed
+// on the way. On x86-64 with AVX2, display and display63 take six words at
+// a time (base/vector_paths.h); the portable loop, word by word, gives the
+// same bytes.
 //
 // Only what a line's end may still drop is held back: the pending run of
 // 00 characters (a count) and a pending 74 or 76 of 6/12. Memory stays
@@ -33,8 +38,9 @@ class TextDecoder {
   TextDecoder(const TextDecoder&) = delete;
   TextDecoder& operator=(const TextDecoder&) = delete;
 
-  // Decodes the file's next count data words, in order.
-  void Decode(const Word60* words, int32_t count);
+  // Decodes the file's next count data words, words first to first +
+  // count - 1 of record, in order, straight from the record's bytes.
+  void Decode(const RecordWords& record, int32_t first, int32_t count);
 
   // Ends the file: writes the last line, if characters are left. The
   // decoder then starts afresh, as for another file.

@@ -33,24 +33,35 @@ Word60 Text(const std::string& text) { return DisplayWord(text); }
 
 constexpr Word60 kZeroWord = 0;
 
+// Decodes the words, as a record of exactly their bytes: no read past the
+// record's end goes unseen under the address sanitizer.
+void DecodeWords(TextDecoder& decoder, const Words& words) {
+  const Bytes bytes = WordsToBytes(words);
+  decoder.Decode(RecordWords(bytes.data(), static_cast<int32_t>(bytes.size())),
+                 0, static_cast<int32_t>(words.size()));
+}
+
 // The words decoded in one Decode, then Finish.
 std::string DecodeAll(Charset charset, const Words& words) {
   CapturedOutput captured;
   TextDecoder decoder(charset, captured.out());
-  decoder.Decode(words.data(), static_cast<int32_t>(words.size()));
+  DecodeWords(decoder, words);
   decoder.Finish();
   return captured.Text();
 }
 
-// The words decoded in pieces of the given sizes, in order, then Finish.
+// The words, one record, decoded in pieces of the given sizes, in order,
+// then Finish: pieces start at odd words as well as even ones.
 std::string DecodeInPieces(Charset charset, const Words& words,
                            const std::vector<int32_t>& pieces) {
+  const Bytes bytes = WordsToBytes(words);
+  const RecordWords record(bytes.data(), static_cast<int32_t>(bytes.size()));
   CapturedOutput captured;
   TextDecoder decoder(charset, captured.out());
-  size_t at = 0;
+  int32_t at = 0;
   for (const int32_t piece : pieces) {
-    decoder.Decode(words.data() + at, piece);
-    at += static_cast<size_t>(piece);
+    decoder.Decode(record, at, piece);
+    at += piece;
   }
   decoder.Finish();
   return captured.Text();
@@ -239,7 +250,7 @@ TEST(TextDecoderTest, NothingHeldBackRunsOnIntoTheNextFile) {
                          {Text("ABCDEFGHI")},
                          {Text("B")}};
   for (const Words& file : files) {
-    decoder.Decode(file.data(), static_cast<int32_t>(file.size()));
+    DecodeWords(decoder, file);
     decoder.Finish();
   }
   EXPECT_EQ(captured.Text(), "ABCDEFGHI^\nA\nABCDEFGHI\nB\n");
@@ -302,14 +313,16 @@ TEST(TextDecoderTest, EightTwelveOfManyWordsInOneDecode) {
 }
 
 // Words whose codes are chosen so that line ends, 00 runs, escapes and
-// their pairs all happen often.
-Words RandomSixBitWords(size_t n, std::mt19937& random) {
+// their pairs all happen often; or, when rare, so that most words end no
+// line, with a 00 now and then anywhere, also as last character.
+Words RandomSixBitWords(size_t n, std::mt19937& random, bool rare = false) {
   static constexpr int kCommon[] = {0,   0,   0,   0,   074, 076, 001,
                                     002, 004, 007, 033, 040, 063, 077};
   Words words(n);
   for (Word60& word : words) {
     for (int k = 0; k < 10; ++k) {
-      const int code = random() % 2 == 0
+      const int code = rare ? static_cast<int>(random() % 64)
+                       : random() % 2 == 0
                            ? kCommon[random() % std::size(kCommon)]
                            : static_cast<int>(random() % 64);
       word = word << 6 | static_cast<Word60>(code);
@@ -318,12 +331,13 @@ Words RandomSixBitWords(size_t n, std::mt19937& random) {
   return words;
 }
 
-// Random sizes that add up to count, zero now and then.
-std::vector<int32_t> RandomPieces(size_t count, std::mt19937& random) {
+// Random sizes below most that add up to count, zero now and then.
+std::vector<int32_t> RandomPieces(size_t count, size_t most,
+                                  std::mt19937& random) {
   std::vector<int32_t> pieces;
   size_t left = count;
   while (left > 0) {
-    const size_t piece = std::min(left, static_cast<size_t>(random() % 5));
+    const size_t piece = std::min(left, static_cast<size_t>(random() % most));
     pieces.push_back(static_cast<int32_t>(piece));
     left -= piece;
   }
@@ -342,7 +356,24 @@ TEST_P(TextDecoderCharsetTest, PiecesGiveTheSameTextAsOneDecode) {
                             : RandomSixBitWords(n, random);
     const std::string whole = DecodeAll(charset, words);
     ASSERT_EQ(DecodeWordByWord(charset, words), whole) << "round " << round;
-    ASSERT_EQ(DecodeInPieces(charset, words, RandomPieces(n, random)), whole)
+    ASSERT_EQ(DecodeInPieces(charset, words, RandomPieces(n, 5, random)), whole)
+        << "round " << round;
+  }
+}
+
+// Pieces long enough for the vector path's groups of six words, from odd
+// and even first words, of words with line ends both frequent and rare.
+TEST_P(TextDecoderCharsetTest, LongPiecesGiveTheSameTextAsOneDecode) {
+  const Charset charset = GetParam();
+  std::mt19937 random(21 + static_cast<unsigned>(charset));
+  for (int round = 0; round < 300; ++round) {
+    const size_t n = random() % 300;
+    const Words words = charset == Charset::kEightTwelve
+                            ? RandomTwelveBitWords(n, random)
+                            : RandomSixBitWords(n, random, round % 2 == 0);
+    const std::string whole = DecodeAll(charset, words);
+    ASSERT_EQ(DecodeInPieces(charset, words, RandomPieces(n, 40, random)),
+              whole)
         << "round " << round;
   }
 }
@@ -358,7 +389,8 @@ TEST_P(SixBitTextTest, StreamingTextIsTheWholeLineText) {
   const Charset charset = GetParam();
   std::mt19937 random(11 + static_cast<unsigned>(charset));
   for (int round = 0; round < 300; ++round) {
-    const Words words = RandomSixBitWords(random() % 40, random);
+    const Words words =
+        RandomSixBitWords(random() % 300, random, round % 3 == 0);
     ASSERT_EQ(DecodeAll(charset, words), WholeLineText(charset, words))
         << "round " << round;
   }

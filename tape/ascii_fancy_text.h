@@ -6,6 +6,10 @@
 #ifndef VORMIX_TAPE_ASCII_FANCY_TEXT_H_
 #define VORMIX_TAPE_ASCII_FANCY_TEXT_H_
 
+#include <cstddef>
+#include <cstdint>
+
+#include "tape/record_words.h"
 #include "tape/six_bit.h"
 
 namespace vormix {
@@ -14,6 +18,18 @@ namespace vormix {
 // line feed for a zero last character; at most 5 bytes. Returns the end of
 // what it wrote.
 char* WriteAsciiFancyWord(Word60 word, char* text);
+
+// How far past the end of its text WriteAsciiFancyWords may store: the
+// vector path stores 16 bytes at a time and keeps as few as 2 of them.
+constexpr size_t kAsciiFancySlack = 16;
+
+// The text of words first to first + count - 1 of record, which holds
+// them, at text, read straight from the record's bytes; stores up to
+// kAsciiFancySlack bytes past its end and returns its end. The SSSE3 path,
+// when it runs, takes pairs of words from an even word, WriteAsciiFancyWord
+// the rest (all of them without it).
+char* WriteAsciiFancyWords(const RecordWords& record, int32_t first,
+                           int32_t count, char* text);
 
 }  // namespace vormix
 

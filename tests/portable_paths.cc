@@ -1,6 +1,6 @@
-// Linked into a test program beside the tests of a hot loop: the SSSE3
-// paths are turned off before the first test and every check runs the
-// portable loop, on any processor.
+// Linked into a test program beside the tests of a hot loop: the vector
+// paths (SSSE3, AVX2) are turned off before the first test and every check
+// runs the portable loop, on any processor.
 #include "base/vector_paths.h"
 #include "gtest/gtest.h"
 
@@ -10,8 +10,9 @@ namespace {
 class PortablePaths : public testing::Environment {
  public:
   void SetUp() override {
-    SetSsse3Paths(false);
+    SetVectorPaths(false);
     ASSERT_FALSE(Ssse3PathsOn());
+    ASSERT_FALSE(Avx2PathsOn());
   }
 };
 

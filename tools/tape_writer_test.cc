@@ -8,16 +8,23 @@
 #include "gtest/gtest.h"
 #include "pfdump/dump_tape.h"
 #include "pfdump/text_decoder.h"
-#include "pfdump/word_buffer.h"
 #include "tape/display_code.h"
+#include "tape/record_words.h"
 #include "tests/captured_output.h"
 
 namespace vormix {
 namespace {
 
+// Decodes the words, as one record of their bytes.
+void DecodeWords(TextDecoder& decoder, const Words& words) {
+  const Bytes bytes = WordsToBytes(words);
+  decoder.Decode(RecordWords(bytes.data(), static_cast<int32_t>(bytes.size())),
+                 0, static_cast<int32_t>(words.size()));
+}
+
 class WordsToBytesTest : public testing::TestWithParam<size_t> {};
 
-TEST_P(WordsToBytesTest, RoundTripsThroughPackRecordWords) {
+TEST_P(WordsToBytesTest, RoundTripsThroughRecordWords) {
   const size_t count = GetParam();
   const Words words = RandomWords(count, static_cast<unsigned>(count));
   const Bytes bytes = WordsToBytes(words);
@@ -25,10 +32,8 @@ TEST_P(WordsToBytesTest, RoundTripsThroughPackRecordWords) {
   if (count % 2 == 1) {
     EXPECT_EQ(bytes.back() & 0x0F, 0);  // the half byte after the last word
   }
-  WordBuffer buffer;
-  ASSERT_EQ(
-      PackRecordWords(bytes.data(), static_cast<int32_t>(bytes.size()), buffer),
-      static_cast<int32_t>(count));
+  const RecordWords buffer(bytes.data(), static_cast<int32_t>(bytes.size()));
+  ASSERT_EQ(buffer.count(), static_cast<int32_t>(count));
   for (size_t w = 0; w < count; ++w) {
     ASSERT_EQ(buffer.word(static_cast<int32_t>(w)), words[w]) << "word " << w;
   }
@@ -63,8 +68,7 @@ TEST(CatalogEntryTest, ReadsBackThroughTheCatalogOperations) {
   const Words entry = CatalogEntry("MY FILE/1", "86123", 5);
   ASSERT_EQ(entry.size(), 32u);
   const Bytes bytes = WordsToBytes(entry);
-  WordBuffer buffer;
-  PackRecordWords(bytes.data(), static_cast<int32_t>(bytes.size()), buffer);
+  const RecordWords buffer(bytes.data(), static_cast<int32_t>(bytes.size()));
   EXPECT_EQ(IsCatalogEntry(buffer.word(0)), 1);
   EXPECT_EQ(BlockLength(buffer.word(0)), 5);
   char name[41];
@@ -81,8 +85,7 @@ TEST(CatalogEntryTest, NameFillsAllFortyCharacters) {
   const std::string name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,()";
   const Words entry = CatalogEntry(name + "EXTRA", "00001");
   const Bytes bytes = WordsToBytes(entry);
-  WordBuffer buffer;
-  PackRecordWords(bytes.data(), static_cast<int32_t>(bytes.size()), buffer);
+  const RecordWords buffer(bytes.data(), static_cast<int32_t>(bytes.size()));
   char read[41];
   GetCatalogName(buffer, read);
   EXPECT_EQ(std::string(read), name);
@@ -113,14 +116,14 @@ TEST(TextLineWordsTest, ReadsBackThroughTheTextDecoder) {
   const Words words = TextLineWords(lines);
   CapturedOutput out;
   TextDecoder display(Charset::kDisplay, out.out());
-  display.Decode(words.data(), static_cast<int32_t>(words.size()));
+  DecodeWords(display, words);
   display.Finish();
   EXPECT_EQ(out.Text(), expected);
 
   const Words lower = TextLineWords({"Hello, world", "program"});
   CapturedOutput text;
   TextDecoder sixTwelve(Charset::kSixTwelve, text.out());
-  sixTwelve.Decode(lower.data(), static_cast<int32_t>(lower.size()));
+  DecodeWords(sixTwelve, lower);
   sixTwelve.Finish();
   EXPECT_EQ(text.Text(), "Hello, world\nprogram\n");
 }
@@ -274,7 +277,7 @@ TEST(TwelveBitLineWordsTest, ReadsBackThroughTheTextDecoder) {
   const Words words = TwelveBitLineWords(lines);
   CapturedOutput out;
   TextDecoder eightTwelve(Charset::kEightTwelve, out.out());
-  eightTwelve.Decode(words.data(), static_cast<int32_t>(words.size()));
+  DecodeWords(eightTwelve, words);
   eightTwelve.Finish();
   EXPECT_EQ(out.Text(), expected);
 }
