@@ -8,9 +8,6 @@
 namespace vormix {
 namespace {
 
-// Room for the longest field, 17 bytes, and a NUL.
-constexpr size_t kFieldText = 18;
-
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 // The value of width digits at label + at into *value; false when a
@@ -38,7 +35,7 @@ void FieldText(const uint8_t* label, int at, int width, char* text) {
 void NumberText(const uint8_t* label, int at, int width, char* text) {
   int64_t value = 0;
   if (DigitsValue(label, at, width, &value)) {
-    std::snprintf(text, kFieldText, "%lld", static_cast<long long>(value));
+    std::snprintf(text, kAnsiFieldText, "%lld", static_cast<long long>(value));
   } else {
     FieldText(label, at, width, text);
   }
@@ -62,7 +59,7 @@ void CreatedText(const uint8_t* label, char* text) {
         (century == ' ' ? 1900 : 2000) + static_cast<int32_t>(yy);
     if (SplitDayOfYear(static_cast<int32_t>(dayOfYear),
                        IsGregorianLeapYear(year), &month, &day)) {
-      std::snprintf(text, kFieldText, "%04d-%02d-%02d", year, month, day);
+      std::snprintf(text, kAnsiFieldText, "%04d-%02d-%02d", year, month, day);
       return;
     }
   }
@@ -88,41 +85,47 @@ bool IsAnsiLabel(const uint8_t* record, int32_t length) {
   return false;
 }
 
-void WriteAnsiLabel(const uint8_t* label, int64_t offset, Output& out) {
-  const char name[5] = {
-      static_cast<char>(label[0]), static_cast<char>(label[1]),
-      static_cast<char>(label[2]), static_cast<char>(label[3]), '\0'};
-  const long long at = offset;
-  char file[kFieldText];
-  FieldText(label, 4, 17, file);
+AnsiLabelFields ReadAnsiLabel(const uint8_t* label) {
+  AnsiLabelFields fields;
+  std::memcpy(fields.name, label, 4);
+  fields.name[4] = '\0';
   if (NameIs(label, "VOL1")) {
-    char volume[kFieldText];
-    char owner[kFieldText];
-    std::memcpy(volume, label + 4, 6);
-    volume[6] = '\0';
-    FieldText(label, 37, 14, owner);
-    out.Printf("Label VOL1 at byte %lld: volume %s, owner %s\n", at, volume,
-               owner);
-  } else if (NameIs(label, "HDR1")) {
-    char set[kFieldText];
-    char section[kFieldText];
-    char sequence[kFieldText];
-    char created[kFieldText];
-    FieldText(label, 21, 6, set);
-    NumberText(label, 27, 4, section);
-    NumberText(label, 31, 4, sequence);
-    CreatedText(label, created);
+    std::memcpy(fields.volume, label + 4, 6);
+    fields.volume[6] = '\0';
+    FieldText(label, 37, 14, fields.owner);
+    return fields;
+  }
+  const bool endOfFile = NameIs(label, "EOF1") || NameIs(label, "EOV1");
+  if (!NameIs(label, "HDR1") && !endOfFile) return fields;
+  FieldText(label, 4, 17, fields.file);
+  if (endOfFile) {
+    NumberText(label, 54, 6, fields.blocks);
+    return fields;
+  }
+  FieldText(label, 21, 6, fields.set);
+  NumberText(label, 27, 4, fields.section);
+  NumberText(label, 31, 4, fields.sequence);
+  CreatedText(label, fields.created);
+  return fields;
+}
+
+void WriteAnsiLabel(const AnsiLabelFields& label, int64_t offset, Output& out) {
+  const long long at = offset;
+  if (std::strcmp(label.name, "VOL1") == 0) {
+    out.Printf("Label VOL1 at byte %lld: volume %s, owner %s\n", at,
+               label.volume, label.owner);
+  } else if (std::strcmp(label.name, "HDR1") == 0) {
     out.Printf(
         "Label HDR1 at byte %lld: file %s, set %s, section %s, sequence %s, "
         "created %s\n",
-        at, file, set, section, sequence, created);
-  } else if (NameIs(label, "EOF1") || NameIs(label, "EOV1")) {
-    char blocks[kFieldText];
-    NumberText(label, 54, 6, blocks);
-    out.Printf("Label %s at byte %lld: file %s, %s blocks\n", name, at, file,
-               blocks);
+        at, label.file, label.set, label.section, label.sequence,
+        label.created);
+  } else if (std::strcmp(label.name, "EOF1") == 0 ||
+             std::strcmp(label.name, "EOV1") == 0) {
+    out.Printf("Label %s at byte %lld: file %s, %s blocks\n", label.name, at,
+               label.file, label.blocks);
   } else {
-    out.Printf("Label %s at byte %lld\n", name, at);
+    out.Printf("Label %s at byte %lld\n", label.name, at);
   }
 }
 

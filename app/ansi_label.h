@@ -19,16 +19,40 @@ namespace vormix {
 
 constexpr int32_t kAnsiLabelLength = 80;
 
+// Room for the longest field, 17 bytes, and a NUL.
+constexpr size_t kAnsiFieldText = 18;
+
+// The fields of a label that scan shows, as text: text fields without
+// their trailing blanks, numbers without their leading zeros, the date as
+// YYYY-MM-DD; a number or date that is not one as it stands. Each is empty
+// in a label that has no such field.
+struct AnsiLabelFields {
+  char name[5] = "";  // VOL1, HDR1, ...
+  // VOL1
+  char volume[kAnsiFieldText] = "";
+  char owner[kAnsiFieldText] = "";
+  // HDR1, EOF1, EOV1
+  char file[kAnsiFieldText] = "";
+  // HDR1
+  char set[kAnsiFieldText] = "";
+  char section[kAnsiFieldText] = "";
+  char sequence[kAnsiFieldText] = "";
+  char created[kAnsiFieldText] = "";
+  // EOF1, EOV1
+  char blocks[kAnsiFieldText] = "";
+};
+
 // True when the record of length bytes is a label.
 bool IsAnsiLabel(const uint8_t* record, int32_t length);
 
-// Writes the line of the label at byte offset of the image:
-// "Label VOL1 at byte B: volume VVVVVV, owner O", "Label HDR1 at byte B:
-// file F, set S, section N, sequence N, created YYYY-MM-DD", "Label EOF1
-// at byte B: file F, N blocks" (EOV1 the same), and "Label NAME at byte B"
-// for the others. Text fields lose their trailing blanks, numbers their
-// leading zeros; a number or date that is not one is shown as it stands.
-void WriteAnsiLabel(const uint8_t* label, int64_t offset, Output& out);
+// The fields of label.
+AnsiLabelFields ReadAnsiLabel(const uint8_t* label);
+
+// Writes the line of a label at byte offset of the image: "Label VOL1 at
+// byte B: volume VVVVVV, owner O", "Label HDR1 at byte B: file F, set S,
+// section N, sequence N, created YYYY-MM-DD", "Label EOF1 at byte B: file
+// F, N blocks" (EOV1 the same), and "Label NAME at byte B" for the others.
+void WriteAnsiLabel(const AnsiLabelFields& label, int64_t offset, Output& out);
 
 // The block count of an EOF1 or EOV1 label into *blocks; false for any
 // other label, and when the count is not six digits.

@@ -21,7 +21,7 @@ TEST_P(AnsiLabelLineTest, WritesTheLabelsLine) {
   const LabelCase& c = GetParam();
   ASSERT_TRUE(IsAnsiLabel(c.label.data(), kAnsiLabelLength));
   CapturedOutput out;
-  WriteAnsiLabel(c.label.data(), 1234, out.out());
+  WriteAnsiLabel(ReadAnsiLabel(c.label.data()), 1234, out.out());
   EXPECT_EQ(out.Text(), c.line);
 }
 

@@ -9,61 +9,39 @@ namespace {
 class TapeFile {
  public:
   void Add(int64_t record, int64_t offset, int32_t length) {
-    if (count_ == 0) {
-      first_ = record;
-      offset_ = offset;
-      shortest_ = longest_ = length;
+    if (file_.records == 0) {
+      file_.first_record = record;
+      file_.offset = offset;
+      file_.shortest = file_.longest = length;
     }
-    ++count_;
-    if (length < shortest_) shortest_ = length;
-    if (length > longest_) longest_ = length;
+    ++file_.records;
+    if (length < file_.shortest) file_.shortest = length;
+    if (length > file_.longest) file_.longest = length;
   }
 
-  // Prints the file's line, if it holds records, and starts the next file.
-  void End(Output& out) {
-    if (count_ > 0) {
-      out.Printf(
-          "File %lld at byte %lld: records %lld to %lld (%lld), "
-          "lengths %d to %d\n",
-          static_cast<long long>(number_), static_cast<long long>(offset_),
-          static_cast<long long>(first_),
-          static_cast<long long>(first_ + count_ - 1),
-          static_cast<long long>(count_), shortest_, longest_);
-    }
-    ++number_;
-    count_ = 0;
+  // Reports the file, if it holds records, and starts the next file.
+  void End(ScanReport& report) {
+    if (file_.records > 0) report.File(file_);
+    file_.number += 1;
+    file_.records = 0;
   }
 
  private:
-  int64_t number_ = 1;
-  int64_t first_ = 0;
-  int64_t offset_ = 0;
-  int64_t count_ = 0;
-  int32_t shortest_ = 0;
-  int32_t longest_ = 0;
+  TapeFileSummary file_{1};
 };
 
-// The ANSI labels among the records: a line for each, and after an EOF1 or
-// EOV1 label a warning when its block count is not the number of records
-// in the tape file before the label's own.
-class LabelLines {
+// The ANSI labels among the records, each with the count of the records
+// in the tape file before its own, which the block count of an EOF1 or
+// EOV1 label should give.
+class Labels {
  public:
-  explicit LabelLines(Output& out) : out_(out) {}
-
-  void Record(const RecordBytes& record, int64_t offset) {
+  void Record(const RecordBytes& record, int64_t offset, ScanReport& report) {
     ++file_records_;
     if (!IsAnsiLabel(record.data, record.length)) return;
-    WriteAnsiLabel(record.data, offset, out_);
-    int64_t blocks = 0;
-    if (AnsiLabelBlockCount(record.data, &blocks) &&
-        blocks != data_file_records_) {
-      out_.Printf(
-          "*** Label %.4s at byte %lld counts %lld blocks; the file holds "
-          "%lld records\n",
-          reinterpret_cast<const char*>(record.data),
-          static_cast<long long>(offset), static_cast<long long>(blocks),
-          static_cast<long long>(data_file_records_));
-    }
+    LabelCount count;
+    count.counted = AnsiLabelBlockCount(record.data, &count.blocks);
+    count.file_records = data_file_records_;
+    report.Label(ReadAnsiLabel(record.data), offset, count);
   }
 
   void TapeMark() {
@@ -72,56 +50,18 @@ class LabelLines {
   }
 
  private:
-  Output& out_;
   int64_t file_records_ = 0;       // in the tape file being read
   int64_t data_file_records_ = 0;  // in the tape file before it
 };
 
-// The lines of the entries that the reader passes over and of the damage it
-// meets, in the order met.
-class StructureLines : public TapeEvents {
- public:
-  explicit StructureLines(Output& out) : out_(out) {}
-
-  void PassedOver(const Entry& entry, int64_t offset) override {
-    const long long at = static_cast<long long>(offset);
-    switch (entry.kind) {
-      case EntryKind::kEraseGap:
-        out_.Printf("Erase gap at byte %lld\n", at);
-        break;
-      case EntryKind::kPrivateMarker:
-        out_.Printf("Private marker %08X at byte %lld\n", entry.word, at);
-        break;
-      case EntryKind::kPrivateRecord:
-        out_.Printf("Private record of class %X, %d bytes, at byte %lld\n",
-                    entry.word_class, entry.length, at);
-        break;
-      case EntryKind::kEndOfMedium:
-        out_.Printf("End of medium at byte %lld\n", at);
-        break;
-      default:
-        break;
-    }
-  }
-
-  void Damaged(const char* where) override {
-    out_.Printf("Damaged entry at %s\n", where);
-  }
-
- private:
-  Output& out_;
-};
-
 }  // namespace
 
-void ScanTape(TapeImage& tape, Output& out) {
-  StructureLines lines(out);
-  tape.set_events(&lines);
+void ScanTape(TapeImage& tape, ScanReport& report) {
+  tape.set_events(&report);
 
   TapeFile file;
-  LabelLines labels(out);
-  int64_t records = 0;
-  int64_t tapeMarks = 0;
+  Labels labels;
+  ImageSummary image;
   int64_t oddLengths = 0;
   for (;;) {
     const ReadResult result = tape.ReadRecord();
@@ -129,37 +69,28 @@ void ScanTape(TapeImage& tape, Output& out) {
     if (result != ReadResult::kRecordRead) break;
     const int32_t length = tape.record().length;
     if (length == 0) {
-      file.End(out);
+      file.End(report);
       labels.TapeMark();
-      ++tapeMarks;
-      out.Printf("Tape mark at byte %lld: record %lld\n",
-                 static_cast<long long>(tape.entry_offset()),
-                 static_cast<long long>(tape.records_delivered()));
+      ++image.tape_marks;
+      report.TapeMark(tape.entry_offset(), tape.records_delivered());
       continue;
     }
-    ++records;
+    ++image.records;
     oddLengths += length & 1;
     file.Add(tape.records_delivered(), tape.entry_offset(), length);
-    labels.Record(tape.record(), tape.entry_offset());
+    labels.Record(tape.record(), tape.entry_offset(), report);
     if (tape.record().parity_errors > 0) {
-      out.Printf("*** Record %lld at byte %lld has %d parity errors\n",
-                 static_cast<long long>(tape.records_delivered()),
-                 static_cast<long long>(tape.entry_offset()),
-                 tape.record().parity_errors);
+      report.ParityErrors(tape.records_delivered(), tape.entry_offset(),
+                          tape.record().parity_errors);
     }
   }
-  file.End(out);
-  const int64_t padded = tape.padded_records();
-  out.Printf(
-      "Image: %lld bytes; records: %lld, tape marks: %lld, damaged: "
-      "%lld, marked bad: %lld; odd lengths: %lld with a pad byte, "
-      "%lld without\n",
-      static_cast<long long>(tape.LengthOfImage()),
-      static_cast<long long>(records), static_cast<long long>(tapeMarks),
-      static_cast<long long>(tape.damaged_entries()),
-      static_cast<long long>(tape.bad_records()),
-      static_cast<long long>(padded),
-      static_cast<long long>(oddLengths - padded));
+  file.End(report);
+  image.bytes = tape.LengthOfImage();
+  image.damaged = tape.damaged_entries();
+  image.marked_bad = tape.bad_records();
+  image.padded = tape.padded_records();
+  image.unpadded = oddLengths - image.padded;
+  report.Summary(image);
   tape.set_events(nullptr);
 }
 

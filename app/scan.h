@@ -2,19 +2,20 @@
 #ifndef VORMIX_APP_SCAN_H_
 #define VORMIX_APP_SCAN_H_
 
-#include "base/output.h"
+#include "app/scan_report.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
 
-// Reads the whole image without copying or decoding a record, and prints
-// on out, in the order met: one line per tape file (a run of records
-// between tape marks) when it ends, one per tape mark, and through the
-// reader's own messages one per marker, private record, bad record,
-// damaged entry and skip, one per ANSI label (app/ansi_label.h) and one
-// per record of 7-track frames with parity errors; then a last line that
-// sums up the image.
-void ScanTape(TapeImage& tape, Output& out);
+// Reads the whole image without copying or decoding a record, and reports
+// to report, in the order met: each tape file (a run of records between
+// tape marks) that holds records, when it ends; each tape mark; each ANSI
+// label; each record of 7-track frames with parity errors; and through the
+// reader's events each entry passed over, damaged entry and skip; then the
+// summary of the image. The reader's own
+// messages (a trailer that differs, a record marked bad) go to its
+// message output.
+void ScanTape(TapeImage& tape, ScanReport& report);
 
 }  // namespace vormix
 

@@ -203,9 +203,11 @@ int RunOpenAction(TapeImage& tape, const Settings& settings,
                                  tape, labels, settings.mask, settings.charset,
                                  out, report);
                            });
-    case Action::kScan:
-      ScanTape(tape, out);
+    case Action::kScan: {
+      ScanLines lines(out);
+      ScanTape(tape, lines);
       break;
+    }
     case Action::kNone:
       break;
   }

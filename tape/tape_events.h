@@ -20,6 +20,9 @@ class TapeEvents {
   // A damaged entry; where says where and why, as the stop line does:
   // "byte %lld, record %lld: " and the reason, with its hints.
   virtual void Damaged(const char* where) = 0;
+  // With recover, the bytes passed over after damage, from offset up to
+  // the next good record.
+  virtual void Skipped(int64_t bytes, int64_t offset) = 0;
 };
 
 }  // namespace vormix

@@ -210,8 +210,13 @@ bool TapeImage::IsResumePoint(const Entry& entry, const uint8_t* at,
 }
 
 void TapeImage::ReportSkip(int64_t start) {
+  const int64_t bytes = source_->Offset() - start;
+  if (events_ != nullptr) {
+    events_->Skipped(bytes, start);
+    return;
+  }
   messages_.Printf("*** Skipped %lld bytes at byte %lld\n",
-                   static_cast<long long>(source_->Offset() - start),
+                   static_cast<long long>(bytes),
                    static_cast<long long>(start));
 }
 

@@ -77,7 +77,8 @@ class TapeImage {
   //
   // With options().recover, a read that fails with kTrailerMismatch or
   // kRecordTooLong delivers nothing (record() is empty), looks for the next
-  // good record and prints "*** Skipped %lld bytes at byte %lld\n". It
+  // good record and prints "*** Skipped %lld bytes at byte %lld\n" (or,
+  // with a sink of events set, tells it the skip instead). It
   // then gives its own result, and the next read delivers that record;
   // when no good record follows, the skip runs to the end of the image (or
   // to an end-of-medium marker) and the read gives kEndOfImage.
