@@ -123,7 +123,8 @@ inline constexpr OptionWord kOptions[] = {
      "restore into dir instead of the current directory."},
     {"-k", OptionId::kKeep, nullptr, ValueWords::kNone,
      ActionBit(Action::kLoadFiles), "keep existing files; never replace one."},
-    {"--json", OptionId::kJson, nullptr, ValueWords::kNone, kFileActions,
+    {"--json", OptionId::kJson, nullptr, ValueWords::kNone,
+     kFileActions | ActionBit(Action::kScan),
      "write the report as JSON Lines, one object a line (pfcat: on stderr)."},
     {"-f", OptionId::kFormat, "format", ValueWords::kFormats, kEveryAction,
      "read the image in the container format: tap (the default), tap-be "

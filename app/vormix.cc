@@ -1,11 +1,13 @@
 #include "app/vormix.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "app/command_line.h"
 #include "app/container_probe.h"
 #include "app/help_text.h"
+#include "app/json_scan_report.h"
 #include "app/record_loop.h"
 #include "app/scan.h"
 #include "app/warnings.h"
@@ -20,6 +22,7 @@
 #include "platform/restore_directory.h"
 #include "platform/system.h"
 #include "platform/written_file.h"
+#include "tape/container.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
@@ -30,15 +33,27 @@ namespace {
 bool ReportsJson(const Settings& settings) {
   return settings.json && (settings.action == Action::kListFiles ||
                            settings.action == Action::kLoadFiles ||
-                           settings.action == Action::kCatFiles);
+                           settings.action == Action::kCatFiles ||
+                           settings.action == Action::kScan);
 }
 
 // Where and why reading stopped before the end of the image, into text
 // (of size bytes): at damage that -r was not given to read past, or at an
-// end-of-medium marker, which nothing reads past. False when it did not.
-bool DescribeEarlyStop(const TapeImage& tape, char* text, size_t size) {
+// end-of-medium marker, which nothing reads past. When the read stopped at
+// record 1, the text names a container that reads the first records: ";
+// try -f tpc". False when reading did not stop early.
+bool DescribeEarlyStop(const TapeImage& tape, const Settings& settings,
+                       char* text, size_t size) {
   if (!tape.stopped_early()) return false;
   tape.DescribeFailure(text, size);
+  const char* other =
+      tape.records_delivered() == 0
+          ? ContainerThatReadsTheStart(settings.tapfile, tape.options())
+          : nullptr;
+  if (other != nullptr) {
+    const size_t used = std::strlen(text);
+    std::snprintf(text + used, size - used, "; try -f %s", other);
+  }
   return true;
 }
 
@@ -52,31 +67,25 @@ void UseAsTextStream(Output& output, int fd) {
 
 // One line on errors when reading stopped early: where, and why. It comes
 // after everything the action printed, so standard output is flushed
-// first. When the read stopped at record 1, the line names a container
-// that reads the first records: "; try -f tpc".
+// first.
 void ReportEarlyStop(const TapeImage& tape, const Settings& settings,
                      Output& out, Output& errors) {
-  char text[256];
-  if (!DescribeEarlyStop(tape, text, sizeof text)) return;
-  const char* other =
-      tape.records_delivered() == 0
-          ? ContainerThatReadsTheStart(settings.tapfile, tape.options())
-          : nullptr;
+  char text[320];
+  if (!DescribeEarlyStop(tape, settings, text, sizeof text)) return;
   out.Flush();
-  errors.Printf("vormix: %s: reading stopped at %s%s%s\n", settings.tapfile,
-                text, other != nullptr ? "; try -f " : "",
-                other != nullptr ? other : "");
+  errors.Printf("vormix: %s: reading stopped at %s\n", settings.tapfile, text);
 }
 
 // The reader's options of the command line; with "-f auto", the container
-// that reads the image furthest, which scan names first.
+// that reads the image furthest, which scan names first (with --json, in
+// its last object).
 ReadOptions ReadOptionsOf(const Settings& settings, Output& out) {
   ReadOptions options{settings.padded, settings.recover, settings.container,
                       settings.seven_track};
   if (!settings.auto_container) return options;
   const Container container =
       FurthestReadingContainer(settings.tapfile, options);
-  if (settings.action == Action::kScan) {
+  if (settings.action == Action::kScan && !ReportsJson(settings)) {
     out.Printf("Container: %s\n", ContainerName(container));
   }
   return WithContainer(options, container);
@@ -117,7 +126,7 @@ int RunOnDumpTape(TapeImage& tape, const Settings& settings,
                   const Outputs& outputs, RunOnLabels run) {
   TextListReport listLines(outputs.messages);
   TextCopyReport copyLines(outputs.messages);
-  JsonDumpReport json(outputs.messages, settings.tapfile,
+  JsonDumpReport json(outputs.messages, tape, settings.tapfile,
                       settings.action == Action::kLoadFiles);
   DumpReport* report = &json;
   if (!ReportsJson(settings)) {
@@ -138,8 +147,8 @@ int RunOnDumpTape(TapeImage& tape, const Settings& settings,
   const int status =
       result.incomplete_files > 0 ? kExitIncomplete : kExitActionRan;
   if (ReportsJson(settings)) {
-    char stop[256];
-    const bool stopped = DescribeEarlyStop(tape, stop, sizeof stop);
+    char stop[320];
+    const bool stopped = DescribeEarlyStop(tape, settings, stop, sizeof stop);
     json.End(result, stopped ? stop : nullptr, status);
   }
   return status;
@@ -174,6 +183,24 @@ int RunRestore(TapeImage& tape, const Settings& settings,
   return status;
 }
 
+// scan, on its text lines or with --json on JSON Lines, whose last object
+// says where reading stopped early in place of the line on standard
+// error.
+int RunScan(TapeImage& tape, const Settings& settings, Output& out) {
+  if (!ReportsJson(settings)) {
+    ScanLines lines(out);
+    ScanTape(tape, lines);
+    return kExitActionRan;
+  }
+  JsonScanReport json(out);
+  ScanTape(tape, json);
+  char stop[320];
+  const bool stopped = DescribeEarlyStop(tape, settings, stop, sizeof stop);
+  json.End(ContainerName(tape.options().container), stopped ? stop : nullptr,
+           kExitActionRan);
+  return kExitActionRan;
+}
+
 // Runs the action on the open tape image.
 int RunOpenAction(TapeImage& tape, const Settings& settings,
                   const Outputs& outputs) {
@@ -203,11 +230,8 @@ int RunOpenAction(TapeImage& tape, const Settings& settings,
                                  tape, labels, settings.mask, settings.charset,
                                  out, report);
                            });
-    case Action::kScan: {
-      ScanLines lines(out);
-      ScanTape(tape, lines);
-      break;
-    }
+    case Action::kScan:
+      return RunScan(tape, settings, out);
     case Action::kNone:
       break;
   }

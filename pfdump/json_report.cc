@@ -3,6 +3,7 @@
 #include "base/json_line.h"
 #include "nlohmann/json.hpp"
 #include "pfdump/label_date.h"
+#include "tape/container.h"
 
 namespace vormix {
 
@@ -14,7 +15,7 @@ void JsonDumpReport::Heading(const DumpLabels& labels) {
   tape["path"] = JsonBytes(path_);
   tape["vrn"] = JsonBytes(labels.vrn);
   tape["created"] = JsonBytes(created);
-  tape["container"] = "tap";
+  tape["container"] = ContainerName(tape_.options().container);
   tape["compression"] = nullptr;
   WriteJsonLine(tape, out_);
 }

@@ -16,15 +16,17 @@
 #include "base/output.h"
 #include "pfdump/dump_report.h"
 #include "pfdump/dump_tape.h"
+#include "tape/tape_image.h"
 
 namespace vormix {
 
 class JsonDumpReport : public DumpReport {
  public:
-  // path: the tape image's path as given. restores: the action is pfload,
-  // whose files say whether they were written.
-  JsonDumpReport(Output& out, const char* path, bool restores)
-      : out_(out), path_(path), restores_(restores) {}
+  // tape: the tape image read, from path as given. restores: the action
+  // is pfload, whose files say whether they were written.
+  JsonDumpReport(Output& out, const TapeImage& tape, const char* path,
+                 bool restores)
+      : out_(out), tape_(tape), path_(path), restores_(restores) {}
 
   void Heading(const DumpLabels& labels) override;
   void Failed(const char* operation, const std::string& diskName,
@@ -37,6 +39,7 @@ class JsonDumpReport : public DumpReport {
 
  private:
   Output& out_;
+  const TapeImage& tape_;
   const char* path_;
   bool restores_;
   int64_t files_ = 0;

@@ -6,6 +6,9 @@
 // status, the files restored and the data of pfcat must be the same.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -106,13 +109,14 @@ std::string CopyLines(const Json& file, bool restores) {
 // lines, with those of the messages that share pfcat's standard error,
 // then the stop line of standard error, if any, in *stopLine.
 std::string TextOf(const std::vector<Json>& objects, const std::string& action,
-                   const std::string& path, std::string* stopLine) {
+                   const std::string& path, const std::string& container,
+                   std::string* stopLine) {
   std::string text;
   for (const Json& object : objects) {
     const std::string type = object["type"].get<std::string>();
     if (type == "tape") {
       EXPECT_EQ(BytesOf(object["path"]), path);
-      EXPECT_EQ(object["container"], "tap");
+      EXPECT_EQ(object["container"], container);
       EXPECT_TRUE(object["compression"].is_null());
       text += (action == "pflist" ? "Dump of VRN " : "Loading from VRN ") +
               BytesOf(object["vrn"]) + ", created " +
@@ -209,15 +213,20 @@ TEST_P(JsonTest, ObjectsGiveTheTextOfTheSameRun) {
   EXPECT_EQ(end["status"], json.status);
   EXPECT_EQ(end["stopped_early"], !end["stop"].is_null());
 
+  // The container read: tap, unless -f names another.
+  const auto f = std::find(c.args.begin(), c.args.end(), "-f");
+  const std::string container = f != c.args.end() ? *(f + 1) : "tap";
   std::string stopLine;
   if (onStderr) {
     // The stop line of the text run follows its report on standard error.
-    const std::string lines = TextOf(objects, action, path(), &stopLine);
+    const std::string lines =
+        TextOf(objects, action, path(), container, &stopLine);
     EXPECT_EQ(lines + stopLine, textReport);
     EXPECT_TRUE(json.out == text.out) << "pfcat's data differ";
   } else {
     // The warnings stay on standard error; the stop line is the end's.
-    EXPECT_EQ(TextOf(objects, action, path(), &stopLine), textReport);
+    EXPECT_EQ(TextOf(objects, action, path(), container, &stopLine),
+              textReport);
     EXPECT_EQ(json.err + stopLine, text.err);
   }
   EXPECT_EQ(json.status, text.status);
@@ -314,6 +323,9 @@ std::vector<JsonCase> Cases() {
                      {"-a", action, "-m", "NONE"},
                      {}});
   }
+  TapeWriter tpc(Container::kTpc);
+  tpc.DumpLabels("VOL001", "86123").PermanentFile("HELLO", "86120", kA);
+  cases.push_back({"pfloadTpc", tpc, {"-a", "pfload", "-f", "tpc"}, {}});
   cases.push_back(
       {"pflistVerified", SeveralFiles(), {"-a", "pflist", "-v"}, {}});
   cases.push_back(
@@ -371,6 +383,223 @@ TEST(JsonCannotOpenTest, EndsWithTheMessage) {
     EXPECT_EQ(text.status, 2);
   }
 }
+
+// ------------------------------------------------------------------ scan
+
+std::string Format(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
+std::string Format(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+long long Int(const Json& value) { return value.get<long long>(); }
+
+// The label line of a label object, and the line after it when its block
+// count is not the file's.
+std::string LabelLines(const Json& label) {
+  const std::string name = BytesOf(label["label"]);
+  const long long at = Int(label["offset"]);
+  if (name == "VOL1") {
+    return Format("Label VOL1 at byte %lld: volume %s, owner %s\n", at,
+                  BytesOf(label["volume"]).c_str(),
+                  BytesOf(label["owner"]).c_str());
+  }
+  if (name == "HDR1") {
+    return Format(
+        "Label HDR1 at byte %lld: file %s, set %s, section %s, sequence %s, "
+        "created %s\n",
+        at, BytesOf(label["file"]).c_str(), BytesOf(label["set"]).c_str(),
+        BytesOf(label["section"]).c_str(), BytesOf(label["sequence"]).c_str(),
+        BytesOf(label["created"]).c_str());
+  }
+  if (!label.contains("blocks")) {
+    return Format("Label %s at byte %lld\n", name.c_str(), at);
+  }
+  const std::string blocks = BytesOf(label["blocks"]);
+  std::string lines =
+      Format("Label %s at byte %lld: file %s, %s blocks\n", name.c_str(), at,
+             BytesOf(label["file"]).c_str(), blocks.c_str());
+  if (label.contains("file_records") &&
+      std::stoll(blocks) != Int(label["file_records"])) {
+    lines += Format(
+        "*** Label %s at byte %lld counts %s blocks; the file holds %lld "
+        "records\n",
+        name.c_str(), at, blocks.c_str(), Int(label["file_records"]));
+  }
+  return lines;
+}
+
+// The line of scan that an object stands for; the end's summary line.
+std::string ScanLine(const Json& object) {
+  const std::string type = object["type"].get<std::string>();
+  if (type == "file") {
+    EXPECT_EQ(Int(object["last_record"]),
+              Int(object["first_record"]) + Int(object["records"]) - 1);
+    return Format(
+        "File %lld at byte %lld: records %lld to %lld (%lld), lengths %lld "
+        "to %lld\n",
+        Int(object["file"]), Int(object["offset"]), Int(object["first_record"]),
+        Int(object["last_record"]), Int(object["records"]),
+        Int(object["shortest"]), Int(object["longest"]));
+  }
+  if (type == "mark") {
+    return Format("Tape mark at byte %lld: record %lld\n",
+                  Int(object["offset"]), Int(object["record"]));
+  }
+  if (type == "marker") {
+    const std::string marker = object["marker"].get<std::string>();
+    const long long at = Int(object["offset"]);
+    if (marker == "erase gap") return Format("Erase gap at byte %lld\n", at);
+    if (marker == "end of medium") {
+      return Format("End of medium at byte %lld\n", at);
+    }
+    EXPECT_EQ(marker, "private marker");
+    return Format("Private marker %08llX at byte %lld\n", Int(object["word"]),
+                  at);
+  }
+  if (type == "private") {
+    return Format("Private record of class %llX, %lld bytes, at byte %lld\n",
+                  Int(object["class"]), Int(object["bytes"]),
+                  Int(object["offset"]));
+  }
+  if (type == "damage")
+    return "Damaged entry at " + BytesOf(object["at"]) + "\n";
+  if (type == "skip") {
+    return Format("*** Skipped %lld bytes at byte %lld\n", Int(object["bytes"]),
+                  Int(object["offset"]));
+  }
+  if (type == "label") return LabelLines(object);
+  if (type == "parity") {
+    return Format("*** Record %lld at byte %lld has %lld parity errors\n",
+                  Int(object["record"]), Int(object["offset"]),
+                  Int(object["errors"]));
+  }
+  EXPECT_EQ(type, "end");
+  return Format(
+      "Image: %lld bytes; records: %lld, tape marks: %lld, damaged: %lld, "
+      "marked bad: %lld; odd lengths: %lld with a pad byte, %lld without\n",
+      Int(object["bytes"]), Int(object["records"]), Int(object["tape_marks"]),
+      Int(object["damaged"]), Int(object["marked_bad"]), Int(object["padded"]),
+      Int(object["unpadded"]));
+}
+
+// The reader's own messages, which beside a JSON report go to standard
+// error.
+bool IsReaderMessage(const std::string& line) {
+  return line.rfind("*** Error: header len=", 0) == 0 ||
+         line.rfind("*** Warning: record ", 0) == 0;
+}
+
+struct ScanCase {
+  std::string label;
+  TapeWriter tape;
+  std::vector<std::string> options;
+};
+
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.label; }
+
+class ScanJsonTest : public testing::TestWithParam<ScanCase> {};
+
+TEST_P(ScanJsonTest, ObjectsGiveTheTextOfTheSameRun) {
+  const ScanCase& c = GetParam();
+  ScratchDir dir;
+  const std::string path = dir.File("tape.tap");
+  ASSERT_TRUE(c.tape.WriteTo(path));
+  std::vector<std::string> args = {"-a", "scan", path};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  const RunResult text = RunVormix(args);
+  args.push_back("--json");
+  const RunResult json = RunVormix(args);
+
+  const std::vector<Json> objects = ParseLines(json.out);
+  ASSERT_FALSE(objects.empty());
+  std::string lines;
+  for (size_t i = 0; i < objects.size(); ++i) {
+    EXPECT_EQ(objects[i]["type"] == "end", i + 1 == objects.size());
+    lines += ScanLine(objects[i]);
+  }
+  const Json& end = objects.back();
+  // With "-f auto" scan names the container it took before anything else.
+  const auto f = std::find(args.begin(), args.end(), "-f");
+  if (f == args.end()) {
+    EXPECT_EQ(end["container"], "tap");
+  } else if (*(f + 1) == "auto") {
+    lines = "Container: " + BytesOf(end["container"]) + "\n" + lines;
+  } else {
+    EXPECT_EQ(end["container"], *(f + 1));
+  }
+  std::string textLines;
+  std::string readerMessages;
+  for (size_t start = 0; start < text.out.size();) {
+    const size_t next = text.out.find('\n', start) + 1;
+    const std::string line = text.out.substr(start, next - start);
+    (IsReaderMessage(line) ? readerMessages : textLines) += line;
+    start = next;
+  }
+  EXPECT_EQ(lines, textLines);
+  EXPECT_EQ(json.err, readerMessages);
+  const std::string stopLine =
+      end["stop"].is_null() ? ""
+                            : "vormix: " + path + ": reading stopped at " +
+                                  BytesOf(end["stop"]) + "\n";
+  EXPECT_EQ(stopLine, text.err);
+  EXPECT_EQ(end["status"], json.status);
+  EXPECT_EQ(json.status, text.status);
+}
+
+TapeWriter LabelledFiles() {
+  TapeWriter tape;
+  tape.Record(VolumeLabel("VOL001", "OWNER"));
+  tape.Record(FileLabel("HDR1", "DATA.FILE", "SET1", 1, 2, " 86123", 0));
+  tape.TapeMark().Record(Bytes(100, 1)).Record(Bytes(51, 2)).TapeMark();
+  tape.Record(FileLabel("EOF1", "DATA.FILE", "SET1", 1, 2, " 86123", 2));
+  tape.Record(OtherLabel("UTL1")).TapeMark();
+  tape.Record(Bytes(7, 3)).TapeMark();
+  tape.Record(FileLabel("EOF1", "OTHER", "SET1", 1, 3, "024001", 5));
+  return tape.TapeMark().TapeMark();
+}
+
+TapeWriter Padded() {
+  TapeWriter tape;
+  tape.PaddedRecord(Bytes(81, 1), 0x55).EraseGap().TapeMark();
+  tape.ClassRecord(7, {}, true).ClassRecord(3, Bytes(9, 4), true);
+  tape.ClassRecord(8, Bytes(40, 5), true).Record(Bytes(33, 6));
+  return tape.EndOfMedium().Record(Bytes(10, 7));
+}
+
+TapeWriter Damaged() {
+  TapeWriter tape;
+  tape.Record(Bytes(30, 1)).RecordWithTrailer(Bytes(20, 2), 99);
+  return tape.Record(Bytes(12, 3)).TapeMark().Header(9000).Raw(Bytes(40, 0));
+}
+
+// 7-track frames, some of whose parity bits are wrong (frame 00 needs bit
+// 6 set).
+TapeWriter WrongParity() {
+  TapeWriter tape(Container::kP7b);
+  tape.Record({0x00, 0x41, 0x00, 0x02}).TapeMark().Record({0x41, 0x42});
+  return tape;
+}
+
+const ScanCase kScanCases[] = {
+    {"Labels", LabelledFiles(), {}},
+    {"Padded", Padded(), {"-p"}},
+    {"DamageStopsReading", Damaged(), {}},
+    {"DamageReadPast", Damaged(), {"-r"}},
+    {"EmptyImage", TapeWriter(), {}},
+    {"AutoContainer", LabelledFiles(), {"-f", "auto"}},
+    {"ParityErrors", WrongParity(), {"-f", "p7b"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tapes, ScanJsonTest, testing::ValuesIn(kScanCases),
+                         [](const testing::TestParamInfo<ScanCase>& info) {
+                           return info.param.label;
+                         });
 
 }  // namespace
 }  // namespace vormix

@@ -1,0 +1,128 @@
+#include "app/json_scan_report.h"
+
+#include <cstring>
+
+#include "base/json_line.h"
+#include "nlohmann/json.hpp"
+
+namespace vormix {
+namespace {
+
+Json Typed(const char* type) {
+  Json object;
+  object["type"] = type;
+  return object;
+}
+
+}  // namespace
+
+void JsonScanReport::PassedOver(const Entry& entry, int64_t offset) {
+  if (entry.kind == EntryKind::kPrivateRecord) {
+    Json object = Typed("private");
+    object["class"] = entry.word_class;
+    object["bytes"] = entry.length;
+    object["offset"] = offset;
+    WriteJsonLine(object, out_);
+    return;
+  }
+  const char* marker = nullptr;
+  switch (entry.kind) {
+    case EntryKind::kEraseGap:
+      marker = "erase gap";
+      break;
+    case EntryKind::kPrivateMarker:
+      marker = "private marker";
+      break;
+    case EntryKind::kEndOfMedium:
+      marker = "end of medium";
+      break;
+    default:
+      return;
+  }
+  Json object = Typed("marker");
+  object["marker"] = marker;
+  object["offset"] = offset;
+  object["word"] =
+      entry.kind == EntryKind::kPrivateMarker ? Json(entry.word) : Json();
+  WriteJsonLine(object, out_);
+}
+
+void JsonScanReport::Damaged(const char* where) {
+  Json object = Typed("damage");
+  object["at"] = JsonBytes(where);
+  WriteJsonLine(object, out_);
+}
+
+void JsonScanReport::Skipped(int64_t bytes, int64_t offset) {
+  Json object = Typed("skip");
+  object["bytes"] = bytes;
+  object["offset"] = offset;
+  WriteJsonLine(object, out_);
+}
+
+void JsonScanReport::File(const TapeFileSummary& file) {
+  Json object = Typed("file");
+  object["file"] = file.number;
+  object["offset"] = file.offset;
+  object["first_record"] = file.first_record;
+  object["last_record"] = file.first_record + file.records - 1;
+  object["records"] = file.records;
+  object["shortest"] = file.shortest;
+  object["longest"] = file.longest;
+  WriteJsonLine(object, out_);
+}
+
+void JsonScanReport::TapeMark(int64_t offset, int64_t record) {
+  Json object = Typed("mark");
+  object["offset"] = offset;
+  object["record"] = record;
+  WriteJsonLine(object, out_);
+}
+
+void JsonScanReport::Label(const AnsiLabelFields& label, int64_t offset,
+                           const LabelCount& count) {
+  Json object = Typed("label");
+  object["label"] = JsonBytes(label.name);
+  object["offset"] = offset;
+  const bool endOfFile = std::strcmp(label.name, "EOF1") == 0 ||
+                         std::strcmp(label.name, "EOV1") == 0;
+  if (std::strcmp(label.name, "VOL1") == 0) {
+    object["volume"] = JsonBytes(label.volume);
+    object["owner"] = JsonBytes(label.owner);
+  } else if (std::strcmp(label.name, "HDR1") == 0) {
+    object["file"] = JsonBytes(label.file);
+    object["set"] = JsonBytes(label.set);
+    object["section"] = JsonBytes(label.section);
+    object["sequence"] = JsonBytes(label.sequence);
+    object["created"] = JsonBytes(label.created);
+  } else if (endOfFile) {
+    object["file"] = JsonBytes(label.file);
+    object["blocks"] = JsonBytes(label.blocks);
+    if (count.counted) object["file_records"] = count.file_records;
+  }
+  WriteJsonLine(object, out_);
+}
+
+void JsonScanReport::ParityErrors(int64_t record, int64_t offset,
+                                  int32_t errors) {
+  Json object = Typed("parity");
+  object["record"] = record;
+  object["offset"] = offset;
+  object["errors"] = errors;
+  WriteJsonLine(object, out_);
+}
+
+void JsonScanReport::End(const char* container, const char* stop, int status) {
+  Json counts;
+  counts["container"] = container;
+  counts["bytes"] = image_.bytes;
+  counts["records"] = image_.records;
+  counts["tape_marks"] = image_.tape_marks;
+  counts["damaged"] = image_.damaged;
+  counts["marked_bad"] = image_.marked_bad;
+  counts["padded"] = image_.padded;
+  counts["unpadded"] = image_.unpadded;
+  WriteJsonEnd(counts, stop, status, out_);
+}
+
+}  // namespace vormix
