@@ -9,7 +9,7 @@
 
 namespace vormix {
 
-int FuzzDump(const char* action, RecordDump dump, const uint8_t* data,
+int FuzzDump(const char* action, BytesDump dump, const uint8_t* data,
              size_t size) {
   const DescriptorLeakCheck leakCheck;
   const FuzzCommand command(data, size);

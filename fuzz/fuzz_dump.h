@@ -8,11 +8,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/record_loop.h"
+#include "base/output.h"
 
 namespace vormix {
 
-int FuzzDump(const char* action, RecordDump dump, const uint8_t* data,
+// A dump of a record's bytes, as DumpRawRecord and DumpAsciiFancyRecord.
+using BytesDump = void (*)(int64_t recordNumber, const uint8_t* bytes,
+                           int32_t length, Output& out);
+
+int FuzzDump(const char* action, BytesDump dump, const uint8_t* data,
              size_t size);
 
 }  // namespace vormix

@@ -1,6 +1,7 @@
 // Writes the seed corpora of the fuzz targets into a directory: one
 // folder per target (the four reader targets, dumpraw, dumpaf, pflist,
-// pfload, scan and the four pfcat text targets), each seed a tape image
+// pfload, scan, the four pfcat text targets and the container targets),
+// each seed a tape image
 // built like the tests' fixtures, for the action targets behind the
 // command-line values that the target reads first.
 #include <sys/stat.h>
@@ -166,6 +167,55 @@ std::vector<Seed> Images() {
   return seeds;
 }
 
+// Seeds in a container (as 7-track frames with sevenTrack, and always in
+// p7b): a dump tape, records of many lengths, and damage as the container
+// makes it.
+std::vector<Seed> ContainerImages(Container container, bool sevenTrack) {
+  const auto writer = [&] {
+    TapeWriter tape(container);
+    if (sevenTrack) tape.SevenTrack();
+    return tape;
+  };
+  std::vector<Seed> seeds;
+  seeds.push_back(
+      {"sample", writer()
+                     .AwsChunkSize(1000)
+                     .DumpLabels("SAMPLE", "86123")
+                     .PermanentFile("HELLO", "86120", Counting(7))
+                     .PermanentFile("TABLES", "86121", Counting(600))
+                     .TapeMark()
+                     .bytes()});
+  TapeWriter lengths = writer();
+  lengths.AwsChunkSize(100);
+  for (size_t size : {1, 3, 7, 8, 15, 80, 105, 240, 4096}) {
+    lengths.Record(Filled(size, static_cast<uint8_t>(size))).TapeMark();
+  }
+  seeds.push_back({"record_lengths", lengths.bytes()});
+  seeds.push_back({"damage", writer()
+                                 .Record(Filled(8, 1))
+                                 .WrongPreviousLength()
+                                 .Record(Filled(9, 2))
+                                 .Raw(Filled(7, 3))
+                                 .Record(Filled(15, 4))
+                                 .Raw({0xFF, 0x0F})
+                                 .bytes()});
+  Bytes parity = CodesToFrames({1, 2, 3, 4, 5, 6, 7, 010, 011, 012, 013});
+  parity[3] ^= kSevenTrackParityBit;
+  seeds.push_back(
+      {"labels",
+       writer()
+           .Record(VolumeLabel("TAPE01", "OWNER"))
+           .Record(FileLabel("HDR1", "FILE", "SET", 1, 1, " 86001", 0))
+           .TapeMark()
+           .Record(parity)
+           .TapeMark()
+           .Record(FileLabel("EOF1", "FILE", "SET", 1, 1, " 86001", 2))
+           .TapeMark()
+           .EndOfMedium()
+           .bytes()});
+  return seeds;
+}
+
 struct Front {
   const char* name;
   std::string bytes;
@@ -216,7 +266,7 @@ int main(int argc, char** argv) {
       {"_mask", FuzzCommand::Encode(nullptr, nullptr, "*A?\\*")},
       {"_p_r", FuzzCommand::Encode(nullptr, nullptr, nullptr, true, true)},
       {"_empty_mask", FuzzCommand::Encode("3", "1", "")}};
-  const bool written =
+  bool written =
       (::mkdir(dir.c_str(), 0777) == 0 || errno == EEXIST) &&
       vormix::WriteCorpus(dir + "/read_record", {{"", ""}}, images) &&
       vormix::WriteCorpus(dir + "/read_padded", {{"", ""}}, images) &&
@@ -231,6 +281,24 @@ int main(int argc, char** argv) {
       vormix::WriteCorpus(dir + "/pfcat_display63", files, images) &&
       vormix::WriteCorpus(dir + "/pfcat_6_12", files, images) &&
       vormix::WriteCorpus(dir + "/pfcat_8_12", files, images);
+  struct ContainerCorpus {
+    const char* name;
+    vormix::Container container;
+    bool sevenTrack;
+  };
+  const ContainerCorpus containers[] = {
+      {"container_tap_be", vormix::Container::kTapBigEndian, false},
+      {"container_tpc", vormix::Container::kTpc, false},
+      {"container_aws", vormix::Container::kAws, false},
+      {"container_p7b", vormix::Container::kP7b, true},
+      {"container_tap_7", vormix::Container::kTap, true},
+      {"container_auto", vormix::Container::kTpc, false}};
+  for (const ContainerCorpus& corpus : containers) {
+    if (!written) break;
+    written = vormix::WriteCorpus(
+        dir + "/" + corpus.name, dumps,
+        vormix::ContainerImages(corpus.container, corpus.sevenTrack));
+  }
   if (!written) {
     std::perror(dir.c_str());
     return 1;

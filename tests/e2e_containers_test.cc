@@ -170,5 +170,233 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"-a", "pfload", "-t", "6/12"},
                     std::vector<std::string>{"-a", "pfcat", "-t", "display"}));
 
+// Which container reads an image: the hint of a stop at record 1, -f auto,
+// and a -f word that names none.
+TEST(ContainerChoiceTest, StopAtRecordOneNamesTheContainerThatReadsIt) {
+  const ImageRun run = RunOn(SameTape(Container::kAws), {"-a", "dumpraw"});
+  EXPECT_EQ(run.result.out,
+            "*** Error: header len=80; trailer byte len=5251104\n");
+  EXPECT_EQ(run.result.err,
+            "vormix: TAPE: reading stopped at byte 0, record 1: the trailer "
+            "differs from the header; -r reads on past damage; try -f aws\n");
+  // Three records of a word or more are needed: a lone one is no sign.
+  const ImageRun lone = RunOn(
+      TapeWriter(Container::kTpc).WordRecord({1}).bytes(), {"-a", "dumpraw"});
+  EXPECT_EQ(lone.result.err.find("try -f"), std::string::npos)
+      << lone.result.err;
+}
+
+TEST(ContainerChoiceTest, AutoTakesTheContainerThatReadsFurthest) {
+  for (const ContainerWord& word : kContainers) {
+    const bool sevenTrack = word.container == Container::kP7b;
+    const Bytes image = SameTape(word.container, sevenTrack);
+    const ImageRun automatic = RunOn(image, {"-a", "scan", "-f", "auto"});
+    const ImageRun named = RunOn(image, {"-a", "scan", "-f", word.name});
+    EXPECT_EQ(automatic.result.out,
+              std::string("Container: ") + word.name + "\n" + named.result.out);
+    const ImageRun listed = RunOn(image, {"-a", "pflist", "-f", "auto"});
+    EXPECT_EQ(listed.result.out.substr(0, 39),
+              "Dump of VRN VOL001, created 1986-05-03\n")
+        << word.name;
+  }
+}
+
+TEST(ContainerChoiceTest, FormatThatNamesNoContainerIsRefused) {
+  for (const char* format : {"TAP", "tap-le", ""}) {
+    const ImageRun run =
+        RunOn(SameTape(Container::kTap), {"-a", "scan", "-f", format});
+    EXPECT_EQ(run.result.out, "");
+    EXPECT_EQ(run.result.err,
+              "vormix: -f takes one of: tap, tap-be, tpc, aws, p7b, auto\n");
+    EXPECT_EQ(run.result.status, 1);
+  }
+}
+
+// Damage as each container makes it, at the start of the image, in its
+// middle and at its end, read with and without -r: dumpraw of one-byte
+// records (one-frame records in p7b), A, B and C. As in tap, an image cut
+// short ends a read with -r without a stop line.
+Bytes Letter(int n) { return {static_cast<uint8_t>(n << 2)}; }
+Bytes Frame(int n) { return CodesToFrames({static_cast<uint8_t>(n)}); }
+
+std::string DumpedAs(int number, int code) {
+  char text[80];
+  std::snprintf(text, sizeof text,
+                "Record %d contains 1 8-bit bytes (0 60-bit words):\n"
+                "%02o  %c\n\n",
+                number, code, 'A' + code - 1);
+  return text;
+}
+
+std::string FrameDumpedAs(int number, int code) {
+  char text[80];
+  std::snprintf(text, sizeof text,
+                "Record %d contains 1 6-bit frames (0 60-bit words):\n"
+                "%02o  %c\n\n",
+                number, code, 'A' + code - 1);
+  return text;
+}
+
+struct DamageCase {
+  const char* name;
+  Container container;
+  bool recover;
+  Bytes image;
+  std::string out;
+  std::string err;  // TAPE for the image's path
+};
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+class ContainerDamageTest : public testing::TestWithParam<DamageCase> {};
+
+TEST_P(ContainerDamageTest, ReadsAsTheContainerHasIt) {
+  const DamageCase& c = GetParam();
+  std::vector<std::string> args = {"-a", "dumpraw", "-f",
+                                   ContainerName(c.container)};
+  if (c.recover) args.push_back("-r");
+  const ImageRun run = RunOn(c.image, args);
+  EXPECT_EQ(run.result.out, c.out);
+  EXPECT_EQ(run.result.err, c.err);
+  EXPECT_EQ(run.result.status, 0);
+}
+
+const Container kTapBe = Container::kTapBigEndian;
+const Container kTpc = Container::kTpc;
+const Container kAws = Container::kAws;
+const Container kP7b = Container::kP7b;
+
+TapeWriter In(Container container) { return TapeWriter(container); }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Damage, ContainerDamageTest,
+    testing::Values(
+        DamageCase{"TapBeStart", kTapBe, false,
+            In(kTapBe).Header(5000).Record(Letter(1)).bytes(), "",
+            "vormix: TAPE: reading stopped at byte 0, record 1: a record of "
+            "5000 bytes is longer than 4096; -r reads on past damage\n"},
+        DamageCase{"TapBeStartReadPast", kTapBe, true,
+            In(kTapBe).Header(5000).Record(Letter(1)).bytes(),
+            "*** Skipped 4 bytes at byte 0\n" + DumpedAs(1, 1), ""},
+        DamageCase{"TapBeMiddle", kTapBe, false,
+            In(kTapBe).Record(Letter(1)).RecordWithTrailer(Letter(2), 7)
+                .Record(Letter(3)).bytes(),
+            DumpedAs(1, 1) + "*** Error: header len=1; trailer byte len=7\n",
+            "vormix: TAPE: reading stopped at byte 9, record 2: the trailer "
+            "differs from the header; -r reads on past damage\n"},
+        DamageCase{"TapBeMiddleReadPast", kTapBe, true,
+            In(kTapBe).Record(Letter(1)).RecordWithTrailer(Letter(2), 7)
+                .Record(Letter(3)).bytes(),
+            DumpedAs(1, 1) + "*** Error: header len=1; trailer byte len=7\n"
+                "*** Skipped 9 bytes at byte 9\n" + DumpedAs(2, 3), ""},
+        DamageCase{"TapBeEnd", kTapBe, false,
+            In(kTapBe).Record(Letter(1)).Header(8).Raw({1, 2}).bytes(),
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 9, record 2: the image "
+            "ends inside a record\n"},
+        DamageCase{"TapBeEndReadPast", kTapBe, true,
+            In(kTapBe).Record(Letter(1)).Header(8).Raw({1, 2}).bytes(),
+            DumpedAs(1, 1),
+            ""},
+        // A length of 5000, then records.
+        DamageCase{"TpcStart", kTpc, false,
+            In(kTpc).Raw({0x88, 0x13}).Record(Letter(1)).Record(Letter(2))
+                .bytes(), "",
+            "vormix: TAPE: reading stopped at byte 0, record 1: a record of "
+            "5000 bytes is longer than 4096; -r reads on past damage\n"},
+        DamageCase{"TpcStartReadPast", kTpc, true,
+            In(kTpc).Raw({0x88, 0x13}).Record(Letter(1)).Record(Letter(2))
+                .bytes(),
+            "*** Skipped 2 bytes at byte 0\n" + DumpedAs(1, 1) +
+                DumpedAs(2, 2), ""},
+        DamageCase{"TpcMiddle", kTpc, false,
+            In(kTpc).Record(Letter(1)).Raw({0x50, 0x14}).Record(Letter(2))
+                .bytes(),
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 4, record 2: a record of "
+            "5200 bytes is longer than 4096; -r reads on past damage\n"},
+        DamageCase{"TpcMiddleReadPast", kTpc, true,
+            In(kTpc).Record(Letter(1)).Raw({0x50, 0x14}).Record(Letter(2))
+                .bytes(),
+            DumpedAs(1, 1) + "*** Skipped 2 bytes at byte 4\n" +
+                DumpedAs(2, 2), ""},
+        // A length that runs past the end of the image.
+        DamageCase{"TpcEnd", kTpc, false,
+            In(kTpc).Record(Letter(1)).Raw({8, 0, 1, 2}).bytes(),
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 4, record 2: the image "
+            "ends inside a record\n"},
+        DamageCase{"TpcEndReadPast", kTpc, true,
+            In(kTpc).Record(Letter(1)).Raw({8, 0, 1, 2}).bytes(),
+            DumpedAs(1, 1),
+            ""},
+        // A chunk that starts no record.
+        DamageCase{"AwsStart", kAws, false,
+            In(kAws).Raw({1, 0, 0, 0, 0, 0, 9}).Record(Letter(1)).bytes(), "",
+            "vormix: TAPE: reading stopped at byte 0, record 1: a chunk with "
+            "flags 00 starts no record; -r reads on past damage\n"},
+        DamageCase{"AwsStartReadPast", kAws, true,
+            In(kAws).Raw({1, 0, 0, 0, 0, 0, 9}).Record(Letter(1)).bytes(),
+            "*** Skipped 7 bytes at byte 0\n" + DumpedAs(1, 1), ""},
+        // A chunk whose previous-length field is wrong.
+        DamageCase{"AwsMiddle", kAws, false,
+            In(kAws).Record(Letter(1)).WrongPreviousLength().Record(Letter(2))
+                .Record(Letter(3)).bytes(),
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 7, record 2: a chunk names "
+            "2 bytes for the chunk before it, which has 1; -r reads on past "
+            "damage\n"},
+        DamageCase{"AwsMiddleReadPast", kAws, true,
+            In(kAws).Record(Letter(1)).WrongPreviousLength().Record(Letter(2))
+                .Record(Letter(3)).bytes(),
+            DumpedAs(1, 1) + "*** Skipped 7 bytes at byte 7\n" +
+                DumpedAs(2, 3), ""},
+        DamageCase{"AwsEnd", kAws, false,
+            In(kAws).Record(Letter(1)).Raw({8, 0, 1, 0, 0xA0, 0, 1, 2})
+                .bytes(),
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 7, record 2: the image "
+            "ends inside a record\n"},
+        DamageCase{"AwsEndReadPast", kAws, true,
+            In(kAws).Record(Letter(1)).Raw({8, 0, 1, 0, 0xA0, 0, 1, 2})
+                .bytes(),
+            DumpedAs(1, 1),
+            ""},
+        // Frames before the first record's start.
+        DamageCase{"P7bStart", kP7b, false,
+            In(kP7b).Raw({0x01, 0x02}).Record(Frame(1)).bytes(), "",
+            "vormix: TAPE: reading stopped at byte 0, record 1: frames before "
+            "the first record's start; -r reads on past damage\n"},
+        DamageCase{"P7bStartReadPast", kP7b, true,
+            In(kP7b).Raw({0x01, 0x02}).Record(Frame(1)).bytes(),
+            "*** Skipped 2 bytes at byte 0\n" + FrameDumpedAs(1, 1), ""},
+        // A record of more than 8192 frames.
+        DamageCase{"P7bMiddle", kP7b, false,
+            In(kP7b).Record(Frame(1)).Record(CodesToFrames(
+                std::vector<uint8_t>(8200, 2))).Record(Frame(3)).bytes(),
+            FrameDumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 1, record 2: a record of "
+            "more than 8192 frames; -r reads on past damage\n"},
+        DamageCase{"P7bMiddleReadPast", kP7b, true,
+            In(kP7b).Record(Frame(1)).Record(CodesToFrames(
+                std::vector<uint8_t>(8200, 2))).Record(Frame(3)).bytes(),
+            FrameDumpedAs(1, 1) + "*** Skipped 8200 bytes at byte 1\n" +
+                FrameDumpedAs(2, 3), ""},
+        DamageCase{"P7bEnd", kP7b, false,
+            In(kP7b).Record(Frame(1)).Record(CodesToFrames(
+                std::vector<uint8_t>(8200, 2))).bytes(),
+            FrameDumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 1, record 2: a record of "
+            "more than 8192 frames; -r reads on past damage\n"},
+        DamageCase{"P7bEndReadPast", kP7b, true,
+            In(kP7b).Record(Frame(1)).Record(CodesToFrames(
+                std::vector<uint8_t>(8200, 2))).bytes(),
+            FrameDumpedAs(1, 1) + "*** Skipped 8200 bytes at byte 1\n", ""}),
+    [](const testing::TestParamInfo<DamageCase>& info) {
+      return std::string(info.param.name);
+    });
+// clang-format on
+
 }  // namespace
 }  // namespace vormix
