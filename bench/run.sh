@@ -75,6 +75,8 @@ readonly -a dumpraw_p=("$VORMIX" -p -a dumpraw "$RAW")
 readonly -a pflist_p=("$VORMIX" -p -a pflist "$DUMP")
 readonly -a pflist_v=("$VORMIX" -v -a pflist "$DUMP")
 readonly -a scan=("$VORMIX" -a scan "$RAW")
+readonly -a pflist_v_json=("$VORMIX" -v --json -a pflist "$DUMP")
+readonly -a scan_json=("$VORMIX" --json -a scan "$RAW")
 readonly -a pfcat=("$VORMIX" -a pfcat "$DUMP")
 readonly -a pfcat_display=("$VORMIX" -t display -a pfcat "$DUMP")
 readonly -a pfload_display=("$VORMIX" -t display -a pfload "$DUMP")
@@ -171,7 +173,7 @@ peak_rss() {
 }
 
 readonly -a ACTIONS=(dumpraw dumpaf pflist pfload dumpraw_p pflist_p pflist_v scan pfcat pfcat_display
-  pfload_display pfcat_display63 pfcat_612 pfcat_812)
+  pfload_display pfcat_display63 pfcat_612 pfcat_812 pflist_v_json scan_json)
 
 mkdir -p "$OUT"
 cd "$OUT"
@@ -209,6 +211,8 @@ compare "pfload -t display vs cp of the dump tape" pfload_display cp_dump report
 compare "pfcat -t display63 vs cat of its text tape" pfcat_display63 cat_text63 slower 3
 compare "pfcat -t 6/12 vs cat of its text tape" pfcat_612 cat_text612 report -
 compare "pfcat -t 8/12 vs cat of its text tape" pfcat_812 cat_text812 slower 3
+compare "pflist -v --json vs pflist -v" pflist_v_json pflist_v slower 1.2
+compare "scan --json vs scan" scan_json scan slower 1.2
 echo
 echo "peak resident memory"
 for action in "${ACTIONS[@]}"; do peak_rss "$action"; done
