@@ -18,6 +18,7 @@
 #include "pfdump/list.h"
 #include "pfdump/restore.h"
 #include "pfdump/text_report.h"
+#include "platform/interrupt.h"
 #include "platform/process.h"
 #include "platform/restore_directory.h"
 #include "platform/system.h"
@@ -59,10 +60,15 @@ bool DescribeEarlyStop(const TapeImage& tape, const Settings& settings,
 
 // Standard output or standard error (fd) as the system's text stream: its
 // lines end as the system ends them, and bytes from a tape, which may hold
-// escape sequences, are shown on a terminal rather than driving it.
+// escape sequences, are shown on a terminal rather than driving it. A
+// terminal gets each line as soon as it is whole, and so does standard
+// error wherever it goes: no message waits for the end of the run, or is
+// lost when a signal ends it.
 void UseAsTextStream(Output& output, int fd) {
-  output.ShowControlBytes(IsTerminal(fd));
+  const bool terminal = IsTerminal(fd);
+  output.ShowControlBytes(terminal);
   output.TranslateLineEnds(kCrLfLineEnds);
+  output.WriteByLines(terminal || fd == kStandardError);
 }
 
 // One line on errors when reading stopped early: where, and why. It comes
@@ -139,7 +145,8 @@ int RunOnDumpTape(TapeImage& tape, const Settings& settings,
   if (!labels.volume_label) WarnNotADumpTape(settings.tapfile, outputs.errors);
   DumpTapeResult result;
   if (read) result = run(labels, *report);
-  if (settings.mask != nullptr && result.matched_files == 0) {
+  if (settings.mask != nullptr && result.matched_files == 0 &&
+      !InterruptRequested()) {
     outputs.out.Flush();
     outputs.messages.Flush();
     WarnNoMatch(settings.mask, outputs.errors);
@@ -175,6 +182,7 @@ int RunRestore(TapeImage& tape, const Settings& settings,
   // a restored name or past a file-size limit, is reported like any other
   // failed write, and the restore goes on with the next file.
   IgnoreWriteSignals();
+  CatchInterrupts();
   const int status = RunOnDumpTape(
       tape, settings, outputs,
       [&](const DumpLabels& labels, DumpReport& report) {
@@ -224,6 +232,7 @@ int RunOpenAction(TapeImage& tape, const Settings& settings,
     case Action::kLoadFiles:
       return RunRestore(tape, settings, outputs);
     case Action::kCatFiles:
+      CatchInterrupts();
       return RunOnDumpTape(tape, settings, outputs,
                            [&](const DumpLabels& labels, DumpReport& report) {
                              return CopyPermanentFiles(
@@ -306,8 +315,10 @@ int Main(int argc, const char* const* argv) {
     Output errors(kStandardError);
     UseAsTextStream(errors, kStandardError);
     errors.Printf("vormix: cannot write standard output: error %d\n", error);
-    return kExitIncomplete;
+    status = kExitIncomplete;
   }
+  // A run that an interrupt stopped ends as one that the signal ended.
+  if (const int signal = InterruptSignal()) return kExitSignalBase + signal;
   return status;
 }
 

@@ -13,6 +13,9 @@ enum : int {
   kExitUsage = 1,
   kExitCannotOpen = 2,
   kExitIncomplete = 3,  // standard output or a restored file failed
+  // pfload and pfcat stopped by an interrupting signal: this plus its
+  // number, as a shell reports a process that the signal ended.
+  kExitSignalBase = 128,
 };
 
 // Runs one command; every report goes to out. Returns the exit status,
@@ -20,7 +23,9 @@ enum : int {
 int RunVormix(int argc, const char* const* argv, Output& out);
 
 // RunVormix on standard output, then the final flush: a failed write to
-// standard output gives kExitIncomplete and one line on standard error.
+// standard output gives kExitIncomplete and one line on standard error. A
+// run that an interrupt stopped gives kExitSignalBase plus the signal's
+// number. Standard output to a terminal is written a line at a time.
 // When standard output is a terminal, its control bytes are shown in the
 // notation of "cat -v" (Output::ShowControlBytes).
 int Main(int argc, const char* const* argv);

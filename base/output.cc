@@ -95,6 +95,10 @@ void Output::Drain() {
   used_ = 0;
 }
 
+void Output::DrainLines(size_t n) {
+  if (std::memchr(buffer_.get() + used_ - n, '\n', n) != nullptr) Drain();
+}
+
 void Output::WriteSlow(const void* data, size_t n) {
   // The buffer is filled before it is written out, so that a run of small
   // writes costs one write(2) for every kCapacity bytes.
@@ -111,6 +115,7 @@ void Output::WriteSlow(const void* data, size_t n) {
   } else {
     std::memcpy(buffer_.get(), bytes, n);
     used_ = n;
+    if (by_lines_) DrainLines(n);
   }
 }
 

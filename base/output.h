@@ -39,6 +39,7 @@ class Output {
     if (n <= kCapacity - used_) {
       std::memcpy(buffer_.get() + used_, data, n);
       used_ += n;
+      if (by_lines_) DrainLines(n);
     } else {
       WriteSlow(data, n);
     }
@@ -47,6 +48,7 @@ class Output {
   void Put(char c) {
     if (used_ == kCapacity) Drain();
     buffer_[used_++] = c;
+    if (by_lines_ && c == '\n') Drain();
   }
 
   // Room for up to n (at most kCapacity) bytes, to be filled in place and
@@ -55,7 +57,10 @@ class Output {
     if (n > kCapacity - used_) Drain();
     return buffer_.get() + used_;
   }
-  void Commit(size_t n) { used_ += n; }
+  void Commit(size_t n) {
+    used_ += n;
+    if (by_lines_) DrainLines(n);
+  }
 
   // printf-style formatting of one message.
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -89,8 +94,16 @@ class Output {
   // as the buffer is written out.
   void TranslateLineEnds(bool on);
 
+  // When on, what is buffered is written out as soon as it holds a whole
+  // line: for a terminal and for standard error, where no line may wait
+  // for the end of the run. Off by default: the buffer is written when it
+  // fills.
+  void WriteByLines(bool on) { by_lines_ = on; }
+
  private:
   void Drain();
+  // Drains the buffer when its last n bytes hold a line feed.
+  void DrainLines(size_t n);
   void WriteMessageAsJson(std::string text);
   void WriteSlow(const void* data, size_t n);
   void WriteOut(const char* data, size_t n);
@@ -103,6 +116,7 @@ class Output {
   bool show_control_bytes_ = false;
   bool printf_as_json_ = false;
   bool translate_line_ends_ = false;
+  bool by_lines_ = false;
   size_t used_ = 0;
   int64_t given_ = 0;  // bytes given before those in the buffer
   PageArray<char> buffer_;

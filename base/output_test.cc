@@ -198,5 +198,63 @@ TEST(OutputTest, ShowsControlBytesOnEveryWayOut) {
   EXPECT_TRUE(text == expected) << "the bytes differ";
 }
 
+// What the pipe's read end holds now, without waiting.
+std::string Available(int fd) {
+  std::string text;
+  char chunk[65536];
+  for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) {
+    text.append(chunk, static_cast<size_t>(n));
+  }
+  return text;
+}
+
+// By lines, each way of writing gives out what it buffered once a line
+// feed is among it; otherwise nothing leaves before the buffer fills.
+TEST(OutputTest, ByLinesWritesOutEachWholeLineAtOnce) {
+  for (bool byLines : {true, false}) {
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
+    ASSERT_GE(::fcntl(ends[1], F_SETPIPE_SZ, 2 * Output::kCapacity), 0);
+    {
+      Output out(ends[1]);
+      out.WriteByLines(byLines);
+      std::string written;
+      // What the pipe then holds: all written since the last line feed
+      // went out, or nothing.
+      const auto expect = [&](const std::string& text) {
+        written += text;
+        const std::string got = Available(ends[0]);
+        EXPECT_TRUE(got == (byLines ? written : ""))
+            << byLines << ": " << got.size() << " bytes after " << text.size();
+        if (byLines) written.clear();
+      };
+      out.Write("part", 4);
+      expect("");
+      out.Put('\n');
+      expect("part\n");
+      out.Put('x');
+      expect("");
+      char* room = out.Reserve(8);
+      std::memcpy(room, "y\nz", 3);
+      out.Commit(3);
+      expect("xy\nz");
+      out.Printf("%d words\n", 5);
+      expect("5 words\n");
+      if (byLines) {
+        // Past the buffer: a tail that holds a line feed goes out too.
+        std::string huge(Output::kCapacity + 10, 'h');
+        huge.back() = '\n';
+        out.Write("w", 1);
+        out.Write(huge.data(), huge.size());
+        expect("w" + huge);
+        out.Write(huge.data(), 100);
+        expect("");
+      }
+    }
+    ::close(ends[1]);
+    ::close(ends[0]);
+  }
+}
+
 }  // namespace
 }  // namespace vormix

@@ -16,6 +16,7 @@
 #include "base/output.h"
 #include "pfdump/dump_tape.h"
 #include "pfdump/word_images.h"
+#include "platform/interrupt.h"
 #include "tape/record_words.h"
 #include "tape/tape_image.h"
 
@@ -28,6 +29,7 @@ struct ChainEnd {
                       // that could not be read or gave no words
   bool bad = false;   // the catalog entry or a record the walk read was
                       // marked bad on the tape
+  bool interrupted = false;  // stopped, between two records, at an interrupt
 };
 
 // Follows the chain of the catalog entry, from its block length L0,
@@ -36,7 +38,11 @@ struct ChainEnd {
 // block never reaches past its record: words past the record's end are
 // not data. Ends at the EOI control word (whose block carries no data) or
 // at a record that cannot be read or gives no words. The catalog entry is
-// the last record the tape delivered before the walk.
+// the last record the tape delivered before the walk. Once an interrupt
+// has been asked for (platform/interrupt.h), the walk ends before it reads
+// another record, every block of the records it read gone to the sink,
+// and says so; it says so too when the read under way at the interrupt
+// fails.
 template <typename Sink>
 ChainEnd WalkChain(TapeImage& tape, RecordWords entry, Sink& sink) {
   ChainEnd end;
@@ -47,7 +53,15 @@ ChainEnd WalkChain(TapeImage& tape, RecordWords entry, Sink& sink) {
   for (;;) {
     e += blockLength + 1;
     if (e >= record.count()) {
-      if (ReadRecordWords(tape, &record) != ReadResult::kRecordRead) break;
+      if (InterruptRequested()) {
+        end.interrupted = true;
+        break;
+      }
+      if (ReadRecordWords(tape, &record) != ReadResult::kRecordRead) {
+        // A read that an interrupt ended leaves the file just as short.
+        end.interrupted = InterruptRequested();
+        break;
+      }
       if (record.count() == 0) break;
       e = 0;
     }

@@ -58,11 +58,14 @@ std::string RestoredDiskName(const char* name, bool windowsNames) {
   return windowsNames ? WindowsFileName(diskName) : diskName;
 }
 
-std::string DiskNames::Unused(const std::string& diskName) const {
+std::string DiskNames::Unused(const std::string& diskName,
+                              const DiskNames* refused) const {
   if (!Has(diskName)) return diskName;
   for (int n = 1;; ++n) {
     std::string unused = diskName + "." + std::to_string(n);
-    if (!Has(unused)) return unused;
+    if (!Has(unused) && (refused == nullptr || !refused->Has(unused))) {
+      return unused;
+    }
   }
 }
 

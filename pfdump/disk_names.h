@@ -40,8 +40,10 @@ class DiskNames {
   }
 
   // diskName when it has not been given out, otherwise the first of
-  // diskName.1, diskName.2, ... that has not.
-  std::string Unused(const std::string& diskName) const;
+  // diskName.1, diskName.2, ... that has not, and that refused (when not
+  // null) has not given out either.
+  std::string Unused(const std::string& diskName,
+                     const DiskNames* refused = nullptr) const;
 
   void Add(const std::string& name) { given_.insert(Key(name)); }
 

@@ -54,16 +54,19 @@ class DumpReport {
                       const std::string& /*diskName*/, int /*error*/) {}
   // pfload, pfcat: the walk along the file's chain ended.
   virtual void ChainEnded(const FileReport& /*file*/) {}
+  // pfload, pfcat: an interrupt stopped the walk, and the file name (as
+  // restored, or as on the tape) holds only the first words words of it.
+  virtual void Interrupted(const char* /*name*/, int64_t /*words*/) {}
   // The action is done with the file.
   virtual void FileDone(const FileReport& file) = 0;
 };
 
 // The one loop of pflist, pfload and pfcat: reports the heading of labels,
 // then, for every catalog entry that ReadMatchingEntry finds up to the
-// first record that cannot be read, calls visit(entry, file) with the
-// entry's words and its FileReport, and reports the file done.
-// visit walks the entry's chain as it needs and returns false when the
-// file did not come out whole.
+// first record that cannot be read (or an interrupt), calls visit(entry, file)
+// with the entry's words and its FileReport, and reports the file done. visit
+// walks the entry's chain as it needs and returns false when the file did not
+// come out whole.
 template <typename Visit>
 DumpTapeResult VisitMatchingEntries(TapeImage& tape, const DumpLabels& labels,
                                     const char* mask, DumpReport& report,
@@ -72,8 +75,7 @@ DumpTapeResult VisitMatchingEntries(TapeImage& tape, const DumpLabels& labels,
   RecordWords entry;
   report.Heading(labels);
   char name[41];
-  while (ReadMatchingEntry(tape, mask, name, &entry) ==
-         ReadResult::kRecordRead) {
+  while (ReadMatchingEntry(tape, mask, name, &entry)) {
     ++result.matched_files;
     FileReport file = FileAtEntry(tape, entry, name);
     if (!visit(entry, file)) ++result.incomplete_files;

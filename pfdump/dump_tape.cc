@@ -4,6 +4,7 @@
 
 #include "pfdump/label_date.h"
 #include "pfdump/name_mask.h"
+#include "platform/interrupt.h"
 #include "tape/display_code.h"
 
 namespace vormix {
@@ -67,12 +68,12 @@ ReadResult ReadRecordWords(TapeImage& tape, RecordWords* record) {
   return result;
 }
 
-ReadResult ReadMatchingEntry(TapeImage& tape, const char* mask, char* name,
-                             RecordWords* entry) {
-  for (;;) {
+bool ReadMatchingEntry(TapeImage& tape, const char* mask, char* name,
+                       RecordWords* entry) {
+  while (!InterruptRequested()) {
     const ReadResult result = tape.ReadRecord();
     if (tape.ReadsOnAfter(result)) continue;
-    if (result != ReadResult::kRecordRead) return result;
+    if (result != ReadResult::kRecordRead) return false;
     // Word 0 tells an entry, so the records of the chains that a listing
     // passes over cost one word each.
     const RecordWords record(tape.record().bits);
@@ -80,9 +81,10 @@ ReadResult ReadMatchingEntry(TapeImage& tape, const char* mask, char* name,
     GetTrimmedCatalogName(record, name);
     if (MatchMask(mask, name)) {
       *entry = record;
-      return ReadResult::kRecordRead;
+      return true;
     }
   }
+  return false;
 }
 
 int IsCatalogEntry(Word60 word) { return GetWordField(word, 47, 18) == 0; }

@@ -58,11 +58,12 @@ ReadResult ReadRecordWords(TapeImage& tape, RecordWords* record);
 // Reads on to the next catalog entry whose trimmed name matches mask (null:
 // every name): *entry its words, valid until the next read, its name in
 // name (41 bytes). A record without words (a tape mark, 1 to 7 bytes) is
-// passed over, never tested, so no entry is ever taken twice. Returns
-// kRecordRead at such an entry, or the ReadRecord result of the record
-// that could not be read; *entry is set only at an entry.
-ReadResult ReadMatchingEntry(TapeImage& tape, const char* mask, char* name,
-                             RecordWords* entry);
+// passed over, never tested, so no entry is ever taken twice. Returns true
+// at such an entry; false at a record that could not be read, or, without
+// reading on, once an interrupt has been asked for (platform/interrupt.h).
+// *entry is set only at an entry.
+bool ReadMatchingEntry(TapeImage& tape, const char* mask, char* name,
+                       RecordWords* entry);
 
 // 1 when word (slot 0 of a record) opens a catalog entry, otherwise 0.
 int IsCatalogEntry(Word60 word);

@@ -22,8 +22,15 @@ void JsonDumpReport::Heading(const DumpLabels& labels) {
 
 void JsonDumpReport::Failed(const char* operation, const std::string& diskName,
                             int error) {
-  error_ = std::string("cannot ") + operation + " " + diskName + ": error " +
-           std::to_string(error);
+  errors_.push_back(std::string("cannot ") + operation + " " + diskName +
+                    ": error " + std::to_string(error));
+}
+
+void JsonDumpReport::Duplicate(const FileReport& /*file*/) {
+  // The names that failed before this one were tried in vain: the file
+  // itself is being restored.
+  refused_.insert(refused_.end(), errors_.begin(), errors_.end());
+  errors_.clear();
 }
 
 void JsonDumpReport::FileDone(const FileReport& file) {
@@ -41,11 +48,16 @@ void JsonDumpReport::FileDone(const FileReport& file) {
   object["bad_records"] = file.walked ? Json(file.chain.bad) : unknown;
   if (restores_) {
     object["written"] = file.written;
-    object["error"] = error_.empty() ? unknown : JsonBytes(error_);
+    object["error"] = errors_.empty() ? unknown : JsonBytes(errors_.back());
+    Json refused = Json::array();
+    for (const std::string& error : refused_)
+      refused.push_back(JsonBytes(error));
+    object["refused"] = refused;
   }
   WriteJsonLine(object, out_);
   ++files_;
-  error_.clear();
+  errors_.clear();
+  refused_.clear();
 }
 
 void JsonDumpReport::End(const DumpTapeResult& result, const char* stop,

@@ -5,13 +5,16 @@
 // with it: {"type":"file", "name", "disk_name", "date", "entry_offset",
 // "entry_record", "words", "bytes", "eoi", "bad_records"}, the last four
 // null when the chain was not walked (pflist without -v), and for pfload
-// "written" and "error" (the reason it was not, or null); then End's
+// "written", "error" (the reason it was not, or null) and "refused" (the
+// errors of the names that a duplicate tried in vain before its
+// disk_name, in order; mostly empty); then End's
 // object, {"type":"end", "files", "incomplete", ...} (base/json_line.h).
 #ifndef VORMIX_PFDUMP_JSON_REPORT_H_
 #define VORMIX_PFDUMP_JSON_REPORT_H_
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/output.h"
 #include "pfdump/dump_report.h"
@@ -31,6 +34,7 @@ class JsonDumpReport : public DumpReport {
   void Heading(const DumpLabels& labels) override;
   void Failed(const char* operation, const std::string& diskName,
               int error) override;
+  void Duplicate(const FileReport& file) override;
   void FileDone(const FileReport& file) override;
 
   // The last object: the files reported, those of them incomplete, where
@@ -43,7 +47,10 @@ class JsonDumpReport : public DumpReport {
   const char* path_;
   bool restores_;
   int64_t files_ = 0;
-  std::string error_;  // why the current file was not written; "": none
+  // What failed for the current file, in order: the last is why it was not
+  // written; those before a Duplicate are names tried in vain.
+  std::vector<std::string> errors_;
+  std::vector<std::string> refused_;
 };
 
 }  // namespace vormix

@@ -42,7 +42,9 @@ ChainEnd CopyChain(TapeImage& tape, const RecordWords& entry, Charset charset,
 // pfload's and pfcat's visit of each matching entry: it is reported,
 // opened in files, walked and closed. Files has Open(entry, file), giving
 // the Output for the file's data or null and setting file.disk_name, and
-// Close(), false when the file did not come out whole.
+// Close(), false when the file did not come out whole; NameOf(file) names
+// the file being written in the line of an interrupt, which stops the
+// loop after the record being copied (platform/interrupt.h).
 template <typename Files>
 DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
                                  const char* mask, Charset charset,
@@ -57,6 +59,10 @@ DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
         file.walked = true;
         file.bytes = out != nullptr ? out->bytes_given() - before : 0;
         report.ChainEnded(file);
+        if (file.chain.interrupted) {
+          report.Interrupted(files.NameOf(file),
+                             out != nullptr ? file.chain.words : 0);
+        }
         file.written = files.Close();
         // A record marked bad in the entry or the chain spoils the file too.
         return file.written && !file.chain.bad;
@@ -68,7 +74,10 @@ DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
 class DiskFiles {
  public:
   DiskFiles(const RestoreOptions& options, DumpReport& report)
-      : options_(options), report_(report), created_(options.windows_names) {}
+      : options_(options),
+        report_(report),
+        created_(options.windows_names),
+        refused_(options.windows_names) {}
 
   Output* Open(const RecordWords& entry, FileReport& file) {
     char dateChars[6];
@@ -86,20 +95,50 @@ class DiskFiles {
       file.disk_name = diskName;
       report_.Renamed(file);
     }
-    file.disk_name = created_.Unused(diskName);
-    if (file.disk_name != diskName) report_.Duplicate(file);
+    file.disk_name = created_.Unused(diskName, &refused_);
+    if (file.disk_name == diskName) return Create(file);
+    return CreateDuplicate(diskName, file);
+  }
+
+  static const char* NameOf(const FileReport& file) {
+    return file.disk_name.c_str();
+  }
+
+  bool Close() { return file_->Close(dated_ ? &modified_ : nullptr); }
+
+ private:
+  // Creates file.disk_name; its output, or null.
+  Output* Create(const FileReport& file) {
     file_.emplace(*options_.directory, file.disk_name, options_.keep,
                   options_.image, report_);
     if (file_->output() != nullptr) created_.Add(file.disk_name);
     return file_->output();
   }
 
-  bool Close() { return file_->Close(dated_ ? &modified_ : nullptr); }
+  // A name that this run has created already: the file goes to the first
+  // of diskName.1, diskName.2, ... that the run has neither created nor
+  // tried before in vain and that it can create, reported as a Duplicate.
+  // A name that cannot be created is reported once (as RestoredFile's
+  // Failed) and passed over when something stands there; when nothing
+  // does, the directory takes no new name, no later one would do, and the
+  // file is lost.
+  Output* CreateDuplicate(const std::string& diskName, FileReport& file) {
+    for (;;) {
+      if (Output* out = Create(file)) {
+        report_.Duplicate(file);
+        return out;
+      }
+      refused_.Add(file.disk_name);
+      if (!options_.directory->Holds(file.disk_name.c_str())) return nullptr;
+      file.disk_name = created_.Unused(diskName, &refused_);
+    }
+  }
 
- private:
   const RestoreOptions& options_;
   DumpReport& report_;
   DiskNames created_;
+  // Duplicates' names that could not be created: never tried again.
+  DiskNames refused_;
   std::optional<RestoredFile> file_;
   char date_chars_[6] = "";  // the date of modified_
   bool dated_ = false;
@@ -116,6 +155,7 @@ struct OneOutput {
     file.disk_name = names.GiveOut(file.name);
     return &data;
   }
+  static const char* NameOf(const FileReport& file) { return file.name; }
   bool Close() { return true; }
 };
 

@@ -32,8 +32,12 @@ struct RestoreOptions {
 // tape, then for every matching entry Copying, the opening of its disk
 // file, the walk of its chain and FileDone. Each file goes to its disk
 // name in options.directory; a disk name that this run has already created
-// gives the first of NAME.1, NAME.2, ... that it has not, reported as a
-// Duplicate right after Copying. A restored file takes its catalog date as
+// gives the first of NAME.1, NAME.2, ... that it has not and can create,
+// reported as a Duplicate right after Copying (each name tried in vain on
+// the way is reported as Failed once, and does not count against the file
+// when a later name serves). At an interrupt (platform/interrupt.h) the
+// restore stops after the record it is copying and reports Interrupted
+// for the file it was writing. A restored file takes its catalog date as
 // its modification time. Files that cannot be created or written
 // completely, and files whose catalog entry or chain holds a record marked
 // bad on the tape, count as incomplete.
@@ -42,9 +46,9 @@ DumpTapeResult RestorePermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                      DumpReport& report);
 
 // pfcat. Selects and walks the files exactly as RestorePermanentFiles
-// does, with the same report, but writes every file's data to data, one
-// file after another; only files that hold a record marked bad count as
-// incomplete.
+// does, with the same report (Interrupted names the file as on the tape),
+// but writes every file's data to data, one file after another; only
+// files that hold a record marked bad count as incomplete.
 DumpTapeResult CopyPermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                   const char* mask, Charset charset,
                                   Output& data, DumpReport& report);

@@ -45,4 +45,9 @@ void TextCopyReport::ChainEnded(const FileReport& file) {
   if (file.chain.eoi) messages_.Printf("EOI flag encountered.\n");
 }
 
+void TextCopyReport::Interrupted(const char* name, int64_t words) {
+  messages_.Printf("*** Interrupted: %s is incomplete (%lld words written)\n",
+                   name, static_cast<long long>(words));
+}
+
 }  // namespace vormix

@@ -39,6 +39,7 @@ class TextCopyReport : public DumpReport {
   void Failed(const char* operation, const std::string& diskName,
               int error) override;
   void ChainEnded(const FileReport& file) override;
+  void Interrupted(const char* name, int64_t words) override;
   void FileDone(const FileReport& /*file*/) override {}
 
  private:

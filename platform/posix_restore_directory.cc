@@ -91,4 +91,10 @@ int RestoreDirectory::OpenFile(const char* name, bool keep,
   return OpenExistingFile(dirFd, name, image, regular);
 }
 
+bool RestoreDirectory::Holds(const char* name) const {
+  const int dirFd = handle_ >= 0 ? static_cast<int>(handle_) : AT_FDCWD;
+  struct stat st;
+  return ::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
 }  // namespace vormix

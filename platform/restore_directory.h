@@ -37,6 +37,9 @@ class RestoreDirectory {
   int OpenFile(const char* name, bool keep, const FileIdentity& image,
                bool* regular) const;
 
+  // True when something (a file, a directory, a link) stands at name.
+  bool Holds(const char* name) const;
+
  private:
   intptr_t handle_ = -1;  // -1: the current directory
   std::wstring path_;     // Windows: the path, ending in a separator

@@ -115,4 +115,9 @@ int RestoreDirectory::OpenFile(const char* name, bool keep,
   return OpenExistingFile(path, image, regular);
 }
 
+bool RestoreDirectory::Holds(const char* name) const {
+  const std::wstring path = path_ + Widen(name);
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
 }  // namespace vormix

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <regex>
 #include <string>
 #include <vector>
@@ -156,6 +158,87 @@ TEST(TerminalTest, ControlBytesReachATerminalShownAndAPipeUnchanged) {
     EXPECT_NE(shown.out.find(c.shown_holds), std::string::npos) << shown.out;
     EXPECT_EQ(shown.out, ShownOnTerminal(piped.out + piped.err));
   }
+}
+
+// Reads what the terminal holds into *text until it holds wanted; false
+// when a minute passes first or the terminal closes.
+bool ReadTerminalUntil(int terminal, const std::string& wanted,
+                       std::string* text) {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (text->find(wanted) == std::string::npos) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    struct pollfd ready = {terminal, POLLIN, 0};
+    if (left.count() <= 0 ||
+        poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+      return false;
+    }
+    char chunk[4096];
+    const ssize_t n = read(terminal, chunk, sizeof chunk);
+    if (n <= 0) return false;
+    text->append(chunk, static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// On a terminal each line shows as soon as it is whole: pflist, reading
+// its tape from a pipe, shows the heading and the first file's line while
+// it waits for the rest of the tape.
+TEST(TerminalTest, ShowsEachLineBeforeTheRunEnds) {
+  // After the first file, records that are no catalog entry: the reader
+  // looks one largest record ahead before it takes the entry.
+  TapeWriter first;
+  first.DumpLabels("VOL001", "86123")
+      .PermanentFile("FIRST", "86100", RandomWords(3, 1))
+      .WordRecord(Words(512, ControlWord(0, 0)))
+      .WordRecord(Words(512, ControlWord(0, 0)));
+  TapeWriter second;
+  second.PermanentFile("SECOND", "86101", RandomWords(3, 2));
+  const std::string firstLines =
+      "Dump of VRN VOL001, created 1986-05-03\n"
+      "FIRST                                    1986-04-10\n";
+  int feed[2];
+  ASSERT_EQ(pipe(feed), 0);
+  std::vector<std::string> command =
+      VormixCommand({"-a", "pflist", "/dev/stdin"});
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  struct termios raw = {};
+  cfmakeraw(&raw);
+  int terminal = -1;
+  const pid_t pid = forkpty(&terminal, nullptr, &raw, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(feed[0], 0);
+    close(feed[1]);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(feed[0]);
+  const Bytes& bytes = first.bytes();
+  EXPECT_EQ(write(feed[1], bytes.data(), bytes.size()),
+            static_cast<ssize_t>(bytes.size()));
+  std::string shown;
+  EXPECT_TRUE(ReadTerminalUntil(terminal, firstLines, &shown))
+      << "before the end of the tape the terminal shows:\n"
+      << shown;
+  const Bytes& rest = second.bytes();
+  EXPECT_EQ(write(feed[1], rest.data(), rest.size()),
+            static_cast<ssize_t>(rest.size()));
+  close(feed[1]);
+  EXPECT_TRUE(ReadTerminalUntil(
+      terminal, "SECOND                                   1986-04-11\n",
+      &shown))
+      << shown;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  close(terminal);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(shown, firstLines +
+                       "SECOND                                   1986-04-11\n");
 }
 
 // The first line of text that begins with prefix, or "<none>".

@@ -93,6 +93,11 @@ std::string CopyLines(const Json& file, bool restores) {
   const std::string name = BytesOf(file["name"]);
   std::string lines = "Copying " + name + "\n";
   const std::string diskName = BytesOf(file["disk_name"]);
+  if (restores) {
+    for (const Json& refused : file["refused"]) {
+      lines += "*** Error: " + BytesOf(refused) + "\n";
+    }
+  }
   if (restores && diskName != PlainDiskName(name)) {
     lines += "*** Duplicate name: restored as " + diskName + "\n";
   }

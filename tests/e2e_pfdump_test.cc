@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <random>
@@ -1410,6 +1411,68 @@ TEST_F(DumpTapeTest, DuplicateNamesAsTextIntoTheDirectoryOfC) {
       const std::string path = work_ + "/into/" + file.name;
       EXPECT_EQ(ReadFile(path), file.text);
       EXPECT_EQ(ModificationTime(path).tv_sec, file.modified) << file.name;
+    }
+  }
+}
+
+// When the name NAME.1 that a duplicate would take cannot be created (a
+// directory, a symbolic link, a file that -k keeps, the tape image), the
+// file goes to the next name that can be, NAME.2; NAME.1 is reported
+// once, left as it was, and not tried again for the next duplicate. Every
+// file is restored, so the run ends with status 0.
+TEST_F(DumpTapeTest, DuplicatesPassOverANameThatCannotBeCreated) {
+  const TapeWriter tape = Labelled()
+                              .PermanentFile("THRICE", "86100", kA)
+                              .PermanentFile("THRICE", "86100", kB)
+                              .PermanentFile("THRICE", "86100", kC);
+  const std::string image(tape.bytes().begin(), tape.bytes().end());
+  const std::string taken = work_ + "/THRICE.1";
+  const struct {
+    const char* label;
+    int error;
+    bool keep;
+    std::function<bool()> put;  // puts the obstacle at THRICE.1
+  } cases[] = {
+      {"directory", EISDIR, false,
+       [&] { return mkdir(taken.c_str(), 0700) == 0; }},
+      {"link", ELOOP, false,
+       [&] { return symlink("elsewhere", taken.c_str()) == 0; }},
+      {"kept file", EEXIST, true, [&] { return tape.WriteTo(taken); }},
+      {"tape image", EBUSY, false,
+       [&] {
+         return link(root_.File("tape.tap").c_str(), taken.c_str()) == 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    for (const std::string& name : ListDir(work_)) {  // the last case's
+      const std::string path = work_ + "/" + name;
+      ASSERT_TRUE(unlink(path.c_str()) == 0 || rmdir(path.c_str()) == 0);
+    }
+    ASSERT_TRUE(tape.WriteTo(root_.File("tape.tap")));
+    ASSERT_TRUE(c.put());
+    const RunResult run = Run(
+        tape, "pfload",
+        c.keep ? std::vector<std::string>{"-k"} : std::vector<std::string>{});
+    EXPECT_EQ(run.out,
+              kLoadHeading + Copying("THRICE") + kEoi + Copying("THRICE") +
+                  "*** Error: cannot create THRICE.1: error " +
+                  std::to_string(c.error) + "\n" + Duplicate("THRICE.2") +
+                  kEoi + Copying("THRICE") + Duplicate("THRICE.3") + kEoi);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ListDir(work_),
+              (std::vector<std::string>{"THRICE", "THRICE.1", "THRICE.2",
+                                        "THRICE.3"}));
+    EXPECT_EQ(ReadFile(work_ + "/THRICE"), FileOf(kA));
+    EXPECT_EQ(ReadFile(work_ + "/THRICE.2"), FileOf(kB));
+    EXPECT_EQ(ReadFile(work_ + "/THRICE.3"), FileOf(kC));
+    struct stat st;
+    ASSERT_EQ(lstat(taken.c_str(), &st), 0);
+    EXPECT_EQ(S_ISDIR(st.st_mode) != 0, c.error == EISDIR);
+    EXPECT_EQ(S_ISLNK(st.st_mode) != 0, c.error == ELOOP);
+    if (S_ISREG(st.st_mode)) {
+      EXPECT_TRUE(ReadFile(taken) == image);
     }
   }
 }
