@@ -134,7 +134,7 @@ struct TwelveBitWords {
 #if VORMIX_SSSE3_PATHS
 
 // How far past the end of its text WriteSixBitTextAvx2 may store: a group
-// of six words stores up to 64 bytes after the 00 held back before it.
+// of six words stores 64 bytes after the 00 held back before it.
 constexpr int32_t kSixBitSlack = 65;
 
 // Bit 10j + 8 for j = 0 to 5: character 8 of each of six words.
@@ -195,85 +195,110 @@ __attribute__((target("avx2"))) inline uint64_t ZeroCodes(__m256i codes) {
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(codes, _mm256_setzero_si256())));
 }
 
-// The text of display and display63 from word w of record, through table,
-// six words at a time, at *text: a group of words that ends no line is
-// its 60 characters; at the first word that ends a line, the group's text
-// stops at that word's last character before its trailing 00 run, a line
-// feed follows, and the next group starts after it. Goes on while a group
-// lies before word end and its loads within the record; keeps
-// *pendingZeros (the 00, at most one, held back before the next word) and
-// *open (whether a line is open) as the portable decoder does, and
-// returns the word it stopped at.
+// Where a word's line feed goes and how far its text advances, by the
+// 00s among its characters and the last two of the word before it: bit k
+// + 2 of the index is set when character k is 00, bits 0 and 1 when
+// characters 8 and 9 of the word before are. The word's ten characters
+// are stored at the text; a word that ends a line puts its line feed
+// after its last character before its trailing 00 run (over it), and
+// when that run is the whole word and the word before ended no line with
+// a 00, over that 00 too (position -1); its text then ends after the line
+// feed. A word that ends no line advances by its ten characters, and the
+// line feed put at position 10 is stored over by what comes next.
+struct LineFeedStep {
+  int8_t position;
+  int8_t advance;
+};
+
+struct LineFeedSteps {
+  LineFeedStep steps[4096];
+  constexpr LineFeedSteps() : steps() {
+    for (int index = 0; index < 4096; ++index) {
+      const int word = index >> 2;
+      int trailing = 0;
+      while (trailing < 10 && (word >> (9 - trailing) & 1) != 0) ++trailing;
+      const bool endsLine = trailing >= 2;
+      const bool zeroBefore = (index & 3) == 2;  // a 00 last, and no line end
+      const int position =
+          !endsLine ? 10 : 10 - trailing - (trailing == 10 && zeroBefore);
+      steps[index] = {static_cast<int8_t>(position),
+                      static_cast<int8_t>(position + endsLine)};
+    }
+  }
+};
+
+constexpr LineFeedSteps kLineFeedSteps;
+
+// The text of display and display63 from word w (even) of record, through
+// table, six words at a time, at *text. A group of words that ends no line
+// is stored whole; one that does is stored word by word with its line
+// feeds (kLineFeedSteps). Each 00 is stored and, where a line's end drops
+// it, taken back; the one that ends the text is held back in
+// *pendingZeros, as the portable decoder holds it, and *open is kept as it
+// keeps it. Goes on while a group lies before word end and its loads within
+// the record; returns the word it stopped at.
 __attribute__((target("avx2"))) int32_t WriteSixBitTextAvx2(
     const RecordWords& record, int32_t w, int32_t end, const char* table,
     char** text, int32_t* pendingZeros, bool* open) {
+  // A group's codes are unpacked into vectors of codes 0 to 31 and 28 to
+  // 59, from bytes 0 and 21 of the group, which starts at byte 7.5w; the
+  // loads reach 49 bytes past it.
+  if ((w & 1) != 0 || w + 6 > end || 15 * w / 2 + 49 > record.length()) {
+    return w;
+  }
   __m256i quarters[4];
   for (int q = 0; q < 4; ++q) {
     quarters[q] = _mm256_broadcastsi128_si256(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * q)));
   }
-  const uint8_t* const bytes = record.bytes();
   char* out = *text;
-  int32_t pending = *pendingZeros;
-  bool lineOpen = *open;
-  // Word w starts at code 10w. A group's codes are unpacked from a code
-  // that starts a byte, 4 codes in 3 bytes: from code 10w when w is even,
-  // into vectors of codes 0 to 31 and 28 to 59 of the group; when w is odd,
-  // from the two codes before it, into codes -2 to 29 and 30 to 61, so that
-  // the first vector's text is stored two bytes early, over the two bytes
-  // before out, which are put back. A parity that changes from group to
-  // group, as lines end, costs no branch. The loads reach 52 bytes past
-  // byte floor(7.5w).
-  const char* const begin = *text;
-  while (w + 6 <= end && 15 * w / 2 + 52 <= record.length()) {
-    const int32_t odd = w & 1;
-    if (odd != 0 && out < begin + 2) break;  // no two bytes before out
-    const uint8_t* const group = bytes + 15 * w / 2 - odd;
+  // The 00 held back is stored, as the 00 last character of a word that
+  // ended no line.
+  out[0] = table[0];
+  out += *pendingZeros;
+  uint64_t lastTwo = static_cast<uint64_t>(*pendingZeros) << 1;
+  for (; w + 6 <= end && 15 * w / 2 + 49 <= record.length(); w += 6) {
+    const uint8_t* const group = record.bytes() + 15 * w / 2;
     const __m256i first = UnpackCodes(group);
-    const __m256i second = UnpackCodes(group + 21 + 3 * odd);
-    const uint64_t zeros =
-        ZeroCodes(first) >> (2 * odd) | ZeroCodes(second) << (28 + 2 * odd);
+    const __m256i second = UnpackCodes(group + 21);
+    const __m256i firstText = LookUpCodes(first, quarters);
+    const __m256i secondText = LookUpCodes(second, quarters);
+    const uint64_t zeros = ZeroCodes(first) | ZeroCodes(second) << 28;
     const uint64_t lineEnds = zeros & (zeros >> 1) & kCharEights;
-    // The 00 held back is written; the group's text follows it.
-    out[0] = table[0];
-    out += pending;
-    // The two bytes put back: before out when w is odd, past the group's
-    // text (where nothing is stored) when it is even.
-    char* const kept = out - 2 + 64 * (1 - odd);
-    char keptBytes[2];
-    std::memcpy(keptBytes, kept, 2);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out - 2 * odd),
-                        LookUpCodes(first, quarters));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 28 + 2 * odd),
-                        LookUpCodes(second, quarters));
-    std::memcpy(kept, keptBytes, 2);
     if (lineEnds == 0) {
-      // A 00 last character is held back for the next group.
-      pending = static_cast<int32_t>(zeros >> 59) & 1;
-      out += 60 - pending;
-      lineOpen = true;
-      w += 6;
-      continue;
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), firstText);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 28), secondText);
+      out += 60;
+    } else {
+      // Each word's ten characters at the start of a vector: codes 0 to
+      // 29 are bytes 0 to 29 of the first text, codes 30 to 59 bytes 2 to
+      // 31 of the second.
+      const __m128i firstLow = _mm256_castsi256_si128(firstText);
+      const __m128i firstHigh = _mm256_extracti128_si256(firstText, 1);
+      const __m128i secondLow = _mm256_castsi256_si128(secondText);
+      const __m128i secondHigh = _mm256_extracti128_si256(secondText, 1);
+      const __m128i words[6] = {firstLow,
+                                _mm_alignr_epi8(firstHigh, firstLow, 10),
+                                _mm_srli_si128(firstHigh, 4),
+                                _mm_srli_si128(secondLow, 2),
+                                _mm_alignr_epi8(secondHigh, secondLow, 12),
+                                _mm_srli_si128(secondHigh, 6)};
+      const uint64_t flags = zeros << 2 | lastTwo;
+      for (int j = 0; j < 6; ++j) {
+        const LineFeedStep step =
+            kLineFeedSteps.steps[flags >> (10 * j) & 0xFFF];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), words[j]);
+        out[step.position] = '\n';
+        out += step.advance;
+      }
     }
-    const int j = __builtin_ctzll(lineEnds) / 10;  // the word that ends it
-    // The trailing 00s of word j: the ones of its ten bits from the top.
-    const uint32_t word = static_cast<uint32_t>(zeros >> (10 * j)) & 0x3FF;
-    const int trailing = __builtin_clz(~(word << 22));
-    // A word of ten 00s drops the 00 before it as well: character 9 of
-    // word j - 1, or the one held back before the group.
-    const int32_t zeroBefore =
-        j > 0 ? static_cast<int32_t>(zeros >> (10 * j - 1)) & 1 : pending;
-    char* const lineFeed =
-        out + 10 * j + 10 - trailing - (trailing == 10 ? zeroBefore : 0);
-    *lineFeed = '\n';
-    out = lineFeed + 1;
-    pending = 0;
-    lineOpen = false;
-    w += j + 1;
+    lastTwo = zeros >> 58;
   }
-  *text = out;
-  *pendingZeros = pending;
-  *open = lineOpen;
+  // A 00 last character of a word that ended no line is held back.
+  const int32_t held = lastTwo == 2;
+  *text = out - held;
+  *pendingZeros = held;
+  *open = lastTwo != 3;
   return w;
 }
 

@@ -87,12 +87,10 @@ __attribute__((target("ssse3"))) char* WriteAsciiFancyPair(const uint8_t* pair,
   // A zero fifth character gives a line feed; its low bits are zero.
   low = _mm_or_si128(low, _mm_and_si128(zero, kLineFeeds));
 
-  // Zero characters in the first four places of either word are dropped.
+  // Zero characters in the first four places of either word are dropped,
+  // with no branch on whether there are any: in text, where they end the
+  // lines, such a branch is taken too irregularly to be foreseen.
   const int dropped = _mm_movemask_epi8(zero) & 0x1EF;
-  if (dropped == 0) {  // the common case: ten bytes, in place
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), low);
-    return text + 10;
-  }
   const int first = dropped & 0xF;
   const int second = dropped >> 5;
   const __m128i shuffle = _mm_unpacklo_epi64(
