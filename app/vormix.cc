@@ -156,7 +156,10 @@ int RunOnDumpTape(TapeImage& tape, const Settings& settings,
   if (ReportsJson(settings)) {
     char stop[320];
     const bool stopped = DescribeEarlyStop(tape, settings, stop, sizeof stop);
-    json.End(result, stopped ? stop : nullptr, status);
+    // A run that an interrupt stopped ends with 128 + the signal.
+    const int signal = InterruptSignal();
+    json.End(result, stopped ? stop : nullptr,
+             signal != 0 ? kExitSignalBase + signal : status);
   }
   return status;
 }

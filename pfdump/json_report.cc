@@ -46,6 +46,7 @@ void JsonDumpReport::FileDone(const FileReport& file) {
   object["bytes"] = file.walked ? Json(file.bytes) : unknown;
   object["eoi"] = file.walked ? Json(file.chain.eoi) : unknown;
   object["bad_records"] = file.walked ? Json(file.chain.bad) : unknown;
+  object["interrupted"] = file.walked ? Json(file.chain.interrupted) : unknown;
   if (restores_) {
     object["written"] = file.written;
     object["error"] = errors_.empty() ? unknown : JsonBytes(errors_.back());

@@ -3,8 +3,10 @@
 // One object for the tape: {"type":"tape", "path", "vrn", "created",
 // "container", "compression"}; one for each file when the action is done
 // with it: {"type":"file", "name", "disk_name", "date", "entry_offset",
-// "entry_record", "words", "bytes", "eoi", "bad_records"}, the last four
-// null when the chain was not walked (pflist without -v), and for pfload
+// "entry_record", "words", "bytes", "eoi", "bad_records", "interrupted"},
+// the last five null when the chain was not walked (pflist without -v),
+// "interrupted" true for the file that an interrupt left incomplete, and
+// for pfload
 // "written", "error" (the reason it was not, or null) and "refused" (the
 // errors of the names that a duplicate tried in vain before its
 // disk_name, in order; mostly empty); then End's

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "nlohmann/json.hpp"
 #include "tests/run_vormix.h"
 #include "tools/tape_writer.h"
 
@@ -239,6 +240,48 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
                                          InterruptCase{"pfcat", SIGINT},
                                          InterruptCase{"pfcat", SIGTERM}),
                          InterruptName);
+
+// With --json the file that the interrupt left incomplete says so, with
+// the words written, and the end object gives the run's exit status.
+TEST(InterruptTest, JsonSaysWhichFileIsIncomplete) {
+  std::signal(SIGPIPE, SIG_IGN);
+  ScratchDir dir;
+  ASSERT_EQ(mkdir(dir.File("work").c_str(), 0755), 0);
+  FedRun run({"-a", "pfload", "--json", "/dev/stdin"}, dir.File("work"),
+             dir.File("out"), dir.File("err"));
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.Feed(TapeUpToHalfOfBig()));
+  ASSERT_TRUE(AwaitFile(dir.File("work/BIG")));
+  run.Signal(SIGTERM);
+  run.CloseInput();
+  EXPECT_EQ(run.Wait(), 128 + SIGTERM);
+
+  std::vector<nlohmann::json> objects;
+  const std::string out = ReadFile(dir.File("out"));
+  for (size_t start = 0; start < out.size();) {
+    const size_t end = out.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << out;
+    objects.push_back(nlohmann::json::parse(out.substr(start, end - start)));
+    start = end + 1;
+  }
+  ASSERT_EQ(objects.size(), 5u) << out;
+  const char* const kNames[] = {"A", "B", "BIG"};
+  for (int i = 0; i < 3; ++i) {
+    const nlohmann::json& file = objects[static_cast<size_t>(i) + 1];
+    EXPECT_EQ(file["type"], "file");
+    EXPECT_EQ(file["name"], kNames[i]);
+    EXPECT_EQ(file["interrupted"], i == 2) << file;
+    EXPECT_EQ(file["eoi"], i != 2) << file;
+    EXPECT_EQ(file["written"], true) << file;
+    const std::string restored = ReadFile(dir.File("work/") + kNames[i]);
+    EXPECT_EQ(file["bytes"], restored.size()) << file;
+    EXPECT_EQ(file["words"], restored.size() / 8) << file;
+  }
+  EXPECT_EQ(objects[4]["type"], "end");
+  EXPECT_EQ(objects[4]["files"], 3);
+  EXPECT_EQ(objects[4]["status"], 128 + SIGTERM);
+  EXPECT_EQ(ReadFile(dir.File("err")), "");
+}
 
 // The other actions end at once, as a filter does: the signal ends the
 // run, which does not wait for the rest of its input.
