@@ -97,13 +97,9 @@ class Model {
         pos_ = size_;
         return {ReadResult::kNoTrailer, got, data, false};
       }
-      if (Frame(data + n) == word) {
-        pos_ += 8 + n;
-        return {ReadResult::kRecordRead, got, data, bad};
-      }
-      if (kPadded && (n & 1) && left > 8 + size_t{n} &&
-          Frame(data + n + 1) == word) {
-        pos_ += 9 + n;
+      const size_t whole = RecordSizeAt(pos_);
+      if (whole != 0) {
+        pos_ += whole;
         return {ReadResult::kRecordRead, got, data, bad};
       }
       return Fail(ReadResult::kTrailerMismatch, got, data, 8 + n);
@@ -140,13 +136,22 @@ class Model {
     uint32_t n = word;
     if (kPadded && word >> 28 == 8) n = word & kLengthBits;
     if (n == 0 || n > uint32_t{kRecordCapacity}) return 0;
+    return RecordSizeAt(at);
+  }
+
+  // The bytes of the record whose header at `at` gives its length: header,
+  // data, trailer and, with -p, the one to three pad bytes before a
+  // trailer that is not right after the data; 0 when no trailer matches.
+  size_t RecordSizeAt(size_t at) const {
+    const uint32_t word = Frame(image_ + at);
+    const size_t n =
+        kPadded && word > uint32_t{kRecordCapacity} ? word & kLengthBits : word;
     const size_t left = size_ - at;
-    if (left >= 8 + size_t{n} && Frame(image_ + at + 4 + n) == word) {
-      return 8 + n;
-    }
-    if (kPadded && (n & 1) && left >= 9 + size_t{n} &&
-        Frame(image_ + at + 5 + n) == word) {
-      return 9 + n;
+    const size_t mostPad = kPadded ? 3 : 0;
+    for (size_t pad = 0; pad <= mostPad; ++pad) {
+      if (left >= 8 + n + pad && Frame(image_ + at + 4 + n + pad) == word) {
+        return 8 + n + pad;
+      }
     }
     return 0;
   }
