@@ -116,6 +116,9 @@ void JsonScanReport::End(const char* container, const char* stop, int status) {
   Json counts;
   counts["container"] = container;
   counts["bytes"] = image_.bytes;
+  if (image_.compression != nullptr) {
+    counts["compressed_with"] = image_.compression;
+  }
   counts["records"] = image_.records;
   counts["tape_marks"] = image_.tape_marks;
   counts["damaged"] = image_.damaged;

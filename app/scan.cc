@@ -85,7 +85,11 @@ void ScanTape(TapeImage& tape, ScanReport& report) {
     }
   }
   file.End(report);
+  // The length of a compressed image is that of what it decompresses to.
   image.bytes = tape.LengthOfImage();
+  if (tape.compression() != Compression::kNone) {
+    image.compression = CompressionName(tape.compression());
+  }
   image.damaged = tape.damaged_entries();
   image.marked_bad = tape.bad_records();
   image.padded = tape.padded_records();

@@ -66,11 +66,14 @@ void ScanLines::ParityErrors(int64_t record, int64_t offset, int32_t errors) {
 }
 
 void ScanLines::Summary(const ImageSummary& image) {
+  out_.Printf("Image: %lld bytes", static_cast<long long>(image.bytes));
+  if (image.compression != nullptr) {
+    out_.Printf(", compressed with %s", image.compression);
+  }
   out_.Printf(
-      "Image: %lld bytes; records: %lld, tape marks: %lld, damaged: "
+      "; records: %lld, tape marks: %lld, damaged: "
       "%lld, marked bad: %lld; odd lengths: %lld with a pad byte, "
       "%lld without\n",
-      static_cast<long long>(image.bytes),
       static_cast<long long>(image.records),
       static_cast<long long>(image.tape_marks),
       static_cast<long long>(image.damaged),

@@ -27,6 +27,7 @@ struct TapeFileSummary {
 // The counts of the whole image.
 struct ImageSummary {
   int64_t bytes = 0;
+  const char* compression = nullptr;  // the format of a compressed image
   int64_t records = 0;
   int64_t tape_marks = 0;
   int64_t damaged = 0;

@@ -255,7 +255,15 @@ int RunOpenAction(TapeImage& tape, const Settings& settings,
 // error.
 int RunAction(const Settings& settings, const Outputs& outputs) {
   TapeImage tape(ReportsJson(settings) ? outputs.errors : outputs.messages);
-  if (int error = tape.Open(settings.tapfile)) {
+  const int error = tape.Open(settings.tapfile);
+  if (error == TapeImage::kCannotDecompress) {
+    outputs.errors.Printf(
+        "vormix: %s: compressed with %s, which this build cannot read; "
+        "decompress it first\n",
+        settings.tapfile, CompressionName(tape.compression()));
+    return kExitCannotOpen;
+  }
+  if (error != 0) {
     return ReportCannotOpen(settings, settings.tapfile, error,
                             outputs.messages);
   }

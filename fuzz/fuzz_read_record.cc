@@ -7,6 +7,7 @@
 
 #include "base/output.h"
 #include "fuzz/fuzz_support.h"
+#include "tape/image_magic.h"
 #include "tape/tape_image.h"
 
 #ifndef VORMIX_FUZZ_PADDED
@@ -175,6 +176,9 @@ class Model {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vormix;
+  // The model reads the framing of plain images: a compressed one is read
+  // as what it decompresses to, which fuzz_compressed covers.
+  if (CompressionOf(data, size) != Compression::kNone) return 0;
   const DescriptorLeakCheck leakCheck;
   {
     MemoryImage image(data, size);

@@ -12,13 +12,14 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
+#include "tools/compressor.h"
 #include "tools/tape_writer.h"
 
 namespace vormix {
 namespace {
 
 struct Seed {
-  const char* name;
+  std::string name;
   Bytes image;
 };
 
@@ -231,6 +232,20 @@ bool WriteSeed(const std::string& path, const std::string& front,
   return std::fclose(file) == 0 && written;
 }
 
+// Every image compressed in every format this build reads.
+std::vector<Seed> Compressed(const std::vector<Seed>& images) {
+  std::vector<Seed> seeds;
+  for (const Seed& image : images) {
+    for (const Compression format : kCompressions) {
+      Bytes packed;
+      if (Compress(format, image.image, &packed)) {
+        seeds.push_back({image.name + "_" + CompressionName(format), packed});
+      }
+    }
+  }
+  return seeds;
+}
+
 bool WriteCorpus(const std::string& dir, const std::vector<Front>& fronts,
                  const std::vector<Seed>& images) {
   if (::mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST) return false;
@@ -273,6 +288,8 @@ int main(int argc, char** argv) {
       vormix::WriteCorpus(dir + "/read_recover", {{"", ""}}, images) &&
       vormix::WriteCorpus(dir + "/read_padded_recover", {{"", ""}}, images) &&
       vormix::WriteCorpus(dir + "/scan", dumps, images) &&
+      vormix::WriteCorpus(dir + "/compressed", dumps,
+                          vormix::Compressed(images)) &&
       vormix::WriteCorpus(dir + "/dumpraw", dumps, images) &&
       vormix::WriteCorpus(dir + "/dumpaf", dumps, images) &&
       vormix::WriteCorpus(dir + "/pflist", files, images) &&

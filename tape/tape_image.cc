@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tape/aws_framing.h"
+#include "tape/decompressor.h"
 #include "tape/p7b_framing.h"
 #include "tape/tap_framing.h"
 #include "tape/tpc_framing.h"
@@ -40,7 +41,20 @@ TapeImage::TapeImage(Output& messages)
 
 TapeImage::~TapeImage() = default;
 
-int TapeImage::Open(const char* path) { return file_.Open(path); }
+int TapeImage::Open(const char* path) {
+  if (const int error = file_.Open(path)) return error;
+  size_t size = source_->Ensure(kMagicBytes);
+  compression_ = CompressionOf(source_->Next(), size);
+  if (compression_ != Compression::kNone) {
+    decompressor_ = MakeDecompressor(compression_, *source_);
+    if (decompressor_ == nullptr) return kCannotDecompress;
+    compressed_ = std::move(source_);
+    source_ = std::make_unique<ByteSource>(*decompressor_);
+    size = source_->Ensure(kMagicBytes);
+  }
+  looks_like_ = LooksLike(source_->Next(), size);
+  return 0;
+}
 
 void TapeImage::set_options(const ReadOptions& options) {
   options_ = options;
@@ -63,6 +77,7 @@ ReadResult TapeImage::ReadRecord() {
     if (entry.kind == EntryKind::kEnd) {  // a short header ends the image
       if (available > 0) stopped_early_ = false;
       source_->Advance(available);
+      CheckStreamEnd();
       return ReadResult::kEndOfImage;
     }
     stopped_early_ = false;
@@ -133,16 +148,26 @@ ReadResult TapeImage::EndOfMedium(const Entry& marker) {
   source_->Advance(static_cast<size_t>(marker.size));
   if (source_->Ensure(1) > 0) {
     stopped_early_ = true;
-    failure_ = {marker, true, entry_offset_, delivered_ + 1, false};
+    failure_ = {marker, true, false, entry_offset_, delivered_ + 1, false};
   }
   return ReadResult::kEndOfImage;
+}
+
+void TapeImage::CheckStreamEnd() {
+  if (source_->error() == nullptr) return;
+  stopped_early_ = true;
+  failure_ = {Entry(), false, true, entry_offset_, delivered_ + 1, false};
 }
 
 ReadResult TapeImage::Fail(const Entry& entry) {
   framing_->Took(nullptr);
   ++damaged_entries_;
   stopped_early_ = true;
-  failure_ = {entry, false, entry_offset_, delivered_ + 1, false};
+  // The image ends inside the entry where a compressed stream ended in
+  // error: the stream's error is why.
+  const bool streamError =
+      entry.damage == Damage::kImageEnds && source_->error() != nullptr;
+  failure_ = {entry, false, streamError, entry_offset_, delivered_ + 1, false};
   if (entry.result == ReadResult::kTrailerMismatch) {
     messages_.Printf("*** Error: header len=%d; trailer byte len=%d\n",
                      static_cast<int32_t>(entry.word),
@@ -182,6 +207,7 @@ ReadResult TapeImage::SkipToGoodRecord(ReadResult result) {
       source_->Advance(available);
       ReportSkip(start);
       stopped_early_ = false;
+      CheckStreamEnd();
       return ReadResult::kEndOfImage;
     }
     if (entry.kind == EntryKind::kEndOfMedium) {
@@ -221,20 +247,35 @@ void TapeImage::ReportSkip(int64_t start) {
 }
 
 void TapeImage::DescribeFailure(char* text, size_t size) const {
-  char reason[96];
-  if (failure_.end_of_medium) {
+  char reason[128];
+  if (failure_.stream_error) {
+    std::snprintf(reason, sizeof reason, "%s", source_->error());
+  } else if (failure_.end_of_medium) {
     std::snprintf(reason, sizeof reason, "an end-of-medium marker");
   } else {
     framing_->DescribeDamage(failure_.entry, reason, sizeof reason);
   }
+  char hints[72];
   const char* option = failure_.entry.try_option;
-  std::snprintf(
-      text, size, "byte %lld, record %lld: %s%s%s%s",
-      static_cast<long long>(failure_.offset),
-      static_cast<long long>(failure_.record), reason,
-      option != nullptr ? "; try " : "", option != nullptr ? option : "",
-      failure_.mid_image && !options_.recover ? "; -r reads on past damage"
-                                              : "");
+  if (IsOtherKindOfFile()) {
+    std::snprintf(hints, sizeof hints, ": this looks like %s, not a tape image",
+                  looks_like_);
+  } else {
+    std::snprintf(
+        hints, sizeof hints, "%s%s%s", option != nullptr ? "; try " : "",
+        option != nullptr ? option : "",
+        failure_.mid_image && !options_.recover ? "; -r reads on past damage"
+                                                : "");
+  }
+  std::snprintf(text, size, "byte %lld, record %lld: %s%s",
+                static_cast<long long>(failure_.offset),
+                static_cast<long long>(failure_.record), reason, hints);
+}
+
+bool TapeImage::IsOtherKindOfFile() const {
+  return looks_like_ != nullptr && failure_.offset == 0 &&
+         failure_.entry.kind == EntryKind::kDamage &&
+         failure_.entry.damage != Damage::kImageEnds && !failure_.stream_error;
 }
 
 int64_t TapeImage::LengthOfImage() { return source_->PassAll(); }

@@ -20,6 +20,7 @@
 #include "tape/container.h"
 #include "tape/file_stream.h"
 #include "tape/framing.h"
+#include "tape/image_magic.h"
 #include "tape/six_bit.h"
 #include "tape/tape_events.h"
 
@@ -56,8 +57,16 @@ class TapeImage {
   TapeImage& operator=(const TapeImage&) = delete;
 
   // Opens the image for reading. Returns 0, or the error number of the
-  // failed open; a directory gives EISDIR.
+  // failed open; a directory gives EISDIR; kCannotDecompress when the image
+  // is compressed in a format this build cannot read (compression() names
+  // it). A compressed image is read as what it decompresses to: offsets
+  // and lengths are those of the decompressed image.
   int Open(const char* path);
+  static constexpr int kCannotDecompress = -1;
+
+  // How the image is compressed, from its first bytes: kNone for a plain
+  // one.
+  Compression compression() const { return compression_; }
 
   // The framing of every later read; set before the first.
   void set_options(const ReadOptions& options);
@@ -112,15 +121,20 @@ class TapeImage {
 
   // True when the last read stopped before the end of the image and no
   // read goes on past where it stopped: it gave a result of 2 to 5
-  // without options().recover, or met an end-of-medium marker with bytes
-  // after it.
+  // without options().recover, met an end-of-medium marker with bytes
+  // after it, or met the end of a compressed stream that is damaged or cut
+  // short.
   bool stopped_early() const {
-    return stopped_early_ && (!options_.recover || failure_.end_of_medium);
+    return stopped_early_ && (!options_.recover || failure_.end_of_medium ||
+                              failure_.stream_error);
   }
   // Where and why the last read that failed stopped, in text of at most
-  // size bytes: "byte %lld, record %lld: " and the reason, then "; try -p"
-  // when the padded framing reads that entry, and "; -r reads on past
-  // damage" when bytes follow it and recover is off.
+  // size bytes: "byte %lld, record %lld: " and the reason (for a damaged
+  // compressed stream, the decompressor's words), then "; try -p" when the
+  // padded framing reads that entry, and "; -r reads on past damage" when
+  // bytes follow it and recover is off. Damage in the first entry of an
+  // image that looks like another kind of file says so instead of the two
+  // hints: ": this looks like a zip archive, not a tape image".
   void DescribeFailure(char* text, size_t size) const;
 
   // Passes over every byte not yet read, without reading records; gives
@@ -135,6 +149,7 @@ class TapeImage {
   struct FailureInfo {
     Entry entry;
     bool end_of_medium = false;  // an end-of-medium marker with bytes after
+    bool stream_error = false;   // the compressed stream ended in error
     int64_t offset = 0;
     int64_t record = 0;
     bool mid_image = false;
@@ -150,6 +165,12 @@ class TapeImage {
   void SetRecord(const uint8_t* data, int32_t length, int32_t parityErrors);
   ReadResult EndOfMedium(const Entry& marker);
   ReadResult Fail(const Entry& entry);
+  // At the end of the image: when a compressed stream ended there in
+  // error, reading stopped early.
+  void CheckStreamEnd();
+  // True when the damage is in the first entry of an image that looks like
+  // another kind of file.
+  bool IsOtherKindOfFile() const;
   void ShowDamage();
   ReadResult SkipToGoodRecord(ReadResult result);
   void ReportSkip(int64_t start);
@@ -160,7 +181,12 @@ class TapeImage {
   ReadOptions options_;
   TapeEvents* events_ = nullptr;
   FileStream file_;
-  std::unique_ptr<ByteSource> source_;
+  // A compressed image: the file's bytes, and what decompresses them.
+  std::unique_ptr<ByteSource> compressed_;
+  std::unique_ptr<ByteStream> decompressor_;
+  std::unique_ptr<ByteSource> source_;  // the image's bytes
+  Compression compression_ = Compression::kNone;
+  const char* looks_like_ = nullptr;  // LooksLike() of the first bytes
   std::unique_ptr<Framing> framing_;
   size_t largest_entry_;  // framing_->LargestEntry()
   // With -7, the frames of the record last read, packed.
