@@ -124,6 +124,18 @@ class Framing {
   // length of the chunk before it) keeps here what Classify then checks;
   // after null it checks nothing of the kind until the next entry taken.
   virtual void Took(const Entry* entry) { (void)entry; }
+  // The search past damage's cheap rejection: how many offsets from at (of
+  // available bytes in hand) it may pass over unclassified, because
+  // Classify would give neither a record nor an end-of-medium marker at
+  // any of them; fewer than available, and 0 when one may start at at. The
+  // 0 of this default is always right, only slow: the search then
+  // classifies every byte of damaged ground.
+  virtual size_t OffsetsWithoutRecord(const uint8_t* at,
+                                      size_t available) const {
+    (void)at;
+    (void)available;
+    return 0;
+  }
 };
 
 }  // namespace vormix

@@ -1,6 +1,11 @@
 #include "tape/tap_framing.h"
 
 #include <cstdio>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "tape/byte_source.h"
 
@@ -30,6 +35,47 @@ uint32_t BigEndian32(const uint8_t* b) {
 }
 
 uint32_t ClassOf(uint32_t word) { return word >> 28; }
+
+// The first offset p from from where bytes p and p + 1 are both zero, or
+// available when there is none: 16 offsets at a time with SSE2, which every
+// x86-64 processor has; elsewhere, from each zero byte that memchr finds.
+size_t ZeroPairAt(const uint8_t* at, size_t from, size_t available) {
+  size_t p = from;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  while (available - p >= 17) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + p));
+    const __m128i next =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + p + 1));
+    const int pairs = _mm_movemask_epi8(
+        _mm_and_si128(_mm_cmpeq_epi8(bytes, zero), _mm_cmpeq_epi8(next, zero)));
+    if (pairs != 0) return p + static_cast<size_t>(__builtin_ctz(pairs));
+    p += 16;
+  }
+#endif
+  while (p + 1 < available) {
+    const void* zero = std::memchr(at + p, 0, available - 1 - p);
+    if (zero == nullptr) break;
+    p = static_cast<size_t>(static_cast<const uint8_t*>(zero) - at);
+    if (at[p + 1] == 0) return p;
+    ++p;
+  }
+  return available;
+}
+
+// The first offset from from that holds a byte other than zero, or
+// available: a block at a time, through memcmp, while there are that many.
+size_t ZeroRunEnd(const uint8_t* at, size_t from, size_t available) {
+  static constexpr uint8_t kZeros[256] = {};
+  size_t i = from;
+  while (available - i >= sizeof kZeros &&
+         std::memcmp(at + i, kZeros, sizeof kZeros) == 0) {
+    i += sizeof kZeros;
+  }
+  while (i < available && at[i] == 0) ++i;
+  return i;
+}
 
 bool IsPrivateRecordClass(uint32_t wordClass) {
   return (wordClass >= 1 && wordClass <= 6) ||
@@ -155,6 +201,39 @@ uint32_t TapFraming::PadBytesBeforeTrailer(const uint8_t* at, size_t available,
 
 uint32_t TapFraming::Word32(const uint8_t* at) const {
   return big_endian_ ? BigEndian32(at) : LittleEndian32(at);
+}
+
+size_t TapFraming::OffsetsWithoutRecord(const uint8_t* at,
+                                        size_t available) const {
+  if (available < kWordSize) return 0;
+  const size_t last = available - kWordSize;  // the last whole word's
+  // Where the two top bytes of a word stand, which a length of at most
+  // 4096 has zero.
+  const size_t topBytes = big_endian_ ? 0 : 2;
+  size_t q = 0;
+  while (q <= last) {
+    const uint32_t word = Word32(at + q);
+    if (MayStartRecord(word)) return q;
+    if (padded_) {
+      ++q;
+    } else if (word == 0) {
+      // Inside zeros no word is a length above 0; the first that may be
+      // starts at most 3 bytes before the next byte that is not zero.
+      q = ZeroRunEnd(at, q + kWordSize, available) - (kWordSize - 1);
+    } else {
+      const size_t pair = ZeroPairAt(at, q + 1 + topBytes, available);
+      if (pair == available) break;
+      q = pair - topBytes;
+    }
+  }
+  return last + 1;
+}
+
+bool TapFraming::MayStartRecord(uint32_t word) const {
+  if (word - 1 < kCapacity) return true;  // 1 to 4096
+  if (!padded_) return false;
+  return word == kEndOfMediumWord ||
+         (ClassOf(word) == kBadClass && (word & kLengthMask) - 1 < kCapacity);
 }
 
 bool TapFraming::IsMarkerOrClassWord(uint32_t word) const {

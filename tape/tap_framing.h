@@ -31,6 +31,12 @@ class TapFraming : public Framing {
   Entry Classify(const uint8_t* at, size_t available) const override;
   void DescribeDamage(const Entry& entry, char* text,
                       size_t size) const override;
+  // A record's length of at most 4096 has its two top bytes zero: offsets
+  // where they are not are passed over to the next pair of zero bytes, and
+  // runs of zeros (all tape marks) a block at a time. Padded, where class
+  // words may start a record too, each offset's word is tested.
+  size_t OffsetsWithoutRecord(const uint8_t* at,
+                              size_t available) const override;
 
  private:
   Entry ClassifyClassWord(uint32_t word) const;
@@ -42,6 +48,9 @@ class TapFraming : public Framing {
   uint32_t PadBytesBeforeTrailer(const uint8_t* at, size_t available,
                                  uint32_t word, uint32_t n) const;
   bool IsMarkerOrClassWord(uint32_t word) const;
+  // True when Classify may give a record or an end-of-medium marker for a
+  // header word.
+  bool MayStartRecord(uint32_t word) const;
   // A header or trailer word in the container's byte order.
   uint32_t Word32(const uint8_t* at) const;
 

@@ -202,6 +202,11 @@ ReadResult TapeImage::SkipToGoodRecord(ReadResult result) {
   for (;;) {
     const size_t available = source_->Ensure(window);
     const uint8_t* at = source_->Next();
+    const size_t skip = framing_->OffsetsWithoutRecord(at, available);
+    if (skip > 0) {
+      source_->Advance(skip);
+      continue;
+    }
     const Entry entry = framing_->Classify(at, available);
     if (entry.kind == EntryKind::kEnd) {
       source_->Advance(available);
