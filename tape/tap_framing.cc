@@ -100,6 +100,8 @@ Entry Damaged(ReadResult result, Damage damage, uint32_t word, uint64_t size) {
 
 }  // namespace
 
+static_assert(kSevenTrackCapacity < 0x10000,
+              "a length has its two top bytes zero (OffsetsWithoutRecord)");
 static_assert(2 * (2 * kWordSize + kSevenTrackCapacity + kMostPadBytes) <=
                   ByteSource::kMaxEnsure,
               "a record and the entry after it fit one window");
@@ -207,8 +209,8 @@ size_t TapFraming::OffsetsWithoutRecord(const uint8_t* at,
                                         size_t available) const {
   if (available < kWordSize) return 0;
   const size_t last = available - kWordSize;  // the last whole word's
-  // Where the two top bytes of a word stand, which a length of at most
-  // 4096 has zero.
+  // Where the two top bytes of a word stand, which a length of at most the
+  // capacity has zero.
   const size_t topBytes = big_endian_ ? 0 : 2;
   size_t q = 0;
   while (q <= last) {
@@ -230,10 +232,10 @@ size_t TapFraming::OffsetsWithoutRecord(const uint8_t* at,
 }
 
 bool TapFraming::MayStartRecord(uint32_t word) const {
-  if (word - 1 < kCapacity) return true;  // 1 to 4096
+  if (word - 1 < capacity_) return true;  // 1 to the capacity
   if (!padded_) return false;
   return word == kEndOfMediumWord ||
-         (ClassOf(word) == kBadClass && (word & kLengthMask) - 1 < kCapacity);
+         (ClassOf(word) == kBadClass && (word & kLengthMask) - 1 < capacity_);
 }
 
 bool TapFraming::IsMarkerOrClassWord(uint32_t word) const {

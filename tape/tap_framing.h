@@ -31,10 +31,10 @@ class TapFraming : public Framing {
   Entry Classify(const uint8_t* at, size_t available) const override;
   void DescribeDamage(const Entry& entry, char* text,
                       size_t size) const override;
-  // A record's length of at most 4096 has its two top bytes zero: offsets
-  // where they are not are passed over to the next pair of zero bytes, and
-  // runs of zeros (all tape marks) a block at a time. Padded, where class
-  // words may start a record too, each offset's word is tested.
+  // A record's length, at most the capacity, has its two top bytes zero:
+  // offsets where they are not are passed over to the next pair of zero
+  // bytes, and runs of zeros (all tape marks) a block at a time. Padded,
+  // where class words may start a record too, each offset's word is tested.
   size_t OffsetsWithoutRecord(const uint8_t* at,
                               size_t available) const override;
 

@@ -41,7 +41,7 @@ Bytes DamagedGround(Container container, unsigned seed) {
 TEST(TapFramingTest, SearchPassesOverNoRecordOrEndOfMedium) {
   for (const bool padded : {false, true}) {
     for (const bool bigEndian : {false, true}) {
-      const TapFraming framing(padded, bigEndian);
+      const TapFraming framing(padded, bigEndian, kRecordCapacity);
       const Container container =
           bigEndian ? Container::kTapBigEndian : Container::kTap;
       for (unsigned seed = 0; seed < 300; ++seed) {
@@ -72,7 +72,7 @@ TEST(TapFramingTest, SearchPassesOverNoRecordOrEndOfMedium) {
 // whole: the search does not classify them byte by byte.
 TEST(TapFramingTest, SearchPassesOverRandomBytesAndZerosAtOnce) {
   for (const bool bigEndian : {false, true}) {
-    const TapFraming framing(false, bigEndian);
+    const TapFraming framing(false, bigEndian, kSevenTrackCapacity);
     Bytes random = RandomBytes(1 << 16, 7);
     // No two bytes in a row zero: no word a length of at most 4096.
     for (size_t i = 1; i < random.size(); i += 2) random[i] |= 0x20;
