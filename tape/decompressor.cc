@@ -3,21 +3,11 @@
 namespace vormix {
 
 bool CanDecompress(Compression compression) {
-  switch (compression) {
-    case Compression::kNone:
-      return true;
-    case Compression::kGzip:
-      return VORMIX_HAVE_GZIP;
-    case Compression::kBzip2:
-      return VORMIX_HAVE_BZIP2;
-    case Compression::kXz:
-      return VORMIX_HAVE_XZ;
-    case Compression::kZstd:
-      return VORMIX_HAVE_ZSTD;
-    case Compression::kCompress:
-      return VORMIX_HAVE_COMPRESS;
-  }
-  return false;
+  // In the order of Compression's values.
+  constexpr bool kBuilt[] = {
+      true,           VORMIX_HAVE_GZIP, VORMIX_HAVE_BZIP2,
+      VORMIX_HAVE_XZ, VORMIX_HAVE_ZSTD, VORMIX_HAVE_COMPRESS};
+  return kBuilt[static_cast<size_t>(compression)];
 }
 
 std::unique_ptr<ByteStream> MakeDecompressor(Compression compression,
