@@ -145,7 +145,6 @@ std::string RunExample(const Example& example, const std::string& directory,
                        const std::string& build_dir) {
   ScratchDir own;  // the script, and what each command printed
   std::string script = "cd " + ShellQuote(directory) + " || exit 126\n" +
-                       "PATH=" + ShellQuote(build_dir) + ":$PATH\n" +
                        "ln -sfn " + ShellQuote(build_dir) + " build\n" +
                        "build/tools/make_sample_tape sample.tap || exit 126\n";
   for (size_t i = 0; i < example.commands.size(); ++i) {
@@ -156,6 +155,8 @@ std::string RunExample(const Example& example, const std::string& directory,
               "\nstatus=$?; echo $status >" + stem +
               ".status; (exit $status)\n";
   }
+  // Where the commands leave the shell, for the next example.
+  script += "pwd >" + ShellQuote(own.File("cwd")) + "\n";
   WriteText(own.File("script"), script);
   const std::string run = "sh " + ShellQuote(own.File("script")) +
                           " </dev/null 2>" + ShellQuote(own.File("stderr"));
@@ -178,6 +179,10 @@ std::string RunExample(const Example& example, const std::string& directory,
     } else if (status != "0\n" && !status_shown) {
       report += "$ " + command.command + "\nfailed with exit status " + status;
     }
+  }
+  const std::string cwd = ReadFile(own.File("cwd"));
+  if (cwd != directory + "\n") {
+    report += "the commands leave the shell in " + cwd;
   }
   if (!report.empty() || shell_status != 0) {
     report += "(sh ended with status " + std::to_string(shell_status) +

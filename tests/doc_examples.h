@@ -33,13 +33,15 @@ std::vector<Example> ReadMarkdownExamples(const std::string& text);
 std::vector<Example> ReadManPageExamples(const std::string& text);
 
 // Runs the commands of example in order in one sh, in directory (which
-// must exist), after linking "build" there to build_dir, putting build_dir
-// first on PATH and writing "sample.tap" with build/tools/make_sample_tape.
-// Compares each command's standard output with the expected lines,
-// trailing blanks of each line aside. Returns an empty text when every
-// command printed what the example shows, otherwise a report that names
-// each command that did not, with a unified diff of its output, and what
-// the shell wrote on standard error.
+// must exist and be given without symbolic links), after linking "build"
+// there to build_dir and writing "sample.tap" with
+// build/tools/make_sample_tape, as the set-up command does at the top of
+// a checkout; nothing is put on the PATH. Compares each command's standard
+// output with the expected lines, trailing blanks of each line aside.
+// Returns an empty text when every command printed what the example
+// shows, and the commands leave the shell in directory; otherwise a report
+// that names each command that did not, with a unified diff of its output,
+// where the shell was left, and what the shell wrote on standard error.
 std::string RunExample(const Example& example, const std::string& directory,
                        const std::string& build_dir);
 

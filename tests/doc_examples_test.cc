@@ -35,6 +35,15 @@ void ListTree(const std::string& dir, const std::string& prefix,
   }
 }
 
+// path without symbolic links, as pwd gives it.
+std::string RealPath(const std::string& path) {
+  char* real = realpath(path.c_str(), nullptr);
+  if (real == nullptr) return path;
+  std::string resolved = real;
+  std::free(real);
+  return resolved;
+}
+
 bool InGitCheckout() {
   const std::string command =
       "git -C '" + kSourceDir + "' rev-parse >/dev/null 2>&1";
@@ -47,22 +56,25 @@ bool IgnoredByGit(const std::string& path) {
   return std::system(command.c_str()) == 0;
 }
 
-// Runs each example twice in one fresh directory: a command must not fail
-// because it ran before. Returns what the runs left in their directories.
+// Runs the examples in order in one fresh directory, as a reader pastes
+// them at the top of a checkout, then all of them again: a command must
+// not fail because it ran before, and none may leave the shell elsewhere.
+// Returns what the runs left in the directory.
 std::set<std::string> RunEveryExampleTwice(const std::vector<Example>& examples,
                                            const std::string& document) {
   EXPECT_FALSE(examples.empty()) << document << " shows no worked example";
-  std::set<std::string> left;
-  for (const Example& example : examples) {
-    ScratchDir dir;
-    for (const char* run : {"first", "second"}) {
-      const std::string report = RunExample(example, dir.path(), kBuildDir);
+  ScratchDir dir;
+  const std::string top = RealPath(dir.path());
+  for (const char* run : {"first", "second"}) {
+    for (const Example& example : examples) {
+      const std::string report = RunExample(example, top, kBuildDir);
       EXPECT_TRUE(report.empty())
           << report << "in the example at " << document << ":" << example.line
           << ", " << run << " run";
     }
-    ListTree(dir.path(), "", &left);
   }
+  std::set<std::string> left;
+  ListTree(dir.path(), "", &left);
   return left;
 }
 
@@ -136,10 +148,13 @@ TEST(DocExamples, PassesOnlyWhatTheCommandsPrint) {
     std::vector<std::string> report_holds;  // empty: the example passes
   };
   const Case cases[] = {
-      {"trailing blanks aside", "$ printf 'a  \\n'\na\n$ cd /\n$ pwd\n/\n", {}},
+      {"trailing blanks aside",
+       "$ printf 'a  \\n'\na\n$ (cd / && pwd)\n/\n",
+       {}},
       {"a status shown", "$ false\n$ echo $?\n1\n", {}},
       {"the sample tape and the build tree",
-       "$ vormix -a pflist -m 'T*' sample.tap | tail -n 1 | cut -c1-6\nTABLES\n"
+       "$ build/vormix -a pflist -m 'T*' sample.tap | tail -n 1 | cut -c1-6\n"
+       "TABLES\n"
        "$ test -x build/vormix && echo yes\nyes\n",
        {}},
       {"a line that differs",
@@ -150,13 +165,15 @@ TEST(DocExamples, PassesOnlyWhatTheCommandsPrint) {
       {"a failure not shown",
        "$ false\n",
        {"$ false\nfailed with exit status 1"}},
+      {"a cd that stays", "$ cd /\n", {"the commands leave the shell in /\n"}},
   };
   for (const Case& c : cases) {
     const std::vector<Example> examples =
         ReadMarkdownExamples(std::string("```text\n") + c.block + "```\n");
     ASSERT_EQ(examples.size(), 1u) << c.name;
     ScratchDir dir;
-    const std::string report = RunExample(examples[0], dir.path(), kBuildDir);
+    const std::string report =
+        RunExample(examples[0], RealPath(dir.path()), kBuildDir);
     if (c.report_holds.empty()) {
       EXPECT_TRUE(report.empty()) << c.name << ":\n" << report;
     }
