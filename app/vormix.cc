@@ -29,13 +29,11 @@
 namespace vormix {
 namespace {
 
-// True when the run's report is JSON Lines: --json, given to an action
-// that has a JSON report.
+// True when the run's report is JSON Lines: --json, given to one of the
+// actions that its row of kOptions says use it.
 bool ReportsJson(const Settings& settings) {
-  return settings.json && (settings.action == Action::kListFiles ||
-                           settings.action == Action::kLoadFiles ||
-                           settings.action == Action::kCatFiles ||
-                           settings.action == Action::kScan);
+  static const ActionSet kJsonActions = OptionNamed("--json")->used_by;
+  return settings.json && (kJsonActions & ActionBit(settings.action)) != 0;
 }
 
 // Where and why reading stopped before the end of the image, into text
