@@ -19,6 +19,7 @@ namespace {
 const char* const kOptions[3] = {"-s", "-n", "-m"};
 constexpr uint8_t kPaddedFlag = 1 << 3;
 constexpr uint8_t kRecoverFlag = 1 << 4;
+constexpr uint8_t kJsonFlag = 1 << 5;
 
 // How many descriptors the process holds open (the one that reads the
 // list among them).
@@ -102,6 +103,7 @@ std::vector<const char*> FuzzCommand::Argv(
   }
   if (flags_ & kPaddedFlag) argv.push_back("-p");
   if (flags_ & kRecoverFlag) argv.push_back("-r");
+  if (flags_ & kJsonFlag) argv.push_back("--json");
   argv.push_back(tapePath);
   argv.push_back(nullptr);
   return argv;

@@ -65,7 +65,8 @@ class DescriptorLeakCheck {
 
 // The command line of an action target, taken from the front of the input:
 // one byte whose bits 0, 1 and 2 say whether "-s", "-n" and "-m" are given
-// and bits 3 and 4 whether "-p" and "-r" are, then the three values, each
+// and bits 3, 4 and 5 whether "-p", "-r" and "--json" are, then the three
+// values, each
 // ended by a NUL (the input's end ends a value whose NUL is missing). The
 // bytes after the third NUL are the tape image.
 class FuzzCommand {
@@ -75,7 +76,8 @@ class FuzzCommand {
   const uint8_t* image() const { return image_; }
   size_t image_size() const { return image_size_; }
 
-  // "vormix -a action [extra...] [-s S] [-n N] [-m M] [-p] [-r] tapePath".
+  // "vormix -a action [extra...] [-s S] [-n N] [-m M] [-p] [-r] [--json]
+  // tapePath".
   std::vector<const char*> Argv(
       const char* action, const char* tapePath,
       const std::vector<const char*>& extra = {}) const;
