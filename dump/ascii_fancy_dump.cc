@@ -21,7 +21,8 @@ void DumpAsciiFancyBits(const BitString& bits, Output& out) {
   // Every character gives at most one byte.
   char* const start =
       out.Reserve(static_cast<size_t>(chars) + kAsciiFancySlack);
-  char* text = WriteAsciiFancyWords(RecordWords(bits), 0, words, start);
+  char* text = WriteAsciiFancyWords(RecordWords(bits), 0, words,
+                                    AsciiFancyData::kRecords, start);
   // A last incomplete word has no fifth character, so it ends no line.
   for (int32_t i = 5 * words; i < chars; ++i) {
     const int32_t c = GetTwelveBitChar(bits.bytes, i);

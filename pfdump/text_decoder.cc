@@ -127,15 +127,17 @@ void WriteWords(const RecordWords& record, int32_t first, int32_t count,
 struct TwelveBitWords {
   char* operator()(const RecordWords& record, int32_t first, int32_t count,
                    char* text) const {
-    return WriteAsciiFancyWords(record, first, count, text);
+    return WriteAsciiFancyWords(record, first, count, AsciiFancyData::kText,
+                                text);
   }
 };
 
 #if VORMIX_SSSE3_PATHS
 
 // How far past the end of its text WriteSixBitTextAvx2 may store: a group
-// of six words stores 64 bytes after the 00 held back before it.
-constexpr int32_t kSixBitSlack = 65;
+// of six empty lines stores its last word's 16 bytes 50 bytes after where
+// it started, and that start may follow the 00 held back before it.
+constexpr int32_t kSixBitSlack = 67;
 
 // Bit 10j + 8 for j = 0 to 5: character 8 of each of six words.
 constexpr uint64_t CharEights() {
@@ -174,19 +176,20 @@ __attribute__((target("avx2"))) inline __m256i UnpackCodes(
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 12)), 1));
 }
 
-// The table's bytes for 32 codes: the quarter of code bits 5 and 4
-// chosen by two blends of the four 16-byte quarters' shuffles.
+// The table's bytes for 32 codes (00 to 77). quarters[0] is bytes 0 to 15
+// of the table, quarters[q] for q = 1 to 3 bytes 16q to 16q + 15 exclusive-
+// or'ed with the quarter before. A shuffle reads the low four bits of each
+// code, or gives 0 where bit 7 is set: shuffling each quarter q by the code
+// less 16q, which sets bit 7 for a code below 16q, corrects the byte of
+// quarter q - 1 into that of quarter q for the codes from 16q up.
 __attribute__((target("avx2"))) inline __m256i LookUpCodes(
     __m256i codes, const __m256i* quarters) {
-  const __m256i bit4 = _mm256_slli_epi16(codes, 3);  // to bit 7 of each byte
-  const __m256i bit5 = _mm256_slli_epi16(codes, 2);
-  const __m256i low =
-      _mm256_blendv_epi8(_mm256_shuffle_epi8(quarters[0], codes),
-                         _mm256_shuffle_epi8(quarters[1], codes), bit4);
-  const __m256i high =
-      _mm256_blendv_epi8(_mm256_shuffle_epi8(quarters[2], codes),
-                         _mm256_shuffle_epi8(quarters[3], codes), bit4);
-  return _mm256_blendv_epi8(low, high, bit5);
+  __m256i bytes = _mm256_shuffle_epi8(quarters[0], codes);
+  for (int q = 1; q < 4; ++q) {
+    const __m256i below = _mm256_sub_epi8(codes, _mm256_set1_epi8(16 * q));
+    bytes = _mm256_xor_si256(bytes, _mm256_shuffle_epi8(quarters[q], below));
+  }
+  return bytes;
 }
 
 // A bit for each of the 32 codes that is 00.
@@ -251,6 +254,9 @@ __attribute__((target("avx2"))) int32_t WriteSixBitTextAvx2(
     quarters[q] = _mm256_broadcastsi128_si256(
         _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * q)));
   }
+  for (int q = 3; q > 0; --q) {
+    quarters[q] = _mm256_xor_si256(quarters[q], quarters[q - 1]);
+  }
   char* out = *text;
   // The 00 held back is stored, as the 00 last character of a word that
   // ended no line.
@@ -270,9 +276,9 @@ __attribute__((target("avx2"))) int32_t WriteSixBitTextAvx2(
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 28), secondText);
       out += 60;
     } else {
-      // Each word's ten characters at the start of a vector: codes 0 to
-      // 29 are bytes 0 to 29 of the first text, codes 30 to 59 bytes 2 to
-      // 31 of the second.
+      // Word by word: each word's ten characters at the start of a vector.
+      // Codes 0 to 29 are bytes 0 to 29 of the first text, codes 30 to 59
+      // bytes 2 to 31 of the second.
       const __m128i firstLow = _mm256_castsi256_si128(firstText);
       const __m128i firstHigh = _mm256_extracti128_si256(firstText, 1);
       const __m128i secondLow = _mm256_castsi256_si128(secondText);

@@ -57,6 +57,7 @@ const PairShuffles kPairShuffles;
 // (j = i / 2), an odd one the bottom half of byte 3j + 1 and all of byte
 // 3j + 2. Lane i of A holds the first of its two bytes, lane i of B the
 // second; lanes 10 to 15 are zero.
+template <AsciiFancyData kData>
 __attribute__((target("ssse3"))) char* WriteAsciiFancyPair(const uint8_t* pair,
                                                            char* text) {
   const __m128i kFirst =
@@ -87,10 +88,12 @@ __attribute__((target("ssse3"))) char* WriteAsciiFancyPair(const uint8_t* pair,
   // A zero fifth character gives a line feed; its low bits are zero.
   low = _mm_or_si128(low, _mm_and_si128(zero, kLineFeeds));
 
-  // Zero characters in the first four places of either word are dropped,
-  // with no branch on whether there are any: in text, where they end the
-  // lines, such a branch is taken too irregularly to be foreseen.
+  // Zero characters in the first four places of either word are dropped.
   const int dropped = _mm_movemask_epi8(zero) & 0x1EF;
+  if (kData == AsciiFancyData::kRecords && dropped == 0) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(text), low);  // in place
+    return text + 10;
+  }
   const int first = dropped & 0xF;
   const int second = dropped >> 5;
   const __m128i shuffle = _mm_unpacklo_epi64(
@@ -109,11 +112,12 @@ __attribute__((target("ssse3"))) char* WriteAsciiFancyPair(const uint8_t* pair,
 // while a 16-byte load stays within the record and the pair lies before
 // word end; sets *w to the word after the last one written and returns the
 // end of the text.
+template <AsciiFancyData kData>
 __attribute__((target("ssse3"))) char* WriteAsciiFancyPairs(
     const RecordWords& record, int32_t* w, int32_t end, char* text) {
   const int32_t pairs = WholeLoadablePairs(record.length(), end);
   for (int32_t p = *w / 2; p < pairs; ++p) {
-    text = WriteAsciiFancyPair(record.bytes() + 15 * p, text);
+    text = WriteAsciiFancyPair<kData>(record.bytes() + 15 * p, text);
   }
   if (pairs > *w / 2) *w = 2 * pairs;
   return text;
@@ -124,14 +128,22 @@ __attribute__((target("ssse3"))) char* WriteAsciiFancyPairs(
 }  // namespace
 
 char* WriteAsciiFancyWords(const RecordWords& record, int32_t first,
-                           int32_t count, char* text) {
+                           int32_t count, AsciiFancyData data, char* text) {
   const int32_t end = first + count;
   int32_t w = first;
   // The pairs start at an even word.
   if (w < end && (w & 1) != 0)
     text = WriteAsciiFancyWord(record.word(w++), text);
 #if VORMIX_SSSE3_PATHS
-  if (Ssse3PathsOn()) text = WriteAsciiFancyPairs(record, &w, end, text);
+  if (Ssse3PathsOn()) {
+    text =
+        data == AsciiFancyData::kText
+            ? WriteAsciiFancyPairs<AsciiFancyData::kText>(record, &w, end, text)
+            : WriteAsciiFancyPairs<AsciiFancyData::kRecords>(record, &w, end,
+                                                             text);
+  }
+#else
+  static_cast<void>(data);
 #endif
   for (; w < end; ++w) text = WriteAsciiFancyWord(record.word(w), text);
   return text;

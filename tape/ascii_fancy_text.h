@@ -23,13 +23,21 @@ char* WriteAsciiFancyWord(Word60 word, char* text);
 // vector path stores 16 bytes at a time and keeps as few as 2 of them.
 constexpr size_t kAsciiFancySlack = 16;
 
+// What WriteAsciiFancyWords is given, for its vector path: a file's text
+// (8/12), whose zero characters end its lines every few words, or records
+// of any data (the dump), where a pair of words with no zero character is
+// the rule. With kText every pair is compacted, with no branch on its
+// zeros that text would take too irregularly to be foreseen; with
+// kRecords a pair without zeros is stored as it is.
+enum class AsciiFancyData { kText, kRecords };
+
 // The text of words first to first + count - 1 of record, which holds
 // them, at text, read straight from the record's bytes; stores up to
 // kAsciiFancySlack bytes past its end and returns its end. The SSSE3 path,
 // when it runs, takes pairs of words from an even word, WriteAsciiFancyWord
 // the rest (all of them without it).
 char* WriteAsciiFancyWords(const RecordWords& record, int32_t first,
-                           int32_t count, char* text);
+                           int32_t count, AsciiFancyData data, char* text);
 
 }  // namespace vormix
 
