@@ -19,8 +19,9 @@ namespace vormix {
 
 constexpr int32_t kAnsiLabelLength = 80;
 
-// Room for the longest field, 17 bytes, and a NUL.
-constexpr size_t kAnsiFieldText = 18;
+// Room for the longest field, 17 bytes, or for any number that a field's
+// digits give (up to 19 digits), and a NUL.
+constexpr size_t kAnsiFieldText = 20;
 
 // The fields of a label that scan shows, as text: text fields without
 // their trailing blanks, numbers without their leading zeros, the date as
