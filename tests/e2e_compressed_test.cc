@@ -76,7 +76,15 @@ class CompressedImageTest : public testing::TestWithParam<Compression> {
   Bytes Compressed(const Bytes& image) {
     Bytes packed;
     if (!CanDecompress(GetParam())) {
-      return Bytes{0x1F, 0x8B, 0x08, 'B', 'Z', 'h', '9', 0xFD};
+      const std::map<Compression, Bytes> magic = {
+          {Compression::kGzip, {0x1F, 0x8B, 0x08, 0}},
+          {Compression::kBzip2,
+           {'B', 'Z', 'h', '9', 0x31, 0x41, 0x59, 0x26, 0x53, 0x59}},
+          {Compression::kXz, {0xFD, '7', 'z', 'X', 'Z', 0}},
+          {Compression::kZstd, {0x28, 0xB5, 0x2F, 0xFD}},
+          {Compression::kCompress, {0x1F, 0x9D, 0x90}},
+      };
+      return magic.at(GetParam());
     }
     EXPECT_TRUE(Compress(GetParam(), image, &packed));
     return packed;
