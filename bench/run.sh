@@ -54,6 +54,9 @@ readonly TEXT63=$WORK/text63.tap    # the same, its files text in display63,
 readonly TEXT612=$WORK/text612.tap  # in 6/12
 readonly TEXT812=$WORK/text812.tap  # and in 8/12
 readonly RAW_TEXT=$WORK/dumpraw.txt # vormix's own dumpraw output of RAW
+readonly PACKED=$WORK/text63.tap    # TEXT63 compressed by each tool: .gz and so on
+readonly RANDOM_GROUND=$WORK/random.tap  # a refused header, then random bytes
+readonly ZERO_GROUND=$WORK/zeros.tap     # a refused header, then a hole of zeros
 readonly OUT=$WORK/restore          # where pfload and cp write
 mkdir -p "$WORK"
 "$MAKE_TAPES" raw "$SIZE_MIB" "$RAW"
@@ -62,6 +65,18 @@ mkdir -p "$WORK"
 "$MAKE_TAPES" 6/12 "$SIZE_MIB" "$TEXT612"
 "$MAKE_TAPES" 8/12 "$SIZE_MIB" "$TEXT812"
 "$VORMIX" -a dumpraw "$RAW" >"$RAW_TEXT"
+# Each format at its tool's fastest setting, one stream, as most archives
+# keep their images.
+gzip -1 -c "$TEXT63" >"$PACKED.gz"
+bzip2 -1 -c "$TEXT63" >"$PACKED.bz2"
+xz -0 -T1 -c "$TEXT63" >"$PACKED.xz"
+zstd -1 -q -c "$TEXT63" >"$PACKED.zst"
+# The search past damage: a header of 5000 bytes, which -r reads on past,
+# then SIZE_MIB of ground without a record.
+printf '\x88\x13\x00\x00' >"$RANDOM_GROUND"
+head -c "$((SIZE_MIB << 20))" /dev/urandom >>"$RANDOM_GROUND"
+printf '\x88\x13\x00\x00' >"$ZERO_GROUND"
+truncate -s "$((SIZE_MIB << 20))" "$ZERO_GROUND"
 
 # --- the commands compared ----------------------------------------------
 # Every command runs in OUT, so that pfload and cp write into the same
@@ -83,6 +98,18 @@ readonly -a pfload_display=("$VORMIX" -t display -a pfload "$DUMP")
 readonly -a pfcat_display63=("$VORMIX" -t display63 -a pfcat "$TEXT63")
 readonly -a pfcat_612=("$VORMIX" -t 6/12 -a pfcat "$TEXT612")
 readonly -a pfcat_812=("$VORMIX" -t 8/12 -a pfcat "$TEXT812")
+readonly -a pflist_gz=("$VORMIX" -a pflist "$PACKED.gz")
+readonly -a pflist_bz2=("$VORMIX" -a pflist "$PACKED.bz2")
+readonly -a pflist_xz=("$VORMIX" -a pflist "$PACKED.xz")
+readonly -a pflist_zst=("$VORMIX" -a pflist "$PACKED.zst")
+readonly -a search_random=("$VORMIX" -r -a dumpraw "$RANDOM_GROUND")
+readonly -a search_zeros=("$VORMIX" -r -a dumpraw "$ZERO_GROUND")
+readonly -a zcat_gz=(zcat "$PACKED.gz")
+readonly -a bzcat_bz2=(bzcat "$PACKED.bz2")
+readonly -a xzcat_xz=(xzcat "$PACKED.xz")
+readonly -a zstdcat_zst=(zstdcat "$PACKED.zst")
+readonly -a cat_random=(cat "$RANDOM_GROUND")
+readonly -a cat_zeros=(cat "$ZERO_GROUND")
 readonly -a xxd_raw=(xxd "$RAW")
 readonly -a cat_raw_text=(cat "$RAW_TEXT")
 readonly -a cat_raw=(cat "$RAW")
@@ -173,7 +200,8 @@ peak_rss() {
 }
 
 readonly -a ACTIONS=(dumpraw dumpaf pflist pfload dumpraw_p pflist_p pflist_v scan pfcat pfcat_display
-  pfload_display pfcat_display63 pfcat_612 pfcat_812 pflist_v_json scan_json)
+  pfload_display pfcat_display63 pfcat_612 pfcat_812 pflist_v_json scan_json
+  pflist_gz pflist_bz2 pflist_xz pflist_zst search_random search_zeros)
 
 mkdir -p "$OUT"
 cd "$OUT"
@@ -185,7 +213,7 @@ echo "images: $(stat -c %s "$RAW") bytes raw, $(stat -c %s "$DUMP") bytes dump t
      "of text tapes, $(stat -c %s "$RAW_TEXT") bytes of dumpraw output"
 echo "commands, run in $OUT with standard output on /dev/null:"
 for name in "${ACTIONS[@]}" xxd_raw cat_raw_text cat_raw cat_dump cat_text63 cat_text612 \
-  cat_text812 cp_dump; do
+  cat_text812 cp_dump zcat_gz bzcat_bz2 xzcat_xz zstdcat_zst cat_random cat_zeros; do
   declare -n command=$name
   printf '  %-13s %s\n' "$name" "${command[*]}"
 done
@@ -213,6 +241,12 @@ compare "pfcat -t 6/12 vs cat of its text tape" pfcat_612 cat_text612 report -
 compare "pfcat -t 8/12 vs cat of its text tape" pfcat_812 cat_text812 slower 3
 compare "pflist -v --json vs pflist -v" pflist_v_json pflist_v slower 1.2
 compare "scan --json vs scan" scan_json scan slower 1.2
+compare "pflist of a gzip image vs zcat of it" pflist_gz zcat_gz slower 1.1
+compare "pflist of a bzip2 image vs bzcat of it" pflist_bz2 bzcat_bz2 slower 1.1
+compare "pflist of an xz image vs xzcat of it" pflist_xz xzcat_xz slower 1.1
+compare "pflist of a zstd image vs zstdcat of it" pflist_zst zstdcat_zst slower 1.1
+compare "-r through random bytes vs cat of them" search_random cat_random slower 2
+compare "-r through zeros (a hole) vs cat of them" search_zeros cat_zeros slower 2
 echo
 echo "peak resident memory"
 for action in "${ACTIONS[@]}"; do peak_rss "$action"; done
