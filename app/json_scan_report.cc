@@ -116,8 +116,10 @@ void JsonScanReport::End(const char* container, const char* stop, int status) {
   Json counts;
   counts["container"] = container;
   counts["bytes"] = image_.bytes;
-  if (image_.compression != nullptr) {
-    counts["compressed_with"] = image_.compression;
+  if (image_.compression == nullptr) {
+    counts["compression"] = nullptr;
+  } else {
+    counts["compression"] = image_.compression;
   }
   counts["records"] = image_.records;
   counts["tape_marks"] = image_.tape_marks;

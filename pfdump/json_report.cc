@@ -16,7 +16,11 @@ void JsonDumpReport::Heading(const DumpLabels& labels) {
   tape["vrn"] = JsonBytes(labels.vrn);
   tape["created"] = JsonBytes(created);
   tape["container"] = ContainerName(tape_.options().container);
-  tape["compression"] = nullptr;
+  if (tape_.compression() == Compression::kNone) {
+    tape["compression"] = nullptr;
+  } else {
+    tape["compression"] = CompressionName(tape_.compression());
+  }
   WriteJsonLine(tape, out_);
 }
 

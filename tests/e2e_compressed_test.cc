@@ -30,11 +30,12 @@ Bytes SampleTape() {
 constexpr int kSampleRecords = 14;
 
 const std::vector<std::vector<std::string>> kActions = {
-    {"-a", "dumpraw"},      {"-a", "dumpraw", "-s", "3", "-n", "2"},
-    {"-a", "dumpaf"},       {"-a", "pflist"},
-    {"-a", "pflist", "-v"}, {"-a", "pfload"},
-    {"-a", "pfcat"},        {"-a", "pfload", "-m", "SECOND"},
-    {"-a", "scan"},         {"-r", "-p", "-a", "scan"},
+    {"-a", "dumpraw"},        {"-a", "dumpraw", "-s", "3", "-n", "2"},
+    {"-a", "dumpaf"},         {"-a", "pflist"},
+    {"-a", "pflist", "-v"},   {"-a", "pfload"},
+    {"-a", "pfcat"},          {"-a", "pfload", "-m", "SECOND"},
+    {"-a", "scan"},           {"-r", "-p", "-a", "scan"},
+    {"--json", "-a", "scan"}, {"--json", "-v", "-a", "pflist"},
 };
 
 struct ActionRun {
@@ -56,8 +57,15 @@ ActionRun RunOn(std::vector<std::string> args, const std::string& path) {
 }
 
 // What the plain image gives, as the compressed one shows it: scan's last
-// line names the compression.
+// line names the compression, and so do the JSON objects that have room
+// for it.
 std::string AsCompressed(std::string out, Compression format) {
+  const std::string plain = "\"compression\":null";
+  const std::string named =
+      std::string("\"compression\":\"") + CompressionName(format) + "\"";
+  for (size_t at = 0; (at = out.find(plain, at)) != std::string::npos;) {
+    out.replace(at, plain.size(), named);
+  }
   const size_t at = out.rfind("Image: ");
   if (at == std::string::npos) return out;
   const size_t end = out.find(';', at);
