@@ -1,6 +1,7 @@
 // End-to-end tests of --help and --version, of what a terminal gets from
 // vormix (run on a pseudo-terminal), and of the version that the man page
 // and the change logs carry.
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -86,26 +87,44 @@ struct TerminalRun {
   int status = -1;
 };
 
-// Runs vormix in cwd with a pseudo-terminal as its standard input, output
-// and error. The terminal passes bytes through unchanged (no line-feed to
-// carriage-return-line-feed), so that what is read is what vormix wrote.
-TerminalRun RunOnTerminal(const std::vector<std::string>& args,
-                          const std::string& cwd) {
+// Starts vormix in cwd with a pseudo-terminal as its standard output and
+// error, and as its standard input unless input (a descriptor) is given;
+// *terminal is the terminal's other end. The terminal passes bytes through
+// unchanged (no line-feed to carriage-return-line-feed), so that what is
+// read is what vormix wrote. Returns the process, or -1.
+pid_t StartOnTerminal(const std::vector<std::string>& args,
+                      const std::string& cwd, int input, int* terminal) {
   std::vector<std::string> command = VormixCommand(args);
   std::vector<char*> argv;
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
   struct termios raw = {};
   cfmakeraw(&raw);
-  int terminal = -1;
-  TerminalRun run;
-  const pid_t pid = forkpty(&terminal, nullptr, &raw, nullptr);
-  if (pid < 0) return run;
+  const pid_t pid = forkpty(terminal, nullptr, &raw, nullptr);
   if (pid == 0) {
+    if (input >= 0 && dup2(input, 0) < 0) _exit(126);
     if (chdir(cwd.c_str()) != 0) _exit(126);
     execvp(argv[0], argv.data());
     _exit(127);
   }
+  return pid;
+}
+
+// The exit status of pid; 128 + the signal's number when one ended it.
+int AwaitExit(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Runs vormix in cwd on a pseudo-terminal (StartOnTerminal) to its end.
+TerminalRun RunOnTerminal(const std::vector<std::string>& args,
+                          const std::string& cwd) {
+  int terminal = -1;
+  TerminalRun run;
+  const pid_t pid = StartOnTerminal(args, cwd, -1, &terminal);
+  if (pid < 0) return run;
   char chunk[4096];
   for (ssize_t n; (n = read(terminal, chunk, sizeof chunk)) != 0;) {
     if (n < 0 && errno == EINTR) continue;
@@ -113,10 +132,7 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args,
     run.out.append(chunk, static_cast<size_t>(n));
   }
   close(terminal);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.status = AwaitExit(pid);
   return run;
 }
 
@@ -199,23 +215,11 @@ TEST(TerminalTest, ShowsEachLineBeforeTheRunEnds) {
       "Dump of VRN VOL001, created 1986-05-03\n"
       "FIRST                                    1986-04-10\n";
   int feed[2];
-  ASSERT_EQ(pipe(feed), 0);
-  std::vector<std::string> command =
-      VormixCommand({"-a", "pflist", "/dev/stdin"});
-  std::vector<char*> argv;
-  for (std::string& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  struct termios raw = {};
-  cfmakeraw(&raw);
+  ASSERT_EQ(pipe2(feed, O_CLOEXEC), 0);
   int terminal = -1;
-  const pid_t pid = forkpty(&terminal, nullptr, &raw, nullptr);
+  const pid_t pid =
+      StartOnTerminal({"-a", "pflist", "/dev/stdin"}, ".", feed[0], &terminal);
   ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    dup2(feed[0], 0);
-    close(feed[1]);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
   close(feed[0]);
   const Bytes& bytes = first.bytes();
   EXPECT_EQ(write(feed[1], bytes.data(), bytes.size()),
@@ -232,11 +236,8 @@ TEST(TerminalTest, ShowsEachLineBeforeTheRunEnds) {
       terminal, "SECOND                                   1986-04-11\n",
       &shown))
       << shown;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  EXPECT_EQ(AwaitExit(pid), 0);
   close(terminal);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(shown, firstLines +
                        "SECOND                                   1986-04-11\n");
 }
