@@ -16,9 +16,19 @@ Json Typed(const char* type) {
 
 }  // namespace
 
+JsonScanReport::JsonScanReport(Output& out)
+    : out_(out),
+      file_(Typed("file")),
+      mark_(Typed("mark")),
+      marker_(Typed("marker")),
+      private_(Typed("private")),
+      damage_(Typed("damage")),
+      skip_(Typed("skip")),
+      parity_(Typed("parity")) {}
+
 void JsonScanReport::PassedOver(const Entry& entry, int64_t offset) {
   if (entry.kind == EntryKind::kPrivateRecord) {
-    Json object = Typed("private");
+    Json& object = private_;
     object["class"] = entry.word_class;
     object["bytes"] = entry.length;
     object["offset"] = offset;
@@ -39,7 +49,7 @@ void JsonScanReport::PassedOver(const Entry& entry, int64_t offset) {
     default:
       return;
   }
-  Json object = Typed("marker");
+  Json& object = marker_;
   object["marker"] = marker;
   object["offset"] = offset;
   object["word"] =
@@ -48,20 +58,20 @@ void JsonScanReport::PassedOver(const Entry& entry, int64_t offset) {
 }
 
 void JsonScanReport::Damaged(const char* where) {
-  Json object = Typed("damage");
+  Json& object = damage_;
   object["at"] = JsonBytes(where);
   WriteJsonLine(object, out_);
 }
 
 void JsonScanReport::Skipped(int64_t bytes, int64_t offset) {
-  Json object = Typed("skip");
+  Json& object = skip_;
   object["bytes"] = bytes;
   object["offset"] = offset;
   WriteJsonLine(object, out_);
 }
 
 void JsonScanReport::File(const TapeFileSummary& file) {
-  Json object = Typed("file");
+  Json& object = file_;
   object["file"] = file.number;
   object["offset"] = file.offset;
   object["first_record"] = file.first_record;
@@ -73,7 +83,7 @@ void JsonScanReport::File(const TapeFileSummary& file) {
 }
 
 void JsonScanReport::TapeMark(int64_t offset, int64_t record) {
-  Json object = Typed("mark");
+  Json& object = mark_;
   object["offset"] = offset;
   object["record"] = record;
   WriteJsonLine(object, out_);
@@ -105,7 +115,7 @@ void JsonScanReport::Label(const AnsiLabelFields& label, int64_t offset,
 
 void JsonScanReport::ParityErrors(int64_t record, int64_t offset,
                                   int32_t errors) {
-  Json object = Typed("parity");
+  Json& object = parity_;
   object["record"] = record;
   object["offset"] = offset;
   object["errors"] = errors;

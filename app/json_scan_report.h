@@ -20,13 +20,15 @@
 #define VORMIX_APP_JSON_SCAN_REPORT_H_
 
 #include "app/scan_report.h"
+#include "base/json_line.h"
 #include "base/output.h"
+#include "nlohmann/json.hpp"
 
 namespace vormix {
 
 class JsonScanReport : public ScanReport {
  public:
-  explicit JsonScanReport(Output& out) : out_(out) {}
+  explicit JsonScanReport(Output& out);
 
   void PassedOver(const Entry& entry, int64_t offset) override;
   void Damaged(const char* where) override;
@@ -45,6 +47,15 @@ class JsonScanReport : public ScanReport {
  private:
   Output& out_;
   ImageSummary image_;
+  // The objects of the lines that a scan writes most, each made once: a
+  // line sets its values anew, and its keys keep their place.
+  Json file_;
+  Json mark_;
+  Json marker_;
+  Json private_;
+  Json damage_;
+  Json skip_;
+  Json parity_;
 };
 
 }  // namespace vormix

@@ -38,7 +38,7 @@ void JsonDumpReport::Duplicate(const FileReport& /*file*/) {
 }
 
 void JsonDumpReport::FileDone(const FileReport& file) {
-  Json object;
+  Json& object = file_;
   object["type"] = "file";
   object["name"] = JsonBytes(file.name);
   object["disk_name"] = JsonBytes(file.disk_name);

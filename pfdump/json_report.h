@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "base/json_line.h"
 #include "base/output.h"
+#include "nlohmann/json.hpp"
 #include "pfdump/dump_report.h"
 #include "pfdump/dump_tape.h"
 #include "tape/tape_image.h"
@@ -53,6 +55,9 @@ class JsonDumpReport : public DumpReport {
   // written; those before a Duplicate are names tried in vain.
   std::vector<std::string> errors_;
   std::vector<std::string> refused_;
+  // The file object, made once: each file sets its values anew, and its
+  // keys keep their place.
+  Json file_;
 };
 
 }  // namespace vormix
