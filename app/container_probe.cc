@@ -36,7 +36,7 @@ ContainerReach ProbeContainer(const char* path, const ReadOptions& options,
       reach.offset = reach.clean ? tape.offset() : tape.entry_offset();
       return reach;
     }
-    if (tape.record().parity_errors > 0) {
+    if (ParityErrorsOf(tape.record()) > 0) {
       reach.offset = offset;
       return reach;
     }

@@ -79,9 +79,9 @@ void ScanTape(TapeImage& tape, ScanReport& report) {
     oddLengths += length & 1;
     file.Add(tape.records_delivered(), tape.entry_offset(), length);
     labels.Record(tape.record(), tape.entry_offset(), report);
-    if (tape.record().parity_errors > 0) {
+    if (const int32_t errors = ParityErrorsOf(tape.record())) {
       report.ParityErrors(tape.records_delivered(), tape.entry_offset(),
-                          tape.record().parity_errors);
+                          errors);
     }
   }
   file.End(report);

@@ -8,6 +8,9 @@
 //                                   6/12 (mixed case) or 8/12 (mixed case)
 // Each image is about MIB mebibytes. The tape is built and written a piece
 // at a time, so that the generator's memory does not grow with the size.
+// A fourth argument names the container of the same records (tap, tap-be,
+// tpc, aws, p7b), and "7" after it writes them as 7-track frames, one a
+// byte (p7b always does): a raw record then holds 3840 frames.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,21 +26,27 @@ constexpr size_t kRawRecordBytes = 3840;
 constexpr size_t kBlocksPerFile = 100;
 constexpr size_t kWordsPerBlock = 511;  // a control word makes 512
 
-// Appends the tape built so far to file and empties it.
+// Appends the tape built so far to file and empties it; the writer goes
+// on where it was.
 bool Spill(vormix::TapeWriter& tape, std::FILE* file) {
-  const vormix::Bytes& bytes = tape.bytes();
-  const bool written =
-      std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  tape = vormix::TapeWriter();
-  return written;
+  const vormix::Bytes bytes = tape.TakeBytes();
+  return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
-bool WriteRawTape(uint64_t targetBytes, std::FILE* file) {
+// The pseudo-random data of a raw record: bytes, or 7-track frames.
+vormix::Bytes RawRecord(unsigned seed, bool sevenTrack) {
+  vormix::Bytes bytes = vormix::RandomBytes(kRawRecordBytes, seed);
+  if (!sevenTrack) return bytes;
+  return vormix::CodesToFrames(
+      std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+bool WriteRawTape(uint64_t targetBytes, vormix::TapeWriter& tape,
+                  bool sevenTrack, std::FILE* file) {
   uint64_t written = 0;
   for (unsigned seed = 1; written < targetBytes;) {
-    vormix::TapeWriter tape;
     for (int i = 0; i < 256 && written < targetBytes; ++i) {
-      tape.Record(vormix::RandomBytes(kRawRecordBytes, seed++));
+      tape.Record(RawRecord(seed++, sevenTrack));
       written += kRawRecordBytes + 8;
     }
     if (!Spill(tape, file)) return false;
@@ -99,8 +108,8 @@ vormix::Words FileWords(TextSet set, unsigned seed) {
                                       : vormix::TextLineWords(lines);
 }
 
-bool WriteDumpTape(uint64_t targetBytes, TextSet set, std::FILE* file) {
-  vormix::TapeWriter tape;
+bool WriteDumpTape(uint64_t targetBytes, TextSet set, vormix::TapeWriter& tape,
+                   std::FILE* file) {
   tape.DumpLabels("BENCH1", "86123");
   uint64_t written = tape.bytes().size();
   if (!Spill(tape, file)) return false;
@@ -118,7 +127,7 @@ bool WriteDumpTape(uint64_t targetBytes, TextSet set, std::FILE* file) {
 int Usage() {
   std::fprintf(stderr,
                "usage: make_bench_tapes raw|dump|display63|6/12|8/12 MIB "
-               "PATH\n");
+               "PATH [CONTAINER [7]]\n");
   return 1;
 }
 
@@ -143,7 +152,15 @@ bool DumpKindNamed(const std::string& kind, TextSet* set) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return Usage();
+  if (argc < 4 || argc > 6) return Usage();
+  vormix::Container container = vormix::Container::kTap;
+  if (argc >= 5 && !vormix::ContainerNamed(argv[4], &container)) {
+    return Usage();
+  }
+  if (argc == 6 && std::string(argv[5]) != "7") return Usage();
+  const bool sevenTrack = argc == 6 || container == vormix::Container::kP7b;
+  vormix::TapeWriter tape(container);
+  if (sevenTrack) tape.SevenTrack();
   const std::string kind = argv[1];
   char* end = nullptr;
   const unsigned long mib = std::strtoul(argv[2], &end, 10);
@@ -157,8 +174,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   const uint64_t targetBytes = uint64_t{mib} << 20;
-  const bool written = kind == "raw" ? WriteRawTape(targetBytes, file)
-                                     : WriteDumpTape(targetBytes, set, file);
+  const bool written = kind == "raw"
+                           ? WriteRawTape(targetBytes, tape, sevenTrack, file)
+                           : WriteDumpTape(targetBytes, set, tape, file);
   if (std::fclose(file) != 0 || !written) {
     std::perror(argv[3]);
     return 1;

@@ -57,6 +57,9 @@ readonly RAW_TEXT=$WORK/dumpraw.txt # vormix's own dumpraw output of RAW
 readonly PACKED=$WORK/text63.tap    # TEXT63 compressed by each tool: .gz and so on
 readonly RANDOM_GROUND=$WORK/random.tap  # a refused header, then random bytes
 readonly ZERO_GROUND=$WORK/zeros.tap     # a refused header, then a hole of zeros
+# The same records in the other containers, and as 7-track frames in tap
+# (with -7) and in p7b: raw-CONTAINER.tap and dump-CONTAINER.tap.
+readonly -a CONTAINERS=(tap-be tpc aws tap-7 p7b)
 readonly OUT=$WORK/restore          # where pfload and cp write
 mkdir -p "$WORK"
 "$MAKE_TAPES" raw "$SIZE_MIB" "$RAW"
@@ -77,6 +80,13 @@ printf '\x88\x13\x00\x00' >"$RANDOM_GROUND"
 head -c "$((SIZE_MIB << 20))" /dev/urandom >>"$RANDOM_GROUND"
 printf '\x88\x13\x00\x00' >"$ZERO_GROUND"
 truncate -s "$((SIZE_MIB << 20))" "$ZERO_GROUND"
+for container in "${CONTAINERS[@]}"; do
+  # tap-7: tap, 7-track frames.
+  written_as=("${container%-7}")
+  if [[ $container == *-7 ]]; then written_as+=(7); fi
+  "$MAKE_TAPES" raw "$SIZE_MIB" "$WORK/raw-$container.tap" "${written_as[@]}"
+  "$MAKE_TAPES" dump "$SIZE_MIB" "$WORK/dump-$container.tap" "${written_as[@]}"
+done
 
 # --- the commands compared ----------------------------------------------
 # Every command runs in OUT, so that pfload and cp write into the same
@@ -110,6 +120,16 @@ readonly -a xzcat_xz=(xzcat "$PACKED.xz")
 readonly -a zstdcat_zst=(zstdcat "$PACKED.zst")
 readonly -a cat_random=(cat "$RANDOM_GROUND")
 readonly -a cat_zeros=(cat "$ZERO_GROUND")
+readonly -a dumpraw_tap_be=("$VORMIX" -f tap-be -a dumpraw "$WORK/raw-tap-be.tap")
+readonly -a dumpraw_tpc=("$VORMIX" -f tpc -a dumpraw "$WORK/raw-tpc.tap")
+readonly -a dumpraw_aws=("$VORMIX" -f aws -a dumpraw "$WORK/raw-aws.tap")
+readonly -a dumpraw_7=("$VORMIX" -7 -a dumpraw "$WORK/raw-tap-7.tap")
+readonly -a dumpraw_p7b=("$VORMIX" -f p7b -a dumpraw "$WORK/raw-p7b.tap")
+readonly -a pflist_tap_be=("$VORMIX" -f tap-be -a pflist "$WORK/dump-tap-be.tap")
+readonly -a pflist_tpc=("$VORMIX" -f tpc -a pflist "$WORK/dump-tpc.tap")
+readonly -a pflist_aws=("$VORMIX" -f aws -a pflist "$WORK/dump-aws.tap")
+readonly -a pflist_7=("$VORMIX" -7 -a pflist "$WORK/dump-tap-7.tap")
+readonly -a pflist_p7b=("$VORMIX" -f p7b -a pflist "$WORK/dump-p7b.tap")
 readonly -a xxd_raw=(xxd "$RAW")
 readonly -a cat_raw_text=(cat "$RAW_TEXT")
 readonly -a cat_raw=(cat "$RAW")
@@ -201,7 +221,9 @@ peak_rss() {
 
 readonly -a ACTIONS=(dumpraw dumpaf pflist pfload dumpraw_p pflist_p pflist_v scan pfcat pfcat_display
   pfload_display pfcat_display63 pfcat_612 pfcat_812 pflist_v_json scan_json
-  pflist_gz pflist_bz2 pflist_xz pflist_zst search_random search_zeros)
+  pflist_gz pflist_bz2 pflist_xz pflist_zst search_random search_zeros dumpraw_tap_be
+  dumpraw_tpc dumpraw_aws dumpraw_7 dumpraw_p7b pflist_tap_be pflist_tpc pflist_aws pflist_7
+  pflist_p7b)
 
 mkdir -p "$OUT"
 cd "$OUT"
@@ -232,6 +254,16 @@ compare "pfload vs cp of the dump tape" pfload cp_dump slower 2
 compare "dumpraw -p vs dumpraw" dumpraw_p dumpraw slower 1.1
 compare "pflist -p vs pflist" pflist_p pflist slower 1.1
 compare "pflist -v vs pflist" pflist_v pflist slower 2
+compare "dumpraw -f tap-be vs dumpraw" dumpraw_tap_be dumpraw slower 1.1
+compare "dumpraw -f tpc vs dumpraw" dumpraw_tpc dumpraw slower 1.1
+compare "dumpraw -f aws vs dumpraw" dumpraw_aws dumpraw slower 1.1
+compare "dumpraw -7 vs dumpraw" dumpraw_7 dumpraw report -
+compare "dumpraw -f p7b vs dumpraw -7" dumpraw_p7b dumpraw_7 slower 1.1
+compare "pflist -f tap-be vs pflist" pflist_tap_be pflist slower 1.1
+compare "pflist -f tpc vs pflist" pflist_tpc pflist slower 1.1
+compare "pflist -f aws vs pflist" pflist_aws pflist slower 1.1
+compare "pflist -7 vs pflist" pflist_7 pflist report -
+compare "pflist -f p7b vs pflist -7" pflist_p7b pflist_7 slower 1.1
 compare "scan vs cat of the image" scan cat_raw slower 1.6
 compare "pfcat vs cat of the dump tape" pfcat cat_dump report -
 compare "pfcat -t display vs cat of the dump tape" pfcat_display cat_dump slower 3

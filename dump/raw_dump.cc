@@ -82,9 +82,8 @@ void DumpRawOf(int64_t recordNumber, const RecordBytes& record, Output& out) {
     return;
   }
   char parity[40] = "";
-  if (record.parity_errors > 0) {
-    std::snprintf(parity, sizeof parity, " (%d parity errors)",
-                  record.parity_errors);
+  if (const int32_t errors = ParityErrorsOf(record)) {
+    std::snprintf(parity, sizeof parity, " (%d parity errors)", errors);
   }
   out.Printf("Record %lld contains %d 6-bit frames (%d 60-bit words)%s:\n",
              static_cast<long long>(recordNumber), record.length,

@@ -94,8 +94,6 @@ struct Entry {
   const uint8_t* joined = nullptr;
   // AWS: the length of the entry's last chunk, which the next chunk names.
   uint32_t last_chunk = 0;
-  // kRecord of p7b: frames whose parity bit is wrong for odd parity.
-  int32_t parity_errors = 0;
   // kDamage: the read's result, and why.
   ReadResult result = ReadResult::kRecordRead;
   Damage damage = Damage::kNone;

@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "tape/byte_source.h"
 #include "tape/container.h"
 #include "tape/six_bit.h"
@@ -21,8 +25,18 @@ uint64_t Load64(const uint8_t* at) {
 }
 
 // The offset of the first byte from from to end with bit 7 set, or end.
+// Sixteen bytes at a time where SSE2 is there (every x86-64 processor),
+// eight otherwise.
 size_t NextStart(const uint8_t* at, size_t from, size_t end) {
   size_t i = from;
+#if defined(__SSE2__)
+  for (; i + 16 <= end; i += 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + i));
+    const int starts = _mm_movemask_epi8(bytes);
+    if (starts != 0) return i + static_cast<size_t>(__builtin_ctz(starts));
+  }
+#endif
   if (kLittleEndianHost) {
     for (; i + 8 <= end; i += 8) {
       const uint64_t starts = Load64(at + i) & kStartBits;
@@ -61,14 +75,43 @@ static_assert(2 * (kSevenTrackCapacity + 1) <= ByteSource::kMaxEnsure,
               "a record and the entry after it fit one window");
 
 int32_t CountParityErrors(const uint8_t* frames, size_t n) {
+  // Each byte lane of a sum counts the odd frames at its place, up to 31
+  // of them, so that the eight lanes' total fits the top lane, where one
+  // multiplication adds them (the x86-64 baseline has no population count
+  // instruction).
   size_t odd = 0;
   size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    odd += static_cast<size_t>(
-        __builtin_popcountll(OddParityBits(Load64(frames + i))));
+#if defined(__SSE2__)
+  // The same sixteen bytes at a time, the lanes added by _mm_sad_epu8.
+  const __m128i seven = _mm_set1_epi8(0x7F);
+  const __m128i low = _mm_set1_epi8(1);
+  while (i + 16 <= n) {
+    __m128i lanes = _mm_setzero_si128();
+    for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
+      __m128i x = _mm_and_si128(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(frames + i)), seven);
+      // The shifts bring bits across bytes only into the bits above the
+      // ones kept.
+      x = _mm_xor_si128(x, _mm_srli_epi64(x, 4));
+      x = _mm_xor_si128(x, _mm_srli_epi64(x, 2));
+      x = _mm_xor_si128(x, _mm_srli_epi64(x, 1));
+      lanes = _mm_add_epi8(lanes, _mm_and_si128(x, low));
+    }
+    const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+    odd += static_cast<size_t>(_mm_cvtsi128_si32(sums)) +
+           static_cast<size_t>(_mm_extract_epi16(sums, 4));
   }
-  for (; i < n; ++i)
+#endif
+  while (i + 8 <= n) {
+    uint64_t lanes = 0;
+    for (int k = 0; k < 31 && i + 8 <= n; ++k, i += 8) {
+      lanes += OddParityBits(Load64(frames + i));
+    }
+    odd += static_cast<size_t>((lanes * kLowBits) >> 56);
+  }
+  for (; i < n; ++i) {
     odd += static_cast<size_t>(__builtin_parity(frames[i] & 0x7Fu));
+  }
   return static_cast<int32_t>(n - odd);
 }
 
@@ -102,7 +145,6 @@ Entry P7bFraming::Classify(const uint8_t* at, size_t available) const {
   }
   entry.kind = EntryKind::kRecord;
   entry.length = static_cast<int32_t>(n);
-  entry.parity_errors = CountParityErrors(at, n);
   return entry;
 }
 

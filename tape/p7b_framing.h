@@ -4,8 +4,8 @@
 // and bits 5 to 0 the frame. A record runs from a byte with bit 7 set to
 // the next such byte, or to the end of the image; the record of the single
 // frame 17 (octal) is a tape mark. A record's frames are delivered as the
-// image holds them, with the count of those whose parity bit is wrong for
-// odd parity. Damage is a record longer than the capacity and frames that
+// image holds them, parity bits and all (CountParityErrors counts the
+// wrong ones). Damage is a record longer than the capacity and frames that
 // come before the first record's start.
 #ifndef VORMIX_TAPE_P7B_FRAMING_H_
 #define VORMIX_TAPE_P7B_FRAMING_H_

@@ -33,6 +33,11 @@ std::unique_ptr<Framing> MakeFraming(const ReadOptions& options) {
 
 }  // namespace
 
+int32_t ParityErrorsOf(const RecordBytes& record) {
+  if (!record.parity) return 0;
+  return CountParityErrors(record.data, static_cast<size_t>(record.length));
+}
+
 TapeImage::TapeImage(Output& messages)
     : messages_(messages),
       source_(std::make_unique<ByteSource>(file_)),
@@ -119,7 +124,7 @@ ReadResult TapeImage::Delivered(const Entry& entry) {
   const uint8_t* data = entry.joined != nullptr
                             ? entry.joined
                             : source_->Next() + entry.data_offset;
-  SetRecord(data, entry.length, entry.parity_errors);
+  SetRecord(data, entry.length);
   framing_->Took(&entry);
   source_->Advance(entry.size);
   ++delivered_;
@@ -133,10 +138,9 @@ ReadResult TapeImage::Delivered(const Entry& entry) {
   return ReadResult::kRecordRead;
 }
 
-void TapeImage::SetRecord(const uint8_t* data, int32_t length,
-                          int32_t parityErrors) {
-  record_ = {data, length, parityErrors, options_.seven_track,
-             BitStringOf(data, length)};
+void TapeImage::SetRecord(const uint8_t* data, int32_t length) {
+  record_ = {data, length, options_.container == Container::kP7b,
+             options_.seven_track, BitStringOf(data, length)};
   if (options_.seven_track) {
     record_.bits = PackFrames(data, length, packed_frames_.get());
   }
@@ -180,7 +184,7 @@ ReadResult TapeImage::Fail(const Entry& entry) {
   // Bytes after the entry are looked for while it still lies in the buffer.
   failure_.mid_image = entry.result >= ReadResult::kTrailerMismatch &&
                        source_->Ensure(entry.size + 1) > entry.size;
-  SetRecord(source_->Next() + entry.data_offset, entry.length, 0);
+  SetRecord(source_->Next() + entry.data_offset, entry.length);
   source_->Advance(entry.size);
   ShowDamage();
   return entry.result;

@@ -39,13 +39,19 @@ struct ReadOptions {
 struct RecordBytes {
   const uint8_t* data = nullptr;
   int32_t length = 0;
-  int32_t parity_errors = 0;  // p7b: frames whose parity bit is wrong
+  // p7b: each frame carries its parity bit (ParityErrorsOf).
+  bool parity = false;
   // With -7, data are 7-track frames, one a byte.
   bool seven_track = false;
   // The bit string whose characters, 12-bit characters and words every
   // action reads: the data themselves, or with -7 their frames packed.
   BitString bits;
 };
+
+// The frames of record whose parity bit is wrong for odd parity, counted
+// when it is asked for, since few actions show it; 0 unless the record's
+// frames carry parity bits.
+int32_t ParityErrorsOf(const RecordBytes& record);
 
 class TapeImage {
  public:
@@ -162,7 +168,7 @@ class TapeImage {
   static Entry CutShort(const Entry& entry);
   ReadResult Delivered(const Entry& entry);
   // record_ of the data at data, and with -7 their frames packed.
-  void SetRecord(const uint8_t* data, int32_t length, int32_t parityErrors);
+  void SetRecord(const uint8_t* data, int32_t length);
   ReadResult EndOfMedium(const Entry& marker);
   ReadResult Fail(const Entry& entry);
   // At the end of the image: when a compressed stream ended there in

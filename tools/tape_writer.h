@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tape/container.h"
@@ -179,6 +180,10 @@ class TapeWriter {
                             const Words& data, uint32_t wordsPerBlock = 511);
 
   const Bytes& bytes() const { return bytes_; }
+  // The bytes written so far, which the writer then forgets; what it keeps
+  // of the container (an AWS chunk's previous length) and its settings
+  // stay, so that the bytes of later calls follow on.
+  Bytes TakeBytes() { return std::move(bytes_); }
 
   // Writes the image to path; false when that fails.
   bool WriteTo(const std::string& path) const;

@@ -1,0 +1,155 @@
+// The framings of the containers other than tap, and the packing of
+// 7-track frames, on bytes built here.
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tape/aws_framing.h"
+#include "tape/p7b_framing.h"
+#include "tape/six_bit.h"
+#include "tape/tpc_framing.h"
+#include "tools/tape_writer.h"
+
+namespace vormix {
+namespace {
+
+TEST(PackFramesTest, GivesTheBitStringOfTheFramesCodes) {
+  for (int32_t n = 0; n <= 21; ++n) {
+    std::vector<uint8_t> codes;
+    for (int32_t i = 0; i < n; ++i) {
+      codes.push_back(static_cast<uint8_t>((37 * i + 5) & 077));
+    }
+    // Parity bits, and bit 7 of a p7b record's first frame, are passed over.
+    Bytes frames = CodesToFrames(codes);
+    if (n > 0) frames[0] |= 0x80;
+    std::vector<uint8_t> bits(PackedFramesRoom(n), 0xEE);
+    const BitString packed = PackFrames(frames.data(), n, bits.data());
+    EXPECT_EQ(packed.chars, n);
+    const Bytes expected = CodesToBytes(codes);
+    ASSERT_EQ(packed.length, static_cast<int32_t>(expected.size()));
+    EXPECT_EQ(Bytes(bits.begin(), bits.begin() + packed.length), expected);
+    EXPECT_EQ(Bytes(bits.begin() + packed.length, bits.end()), Bytes(16, 0));
+  }
+}
+
+TEST(CountParityErrorsTest, CountsTheFramesOfEvenParity) {
+  for (size_t n : {0, 1, 7, 8, 15, 16, 17, 300, 4080, 4096, 8192}) {
+    const Bytes frames = RandomBytes(n, static_cast<unsigned>(n));
+    int32_t even = 0;
+    for (uint8_t f : frames) even += __builtin_parity(f & 0x7Fu) == 0;
+    EXPECT_EQ(CountParityErrors(frames.data(), n), even) << n << " frames";
+  }
+  const Bytes good = CodesToFrames(std::vector<uint8_t>(9000, 052));
+  EXPECT_EQ(CountParityErrors(good.data(), good.size()), 0);
+}
+
+Entry ClassifyAll(const Framing& framing, const Bytes& bytes) {
+  return framing.Classify(bytes.data(), bytes.size());
+}
+
+TEST(P7bFramingTest, ARecordRunsToTheNextFirstFrame) {
+  const P7bFraming framing(kSevenTrackCapacity);
+  const Bytes image = TapeWriter(Container::kP7b)
+                          .Record(CodesToFrames({1, 2, 3}))
+                          .TapeMark()
+                          .Record(CodesToFrames({4}))
+                          .bytes();
+  Entry entry = ClassifyAll(framing, image);
+  EXPECT_EQ(entry.kind, EntryKind::kRecord);
+  EXPECT_EQ(entry.size, 3u);
+  EXPECT_EQ(entry.length, 3);
+  entry = framing.Classify(image.data() + 3, image.size() - 3);
+  EXPECT_EQ(entry.kind, EntryKind::kTapeMark);
+  EXPECT_EQ(entry.size, 1u);
+  // The last record runs to the end of the image.
+  entry = framing.Classify(image.data() + 4, 1);
+  EXPECT_EQ(entry.kind, EntryKind::kRecord);
+  EXPECT_EQ(entry.length, 1);
+  EXPECT_EQ(framing.Classify(image.data(), 0).kind, EntryKind::kEnd);
+}
+
+TEST(P7bFramingTest, DamageIsAFrameOutsideARecordOrARecordTooLong) {
+  const P7bFraming framing(8);
+  Entry entry = ClassifyAll(framing, {0x01, 0x02, 0x81});
+  EXPECT_EQ(entry.damage, Damage::kFrameOutsideRecord);
+  EXPECT_EQ(entry.size, 2u);
+  entry = ClassifyAll(framing, Bytes{0x81, 1, 2, 3, 4, 5, 6, 7, 8, 0x81});
+  EXPECT_EQ(entry.damage, Damage::kTooLong);
+  entry = ClassifyAll(framing, Bytes{0x81, 1, 2, 3, 4, 5, 6, 7, 0x81});
+  EXPECT_EQ(entry.kind, EntryKind::kRecord);
+  EXPECT_EQ(entry.length, 8);
+}
+
+TEST(TpcFramingTest, PadsOddDataAndKnowsItsMarkers) {
+  const TpcFraming framing(kRecordCapacity);
+  Entry entry = ClassifyAll(framing, {3, 0, 1, 2, 3, 0, 0, 0});
+  EXPECT_EQ(entry.kind, EntryKind::kRecord);
+  EXPECT_EQ(entry.size, 6u);
+  EXPECT_EQ(entry.length, 3);
+  // An image that ends where the pad byte would be has ended.
+  EXPECT_EQ(ClassifyAll(framing, {3, 0, 1, 2, 3}).size, 5u);
+  EXPECT_EQ(ClassifyAll(framing, {0, 0}).kind, EntryKind::kTapeMark);
+  EXPECT_EQ(ClassifyAll(framing, {0xFF, 0xFF}).kind, EntryKind::kEndOfMedium);
+  EXPECT_EQ(ClassifyAll(framing, {0x01, 0x10}).damage, Damage::kTooLong);
+  entry = ClassifyAll(framing, {4, 0, 1, 2});
+  EXPECT_EQ(entry.damage, Damage::kImageEnds);
+  EXPECT_EQ(entry.length, 2);
+  EXPECT_EQ(ClassifyAll(framing, {4}).kind, EntryKind::kEnd);
+}
+
+TEST(AwsFramingTest, JoinsTheChunksOfARecord) {
+  AwsFraming framing(kRecordCapacity);
+  const Bytes data = RandomBytes(1000, 7);
+  const Bytes image =
+      TapeWriter(Container::kAws).AwsChunkSize(300).Record(data).bytes();
+  const Entry entry = ClassifyAll(framing, image);
+  ASSERT_EQ(entry.kind, EntryKind::kRecord);
+  EXPECT_EQ(entry.size, image.size());
+  EXPECT_EQ(entry.last_chunk, 100u);
+  ASSERT_NE(entry.joined, nullptr);
+  EXPECT_EQ(Bytes(entry.joined, entry.joined + entry.length), data);
+  // A record of one chunk is left where it lies.
+  const Bytes single = TapeWriter(Container::kAws).Record(data).bytes();
+  EXPECT_EQ(ClassifyAll(framing, single).joined, nullptr);
+}
+
+TEST(AwsFramingTest, ChecksThePreviousLengthOnlyWhileItKnowsIt) {
+  AwsFraming framing(kRecordCapacity);
+  const Bytes image =
+      TapeWriter(Container::kAws).Record({1, 2}).Record({3}).bytes();
+  const Bytes second(image.begin() + 8, image.end());
+  Entry entry = ClassifyAll(framing, second);  // the previous chunk: none
+  EXPECT_EQ(entry.damage, Damage::kPreviousLength);
+  EXPECT_EQ(entry.word, 2u);
+  EXPECT_EQ(entry.trailer, 0u);
+  const Entry first = ClassifyAll(framing, image);
+  framing.Took(&first);
+  EXPECT_EQ(ClassifyAll(framing, second).kind, EntryKind::kRecord);
+  framing.Took(nullptr);  // lost: a search takes any chunk
+  Bytes wrong = second;
+  wrong[2] = 9;
+  EXPECT_EQ(ClassifyAll(framing, wrong).kind, EntryKind::kRecord);
+}
+
+TEST(AwsFramingTest, DamageOfTheChunks) {
+  AwsFraming framing(8);
+  // A chunk that starts no record.
+  EXPECT_EQ(ClassifyAll(framing, {1, 0, 0, 0, 0x20, 0, 5}).damage,
+            Damage::kNotInRecord);
+  // A record cut off by the start of the next.
+  EXPECT_EQ(
+      ClassifyAll(framing, {1, 0, 0, 0, 0x80, 0, 5, 1, 0, 1, 0, 0xA0, 0, 6})
+          .damage,
+      Damage::kRecordUnfinished);
+  // Longer than the capacity across its chunks.
+  EXPECT_EQ(ClassifyAll(framing, {5, 0, 0, 0, 0x80, 0, 1, 2, 3, 4, 5,
+                                  5, 0, 5, 0, 0x20, 0, 1, 2, 3, 4, 5})
+                .damage,
+            Damage::kTooLong);
+  const Entry cut = ClassifyAll(framing, {5, 0, 0, 0, 0xA0, 0, 1, 2});
+  EXPECT_EQ(cut.damage, Damage::kImageEnds);
+  EXPECT_EQ(cut.length, 2);
+}
+
+}  // namespace
+}  // namespace vormix
