@@ -102,30 +102,45 @@ TEST(ControlWordTest, ReadsBackThroughTheFieldOperations) {
   }
 }
 
+// The text of words through the decoder of charset, as one file.
+std::string TextOf(Charset charset, const Words& words) {
+  CapturedOutput out;
+  TextDecoder decoder(charset, out.out());
+  DecodeWords(decoder, words);
+  decoder.Finish();
+  return out.Text();
+}
+
+// Lines of lengths 0 to most, taken from alphabet, in *lines; their text,
+// each with a line feed, in *text.
+void LinesOfEveryLength(const std::string& alphabet, size_t most,
+                        std::vector<std::string>* lines, std::string* text) {
+  for (size_t length = 0; length <= most; ++length) {
+    lines->push_back(alphabet.substr(length, length));
+    *text += lines->back() + "\n";
+  }
+}
+
 // Lines of every length around a word's ten characters read back whole
 // through the decoder of "-t display", and lower case through 6/12.
 TEST(TextLineWordsTest, ReadsBackThroughTheTextDecoder) {
-  const std::string alphabet =
-      "PRINT *, 'HELLO' = (A+B)/2; X$Y#Z[]%\"_!&?<>@\\^";
   std::vector<std::string> lines;
   std::string expected;
-  for (size_t length = 0; length <= 21; ++length) {
-    lines.push_back(alphabet.substr(length, length));
-    expected += lines.back() + "\n";
-  }
-  const Words words = TextLineWords(lines);
-  CapturedOutput out;
-  TextDecoder display(Charset::kDisplay, out.out());
-  DecodeWords(display, words);
-  display.Finish();
-  EXPECT_EQ(out.Text(), expected);
+  LinesOfEveryLength("PRINT *, 'HELLO' = (A+B)/2; X$Y#Z[]%\"_!&?<>@\\^", 21,
+                     &lines, &expected);
+  EXPECT_EQ(TextOf(Charset::kDisplay, TextLineWords(lines)), expected);
+  EXPECT_EQ(
+      TextOf(Charset::kSixTwelve, TextLineWords({"Hello, world", "program"})),
+      "Hello, world\nprogram\n");
+}
 
-  const Words lower = TextLineWords({"Hello, world", "program"});
-  CapturedOutput text;
-  TextDecoder sixTwelve(Charset::kSixTwelve, text.out());
-  DecodeWords(sixTwelve, lower);
-  sixTwelve.Finish();
-  EXPECT_EQ(text.Text(), "Hello, world\nprogram\n");
+// Lines of every length around a word's five characters read back whole
+// through the decoder of "-t 8/12".
+TEST(TwelveBitLineWordsTest, ReadsBackThroughTheTextDecoder) {
+  std::vector<std::string> lines;
+  std::string expected;
+  LinesOfEveryLength("Hello, world! {x|y} ~`@^", 11, &lines, &expected);
+  EXPECT_EQ(TextOf(Charset::kEightTwelve, TwelveBitLineWords(lines)), expected);
 }
 
 // The same three entries in every container, byte for byte as each lays
@@ -262,24 +277,6 @@ TEST(EndOfMediumTest, IsTheContainersMarker) {
             (Bytes{0xFF, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(TapeWriter(Container::kTpc).EndOfMedium().bytes(),
             (Bytes{0xFF, 0xFF}));
-}
-
-// Lines of every length around a word's five characters read back whole
-// through the decoder of "-t 8/12".
-TEST(TwelveBitLineWordsTest, ReadsBackThroughTheTextDecoder) {
-  const std::string alphabet = "Hello, world! {x|y} ~`@^";
-  std::vector<std::string> lines;
-  std::string expected;
-  for (size_t length = 0; length <= 11; ++length) {
-    lines.push_back(alphabet.substr(length, length));
-    expected += lines.back() + "\n";
-  }
-  const Words words = TwelveBitLineWords(lines);
-  CapturedOutput out;
-  TextDecoder eightTwelve(Charset::kEightTwelve, out.out());
-  DecodeWords(eightTwelve, words);
-  eightTwelve.Finish();
-  EXPECT_EQ(out.Text(), expected);
 }
 
 }  // namespace
