@@ -290,8 +290,7 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
       errors.Printf("vormix: -t takes one of: %s\n", CharsetChoices().c_str());
       return kExitUsage;
     case Request::kBadFormat:
-      std::fprintf(stderr, "vormix: -f takes one of: %s\n",
-                   FormatChoices().c_str());
+      errors.Printf("vormix: -f takes one of: %s\n", FormatChoices().c_str());
       return kExitUsage;
     case Request::kHelp:
       WriteHelp(out);

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "platform/system.h"
+#include "platform/test_support.h"
 #include "tests/captured_output.h"
 #include "tests/scratch_dir.h"
 
@@ -88,6 +90,7 @@ TEST(OutputTest, WritesOutWhatIsBufferedWhenItGoesAndLeavesTheDescriptorOpen) {
 // full device is swapped for a file under the same number, and the file
 // stays empty.
 TEST(OutputTest, RemembersTheFirstErrorAndDropsLaterBytes) {
+  if (kOnWindows) GTEST_SKIP() << "Windows has no full device";
   const int fd = open("/dev/full", O_WRONLY);
   if (fd < 0) GTEST_SKIP() << "no /dev/full";
   auto out = std::make_unique<Output>(fd);
@@ -213,8 +216,9 @@ std::string Available(int fd) {
 TEST(OutputTest, ByLinesWritesOutEachWholeLineAtOnce) {
   for (bool byLines : {true, false}) {
     int ends[2];
-    ASSERT_EQ(::pipe2(ends, O_NONBLOCK), 0);
-    ASSERT_GE(::fcntl(ends[1], F_SETPIPE_SZ, 2 * Output::kCapacity), 0);
+    if (!MakeUnwaitingPipe(ends, 2 * Output::kCapacity)) {
+      GTEST_SKIP() << "Windows has no pipe that a read does not wait on";
+    }
     {
       Output out(ends[1]);
       out.WriteByLines(byLines);

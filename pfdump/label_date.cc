@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/local_time.h"
+
 namespace vormix {
 namespace {
 
@@ -53,15 +55,7 @@ bool GetLabelDateMidnight(const char* chars, time_t* when) {
   int32_t month = 0;
   int32_t day = 0;
   if (!SplitJulianDate(chars, &year, &month, &day) || day == 0) return false;
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_isdst = -1;  // whatever the zone's rule is on that day
-  const time_t midnight = std::mktime(&local);
-  if (midnight == static_cast<time_t>(-1)) return false;
-  *when = midnight;
-  return true;
+  return LocalMidnight(year, month, day, when);
 }
 
 }  // namespace vormix

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "platform/local_time.h"
 
 namespace vormix {
 namespace {
@@ -127,12 +128,15 @@ TEST_P(GetLabelDateMidnightTest, GivesLocalMidnightOfDaysWithinTheYear) {
     EXPECT_EQ(when, 12345);
     return;
   }
-  std::tm local{};
-  ASSERT_NE(localtime_r(&when, &local), nullptr);
-  EXPECT_EQ(local.tm_year + 1900, c.year);
-  EXPECT_EQ(local.tm_mon + 1, c.month);
-  EXPECT_EQ(local.tm_mday, c.day);
-  EXPECT_EQ(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec, 0);
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  int seconds = -1;
+  ASSERT_TRUE(LocalDate(when, &year, &month, &day, &seconds));
+  EXPECT_EQ(year, c.year);
+  EXPECT_EQ(month, c.month);
+  EXPECT_EQ(day, c.day);
+  EXPECT_EQ(seconds, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

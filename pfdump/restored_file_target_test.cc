@@ -1,45 +1,49 @@
 // What stands at a restored file's name already: whatever it is, the
 // restore reports that it cannot create the file, writes nothing through
 // it, leaves it as it was, and never waits.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
 #include <string>
 
 #include "base/output.h"
 #include "pfdump/restored_file.h"
 #include "pfdump/text_report.h"
+#include "platform/test_support.h"
+#include "platform/written_file.h"
 #include "tests/scratch_dir.h"
 
 namespace vormix {
 namespace {
 
+namespace fs = std::filesystem;
+
 struct TargetCase {
   const char* label;
-  // Makes the thing at path; outside is a file that it may lead to.
-  void (*make)(const std::string& path, const std::string& outside);
-  mode_t kind;  // S_IFIFO, S_IFLNK or S_IFDIR
+  // Makes the thing at path; outside is a file that it may lead to. False
+  // when the system lets the test make none.
+  bool (*make)(const std::string& path, const std::string& outside);
+  const char* none;  // why the system may let the test make none
+  fs::file_type kind;
   int error;
 };
 
 const TargetCase kTargets[] = {
     {"FifoWithoutReader",
-     [](const std::string& path, const std::string&) {
-       ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-     },
-     S_IFIFO, ENXIO},
+     [](const std::string& path, const std::string&) { return MakeFifo(path); },
+     "no FIFOs (Windows has none)", fs::file_type::fifo, ENXIO},
     {"SymbolicLink",
      [](const std::string& path, const std::string& outside) {
-       ASSERT_EQ(symlink(outside.c_str(), path.c_str()), 0);
+       std::error_code error;
+       fs::create_symlink(fs::u8path(outside), fs::u8path(path), error);
+       return !error;
      },
-     S_IFLNK, ELOOP},
+     "no symbolic link made (Windows lets only some users make one)",
+     fs::file_type::symlink, ELOOP},
     {"Directory",
-     [](const std::string& path, const std::string&) {
-       ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
-     },
-     S_IFDIR, EISDIR},
+     [](const std::string& path, const std::string&) { return MakeDir(path); },
+     "no directory made", fs::file_type::directory, EISDIR},
 };
 
 void PrintTo(const TargetCase& target, std::ostream* os) {
@@ -59,11 +63,10 @@ TEST_P(RestoredFileTargetTest, IsReportedAndLeftAlone) {
     std::fputs("kept", keep);
     std::fclose(keep);
   }
-  target.make(dir.File("PF"), outside);
+  if (!target.make(dir.File("PF"), outside)) GTEST_SKIP() << target.none;
   RestoreDirectory directory;
   ASSERT_EQ(directory.Open(dir.path().c_str()), 0);
-  const int messagesFd =
-      open(elsewhere.File("messages").c_str(), O_WRONLY | O_CREAT, 0600);
+  const int messagesFd = OpenForWriting(elsewhere.File("messages"));
   ASSERT_GE(messagesFd, 0);
   Output messages(messagesFd);
   TextCopyReport report(messages);
@@ -72,14 +75,12 @@ TEST_P(RestoredFileTargetTest, IsReportedAndLeftAlone) {
   EXPECT_EQ(file.output(), nullptr);
   EXPECT_FALSE(file.Close(nullptr));
   messages.Flush();
-  close(messagesFd);
+  CloseFile(messagesFd);
 
   EXPECT_EQ(ReadFile(elsewhere.File("messages")),
             "*** Error: cannot create PF: error " +
                 std::to_string(target.error) + "\n");
-  struct stat st;
-  ASSERT_EQ(lstat(dir.File("PF").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & S_IFMT, target.kind);
+  EXPECT_EQ(fs::symlink_status(fs::u8path(dir.File("PF"))).type(), target.kind);
   EXPECT_EQ(ReadFile(outside), "kept");
 }
 

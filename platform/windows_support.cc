@@ -3,6 +3,13 @@
 #include <cerrno>
 
 namespace vormix {
+namespace {
+
+// Windows counts file times in 100 ns units from 1601.
+constexpr uint64_t kUnitsPerSecond = 10000000ULL;
+constexpr uint64_t kSecondsFrom1601To1970 = 11644473600ULL;
+
+}  // namespace
 
 std::wstring Widen(const char* text) {
   const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
@@ -64,6 +71,22 @@ FileIdentity IdentityOf(HANDLE h) {
   const uint64_t index =
       uint64_t{info.nFileIndexHigh} << 32 | uint64_t{info.nFileIndexLow};
   return {info.dwVolumeSerialNumber, index, true};
+}
+
+FILETIME FileTimeOf(time_t seconds) {
+  const uint64_t units =
+      (static_cast<uint64_t>(seconds) + kSecondsFrom1601To1970) *
+      kUnitsPerSecond;
+  FILETIME time;
+  time.dwLowDateTime = static_cast<DWORD>(units);
+  time.dwHighDateTime = static_cast<DWORD>(units >> 32);
+  return time;
+}
+
+time_t TimeOf(const FILETIME& time) {
+  const uint64_t units =
+      uint64_t{time.dwHighDateTime} << 32 | uint64_t{time.dwLowDateTime};
+  return static_cast<time_t>(units / kUnitsPerSecond - kSecondsFrom1601To1970);
 }
 
 bool IsDirectory(const std::wstring& path) {

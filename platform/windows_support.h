@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <ctime>
 #include <string>
 
 #include "platform/file_identity.h"
@@ -24,6 +25,10 @@ int ErrorNumberOf(DWORD error);
 // The volume serial number and file index of the open file h; unknown
 // when the system cannot tell them.
 FileIdentity IdentityOf(HANDLE h);
+
+// A time in seconds from 1970 as a Windows file time, and back.
+FILETIME FileTimeOf(time_t seconds);
+time_t TimeOf(const FILETIME& time);
 
 // True when path names a directory (through links, as an open would).
 bool IsDirectory(const std::wstring& path);

@@ -11,9 +11,6 @@ namespace {
 
 // WriteFile takes a 32-bit count.
 constexpr size_t kLargestWrite = size_t{1} << 30;
-// Seconds from 1601, where Windows counts file times from, to 1970.
-constexpr uint64_t kSecondsFrom1601To1970 = 11644473600ULL;
-constexpr uint64_t kFileTimeUnitsPerSecond = 10000000ULL;
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
 
@@ -36,12 +33,7 @@ int64_t WriteToFile(int fd, const char* data, size_t n) {
 }
 
 bool SetModificationTime(int fd, time_t modified) {
-  const uint64_t units =
-      (static_cast<uint64_t>(modified) + kSecondsFrom1601To1970) *
-      kFileTimeUnitsPerSecond;
-  FILETIME time;
-  time.dwLowDateTime = static_cast<DWORD>(units);
-  time.dwHighDateTime = static_cast<DWORD>(units >> 32);
+  const FILETIME time = FileTimeOf(modified);
   return SetFileTime(HandleOf(fd), nullptr, nullptr, &time) != 0;
 }
 

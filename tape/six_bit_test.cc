@@ -1,47 +1,16 @@
 #include "tape/six_bit.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <random>
 #include <string>
 
 #include "gtest/gtest.h"
+#include "platform/test_support.h"
 #include "tape/display_code.h"
 #include "tools/tape_writer.h"
 
 namespace vormix {
 namespace {
-
-// Bytes laid out so that the last one ends a readable page and the next
-// page cannot be touched: any read past the stream's end crashes the test.
-class GuardedStream {
- public:
-  explicit GuardedStream(const Bytes& bytes) {
-    page_ = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    size_ = 2 * page_ + bytes.size();
-    base_ = static_cast<uint8_t*>(mmap(nullptr, size_, PROT_READ | PROT_WRITE,
-                                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
-    if (base_ == MAP_FAILED) std::abort();
-    uint8_t* guard = base_ + size_ - page_;
-    guard -= reinterpret_cast<uintptr_t>(guard) % page_;
-    if (mprotect(guard, page_, PROT_NONE) != 0) std::abort();
-    data_ = guard - bytes.size();
-    std::copy(bytes.begin(), bytes.end(), data_);
-  }
-  ~GuardedStream() { munmap(base_, size_); }
-  GuardedStream(const GuardedStream&) = delete;
-  GuardedStream& operator=(const GuardedStream&) = delete;
-
-  const uint8_t* data() const { return data_; }
-
- private:
-  size_t page_;
-  size_t size_;
-  uint8_t* base_;
-  uint8_t* data_;
-};
 
 // The word whose ten characters are the given codes, character 0 first.
 Word60 WordOfCodes(const std::vector<uint8_t>& codes) {
@@ -109,7 +78,7 @@ TEST_P(StreamLengthTest, CountsWholeUnitsAndReadsNoBytePastTheEnd) {
   EXPECT_EQ(WholeUnits(length, 60), c.words);
 
   Bytes ones(c.length, 0xFF);
-  GuardedStream stream(ones);
+  GuardedBytes stream(ones.data(), ones.size());
   EXPECT_EQ(GetSixBitChar(stream.data(), c.sixBitChars - 1), 077);
   if (c.twelveBitChars > 0) {
     EXPECT_EQ(GetTwelveBitChar(stream.data(), c.twelveBitChars - 1), 07777);
@@ -132,7 +101,7 @@ TEST(SixBitCharTest, OneByteHoldsItsTopSixBits) {
 
 TEST(LoadWord60Test, EqualsTenSixBitCharactersForEveryWord) {
   const Bytes bytes = RandomBytes(4096, 11);
-  GuardedStream stream(bytes);
+  GuardedBytes stream(bytes.data(), bytes.size());
   const int32_t words = WholeUnits(4096, 60);
   for (int32_t w = 0; w < words; ++w) {
     Word60 expected = 0;

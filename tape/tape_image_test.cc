@@ -1,8 +1,5 @@
 #include "tape/tape_image.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <new>
 #include <random>
@@ -10,6 +7,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/test_support.h"
 #include "tests/captured_output.h"
 #include "tests/run_vormix.h"
 #include "tools/tape_writer.h"
@@ -493,11 +491,11 @@ TEST(TapeImageOpenTest, DirectoryGivesErrorNumber21) {
 }
 
 TEST(TapeImageOpenTest, UnreadableFileGivesErrorNumber13) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   ScratchDir dir;
   const std::string path = dir.File("locked.tap");
   ASSERT_TRUE(TapeWriter().TapeMark().WriteTo(path));
-  ASSERT_EQ(chmod(path.c_str(), 0), 0);
+  const Unreadable locked(path);
+  if (!locked.made()) GTEST_SKIP() << "root reads every file";
   CapturedOutput messages;
   TapeImage tape(messages.out());
   EXPECT_EQ(tape.Open(path.c_str()), EACCES);

@@ -1,22 +1,20 @@
 #include "tests/captured_output.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdlib>
+
+#include "platform/test_support.h"
+#include "platform/written_file.h"
 
 namespace vormix {
 
-CapturedOutput::CapturedOutput()
-    : fd_(::open(dir_.File("output").c_str(),
-                 O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {
+CapturedOutput::CapturedOutput() : fd_(OpenForWriting(dir_.File("output"))) {
   if (fd_ < 0) std::abort();
   out_.reset(new Output(fd_));
 }
 
 CapturedOutput::~CapturedOutput() {
   out_.reset();
-  ::close(fd_);
+  CloseFile(fd_);
 }
 
 std::string CapturedOutput::Text() {

@@ -3,13 +3,14 @@
 #include "tests/doc_examples.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
 #include "tests/run_vormix.h"
 
 namespace vormix {
@@ -25,8 +26,9 @@ void ListTree(const std::string& dir, const std::string& prefix,
   for (const std::string& name : ListDir(dir + "/" + prefix)) {
     const std::string path = prefix + name;
     if (path == "build") continue;
-    struct stat st;
-    if (lstat((dir + "/" + path).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const auto status = std::filesystem::symlink_status(
+        std::filesystem::u8path(dir + "/" + path));
+    if (std::filesystem::is_directory(status)) {
       paths->insert(path + "/");  // as .gitignore names a directory
       ListTree(dir, path + "/", paths);
     } else {
@@ -78,7 +80,10 @@ std::set<std::string> RunEveryExampleTwice(const std::vector<Example>& examples,
   return left;
 }
 
+constexpr char kNoShell[] = "the examples are POSIX shell commands";
+
 TEST(DocExamples, ReadmeExamplesPrintWhatTheyShow) {
+  if (kOnWindows) GTEST_SKIP() << kNoShell;
   const std::string document = kSourceDir + "/README.md";
   const std::set<std::string> left =
       RunEveryExampleTwice(ReadMarkdownExamples(ReadFile(document)), document);
@@ -91,6 +96,7 @@ TEST(DocExamples, ReadmeExamplesPrintWhatTheyShow) {
 }
 
 TEST(DocExamples, ManPageExamplesPrintWhatTheyShow) {
+  if (kOnWindows) GTEST_SKIP() << kNoShell;
   const std::string document = kSourceDir + "/man/vormix.1";
   RunEveryExampleTwice(ReadManPageExamples(ReadFile(document)), document);
 }
@@ -142,6 +148,7 @@ TEST(DocExamples, ReadsTheBlocksThatHoldCommands) {
 }
 
 TEST(DocExamples, PassesOnlyWhatTheCommandsPrint) {
+  if (kOnWindows) GTEST_SKIP() << kNoShell;
   struct Case {
     const char* name;
     const char* block;

@@ -3,7 +3,6 @@
 // aside; damage as each container makes it, at the start, in the middle
 // and at the end, with and without -r; the stop line's hint of another
 // container; and -f auto.
-#include <sys/stat.h>
 
 #include <cctype>
 #include <regex>
@@ -55,13 +54,17 @@ ImageRun RunOn(const Bytes& image, std::vector<std::string> args) {
   const std::string tape = dir.File("tape");
   const std::string work = dir.File("work");
   EXPECT_TRUE(TapeWriter().Raw(image).WriteTo(tape));
-  EXPECT_EQ(mkdir(work.c_str(), 0700), 0);
+  EXPECT_TRUE(MakeDir(work));
   args.push_back(tape);
   RunOptions options;
   ImageRun run;
   options.cwd = work;
   run.result = RunVormix(args, options);
-  run.result.err = std::regex_replace(run.result.err, std::regex(tape), "TAPE");
+  // The path as it is, not as a pattern: a Windows path holds backslashes.
+  std::string& err = run.result.err;
+  for (size_t at = 0; (at = err.find(tape, at)) != std::string::npos;) {
+    err.replace(at, tape.size(), "TAPE");
+  }
   for (const std::string& name : ListDir(work)) {
     run.files.push_back(name + ": " + ReadFile(work + "/" + name));
   }

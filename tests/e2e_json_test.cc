@@ -4,7 +4,6 @@
 // nlohmann-json, and the objects, turned back into the lines the text
 // report prints, must give the text run's output byte for byte; the exit
 // status, the files restored and the data of pfcat must be the same.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -15,6 +14,8 @@
 
 #include "gtest/gtest.h"
 #include "nlohmann/json.hpp"
+#include "pfdump/disk_names.h"
+#include "platform/system.h"
 #include "tests/run_vormix.h"
 #include "tools/tape_writer.h"
 
@@ -93,12 +94,18 @@ std::string CopyLines(const Json& file, bool restores) {
   const std::string name = BytesOf(file["name"]);
   std::string lines = "Copying " + name + "\n";
   const std::string diskName = BytesOf(file["disk_name"]);
+  // Windows' rules change some names (pfdump/disk_names.h).
+  const std::string restoredName =
+      RestoredDiskName(name.c_str(), kWindowsFileNames);
+  if (restores && restoredName != PlainDiskName(name)) {
+    lines += "*** Renamed: " + name + " restored as " + restoredName + "\n";
+  }
   if (restores) {
     for (const Json& refused : file["refused"]) {
       lines += "*** Error: " + BytesOf(refused) + "\n";
     }
   }
-  if (restores && diskName != PlainDiskName(name)) {
+  if (restores && diskName != restoredName) {
     lines += "*** Duplicate name: restored as " + diskName + "\n";
   }
   std::string error;
@@ -163,9 +170,9 @@ class JsonTest : public testing::TestWithParam<JsonCase> {
   RunResult Run(const std::string& dir, bool json) {
     const JsonCase& c = GetParam();
     const std::string work = root_.File(dir);
-    mkdir(work.c_str(), 0700);
+    MakeDir(work);
     for (const std::string& name : c.existing) {
-      mkdir((work + "/" + name).c_str(), 0700);
+      MakeDir(work + "/" + name);
     }
     std::vector<std::string> args = c.args;
     args.push_back(path());

@@ -1,24 +1,22 @@
 // End-to-end tests of pflist and pfload: the built vormix lists and
 // restores dump tapes written here, in a working directory of the test's
 // own, and every run is checked for what it wrote outside that directory.
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <csignal>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <functional>
 #include <initializer_list>
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/local_time.h"
+#include "platform/system.h"
+#include "platform/test_support.h"
 #include "tests/run_vormix.h"
 #include "tools/tape_writer.h"
 
@@ -62,6 +60,16 @@ Words Slice(const Words& words, size_t from, size_t to) {
                words.begin() + static_cast<long>(to));
 }
 
+// A symbolic link at path to target; false when the system lets the test
+// make none, as Windows does for most users.
+bool MakeLink(const std::string& target, const std::string& path) {
+  std::error_code error;
+  std::filesystem::create_symlink(std::filesystem::u8path(target),
+                                  std::filesystem::u8path(path), error);
+  return !error;
+}
+constexpr char kNoLink[] = "the system lets this user make no symbolic link";
+
 TapeWriter Labelled() {
   TapeWriter tape;
   tape.DumpLabels("VOL001", "86123");
@@ -79,7 +87,7 @@ const Words kLong = RandomWords(600, 4);
 class DumpTapeTest : public testing::Test {
  protected:
   DumpTapeTest() : work_(root_.File("work")) {
-    mkdir(work_.c_str(), 0700);
+    MakeDir(work_);
     FILE* keep = std::fopen(root_.File("KEEP").c_str(), "wb");
     if (keep != nullptr) {
       std::fputs("kept", keep);
@@ -88,6 +96,7 @@ class DumpTapeTest : public testing::Test {
   }
 
   void TearDown() override {
+    if (IsSkipped()) return;
     EXPECT_EQ(ListDir(root_.path()),
               (std::vector<std::string>{"KEEP", "tape.tap", "work"}));
     EXPECT_EQ(ReadFile(root_.File("KEEP")), "kept");
@@ -640,7 +649,7 @@ TEST_P(HostileNameTest, StaysInTheWorkingDirectory) {
   const HostileCase& c = GetParam();
   const std::string target = root_.File(c.link);
   if (!c.link.empty()) {
-    ASSERT_EQ(symlink(target.c_str(), (work_ + "/" + c.name).c_str()), 0);
+    if (!MakeLink(target, work_ + "/" + c.name)) GTEST_SKIP() << kNoLink;
   }
   const RunResult run = Run(Labelled()
                                 .PermanentFile(c.name, "86100", kA)
@@ -648,7 +657,7 @@ TEST_P(HostileNameTest, StaysInTheWorkingDirectory) {
                             "pfload");
   EXPECT_EQ(run.out, kLoadHeading + Copying(c.name) + c.message + kEoi +
                          Copying("NEXT") + kEoi);
-  EXPECT_EQ(run.status, c.message.empty() ? 0 : 3);
+  EXPECT_EQ(run.status, c.diskName.empty() ? 3 : 0);
   EXPECT_EQ(run.err, "");
 
   std::map<std::string, std::string> expected = {{"NEXT", FileOf(kB)}};
@@ -659,29 +668,35 @@ TEST_P(HostileNameTest, StaysInTheWorkingDirectory) {
   }
   expected[c.name] = ReadFile(target);  // what the link leads to, if any
   EXPECT_EQ(Restored(), expected);
-  struct stat st;
-  ASSERT_EQ(lstat((work_ + "/" + c.name).c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(
+      std::filesystem::u8path(work_ + "/" + c.name))));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, HostileNameTest,
-    testing::Values(HostileCase{"SlashInside", "A/B", "", "A_B", ""},
-                    HostileCase{"ParentDirectory", "../X", "", ".._X", ""},
-                    HostileCase{"RootThenParent", "/../X", "", "_.._X", ""},
-                    HostileCase{"SlashAlone", "/", "", "_", ""},
-                    HostileCase{"Dot", ".", "", "",
-                                "*** Error: cannot create .: error 21\n"},
-                    HostileCase{"DotDot", "..", "", "",
-                                "*** Error: cannot create ..: error 21\n"},
-                    HostileCase{"Empty", "", "", "",
-                                "*** Error: cannot create : error 2\n"},
-                    HostileCase{"LinkToAFileOutside", "LINK", "KEEP", "",
-                                "*** Error: cannot create LINK: error 40\n"},
-                    // Followed, the link would create NEW beside work/.
-                    HostileCase{
-                        "LinkToNothingOutside", "DANGLING", "NEW", "",
-                        "*** Error: cannot create DANGLING: error 40\n"}),
+    testing::Values(
+        HostileCase{"SlashInside", "A/B", "", "A_B", ""},
+        HostileCase{"ParentDirectory", "../X", "", ".._X", ""},
+        HostileCase{"RootThenParent", "/../X", "", "_.._X", ""},
+        HostileCase{"SlashAlone", "/", "", "_", ""},
+        // Windows' rules rename a name that ends in a dot.
+        kOnWindows ? HostileCase{"Dot", ".", "", "._",
+                                 "*** Renamed: . restored as ._\n"}
+                   : HostileCase{"Dot", ".", "", "",
+                                 "*** Error: cannot create .: error 21\n"},
+        kOnWindows ? HostileCase{"DotDot", "..", "", ".._",
+                                 "*** Renamed: .. restored as .._\n"}
+                   : HostileCase{"DotDot", "..", "", "",
+                                 "*** Error: cannot create ..: error 21\n"},
+        HostileCase{"Empty", "", "", "",
+                    "*** Error: cannot create : error 2\n"},
+        HostileCase{"LinkToAFileOutside", "LINK", "KEEP", "",
+                    "*** Error: cannot create LINK: error " +
+                        std::to_string(ELOOP) + "\n"},
+        // Followed, the link would create NEW beside work/.
+        HostileCase{"LinkToNothingOutside", "DANGLING", "NEW", "",
+                    "*** Error: cannot create DANGLING: error " +
+                        std::to_string(ELOOP) + "\n"}),
     [](const testing::TestParamInfo<HostileCase>& info) {
       return info.param.label;
     });
@@ -696,7 +711,11 @@ TEST_F(DumpTapeTest, TapeImageIsNeverReplaced) {
                         .PermanentFile("NEXT", "86100", kB);
   ASSERT_TRUE(tape.WriteTo(root_.File("tape.tap")));
   ASSERT_TRUE(tape.WriteTo(work_ + "/TAPE"));
-  ASSERT_EQ(link((work_ + "/TAPE").c_str(), (work_ + "/LINK").c_str()), 0);
+  std::error_code linked;
+  std::filesystem::create_hard_link(std::filesystem::u8path(work_ + "/TAPE"),
+                                    std::filesystem::u8path(work_ + "/LINK"),
+                                    linked);
+  ASSERT_FALSE(linked) << linked.message();
   RunOptions options;
   options.cwd = work_;
   const RunResult run = RunVormix({"-a", "pfload", "TAPE"}, options);
@@ -729,6 +748,7 @@ class FileSizeLimitTest : public DumpTapeTest,
 // The file keeps the bytes up to the limit, the error is reported once
 // while the file is restored or closed, and the next file is restored.
 TEST_P(FileSizeLimitTest, ReportsTheFailedWriteOnceAndGoesOn) {
+  if (kOnWindows) GTEST_SKIP() << "Windows has no file-size limit";
   const LimitCase& c = GetParam();
   const Words big = RandomWords(c.words, 11);
   RunOptions options;
@@ -933,7 +953,7 @@ TEST_F(DumpTapeTest, VerifiedListingOfAFileCutByTheImageEnd) {
 // ------------------------------------------------------ -C and -k
 
 TEST_F(DumpTapeTest, RestoresIntoTheDirectoryOfC) {
-  ASSERT_EQ(mkdir((work_ + "/into").c_str(), 0700), 0);
+  ASSERT_TRUE(MakeDir(work_ + "/into"));
   const RunResult run = Run(Labelled()
                                 .PermanentFile("HELLO", "86100", kA)
                                 .PermanentFile("HELLO", "86100", kB),
@@ -965,12 +985,6 @@ TEST_F(DumpTapeTest, DirectoryOfCThatCannotBeOpened) {
   EXPECT_EQ(Restored(), (std::map<std::string, std::string>{{"plain", ""}}));
 }
 
-struct timespec ModificationTime(const std::string& path) {
-  struct stat st {};
-  lstat(path.c_str(), &st);
-  return st.st_mtim;
-}
-
 // With -k no name that exists is replaced or touched, be it a file, a
 // directory or a link; names the run creates are still mended, and other
 // files restored, as text too.
@@ -979,10 +993,15 @@ TEST_F(DumpTapeTest, KeepReplacesNoExistingName) {
   ASSERT_NE(old, nullptr);
   std::fputs("old", old);
   std::fclose(old);
-  const struct timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, (work_ + "/OLD").c_str(), times, 0), 0);
-  ASSERT_EQ(symlink("OLD", (work_ + "/LINK").c_str()), 0);
-  ASSERT_EQ(mkdir((work_ + "/DIR").c_str(), 0700), 0);
+  ASSERT_TRUE(SetModificationTime(work_ + "/OLD", 1000000000));
+  // Where the system lets the test make no link, LINK is a file like OLD.
+  if (!MakeLink("OLD", work_ + "/LINK")) {
+    FILE* link = std::fopen((work_ + "/LINK").c_str(), "wb");
+    ASSERT_NE(link, nullptr);
+    std::fputs("old", link);
+    std::fclose(link);
+  }
+  ASSERT_TRUE(MakeDir(work_ + "/DIR"));
   for (const bool text : {false, true}) {
     SCOPED_TRACE(text ? "-t display" : "word images");
     std::vector<std::string> extra = {"-k"};
@@ -1013,7 +1032,7 @@ TEST_F(DumpTapeTest, KeepReplacesNoExistingName) {
               text ? "C\n" : FileOf(TextLineWords({"C"})));
     EXPECT_EQ(ReadFile(work_ + "/NEW.1"),
               text ? "A\n" : FileOf(TextLineWords({"A"})));
-    EXPECT_EQ(ModificationTime(work_ + "/OLD").tv_sec, 1000000000);
+    EXPECT_EQ(ModificationTime(work_ + "/OLD"), 1000000000);
     std::remove((work_ + "/NEW").c_str());
     std::remove((work_ + "/NEW.1").c_str());
   }
@@ -1041,12 +1060,9 @@ TEST_F(DumpTapeTest, SameRestoreTwiceGivesTheSameFiles) {
 // ------------------------------------------------------ modification times
 
 time_t LocalMidnight(int year, int month, int day) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
+  time_t when = -1;
+  EXPECT_TRUE(vormix::LocalMidnight(year, month, day, &when));
+  return when;
 }
 
 // A file takes its catalog date, at local midnight, once its last byte is
@@ -1069,16 +1085,13 @@ TEST_F(DumpTapeTest, RestoredFilesTakeTheirCatalogDate) {
   const time_t after = std::time(nullptr);
   EXPECT_EQ(run.status, 0);
   for (const char* name : {"APRIL", "APRILTOO"}) {
-    EXPECT_EQ(ModificationTime(work_ + "/" + name).tv_sec,
-              LocalMidnight(1986, 4, 30))
+    EXPECT_EQ(ModificationTime(work_ + "/" + name), LocalMidnight(1986, 4, 30))
         << name;
   }
-  EXPECT_EQ(ModificationTime(work_ + "/BIG").tv_sec,
-            LocalMidnight(2000, 12, 31));
-  EXPECT_EQ(ModificationTime(work_ + "/SIXTIES").tv_sec,
-            LocalMidnight(1960, 1, 1));
+  EXPECT_EQ(ModificationTime(work_ + "/BIG"), LocalMidnight(2000, 12, 31));
+  EXPECT_EQ(ModificationTime(work_ + "/SIXTIES"), LocalMidnight(1960, 1, 1));
   for (const char* name : {"PASTYEAR", "DAYZERO", "LETTER", "LETTERTOO"}) {
-    const time_t mtime = ModificationTime(work_ + "/" + name).tv_sec;
+    const time_t mtime = ModificationTime(work_ + "/" + name);
     EXPECT_GE(mtime, before) << name;
     EXPECT_LE(mtime, after) << name;
   }
@@ -1102,8 +1115,7 @@ TEST_F(DumpTapeTest, ExistingFilesHoldOnlyTheRestoredBytes) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Restored(), (std::map<std::string, std::string>{
                             {"EMPTY", FileOf(kB)}, {"LONGER", FileOf(kA)}}));
-  EXPECT_EQ(ModificationTime(work_ + "/LONGER").tv_sec,
-            LocalMidnight(1986, 4, 30));
+  EXPECT_EQ(ModificationTime(work_ + "/LONGER"), LocalMidnight(1986, 4, 30));
 }
 
 // ------------------------------------------------------ signals
@@ -1136,8 +1148,12 @@ TEST_F(DumpTapeTest, RestoreGoesOnWhenStandardOutputHasNoReader) {
   EXPECT_EQ(files.rbegin()->second, FileOf(kC));
 }
 
-// The dumps, the listing and pfcat end quietly, as filters do.
+// The dumps, the listing and pfcat end quietly, as filters do: on POSIX
+// SIGPIPE ends them. Windows has no signals: the failed write is reported,
+// as the restore's is.
 TEST_F(DumpTapeTest, FiltersEndQuietlyWhenStandardOutputHasNoReader) {
+  constexpr int kSigpipe = 13;
+  const std::string failed = "vormix: cannot write standard output: error 32\n";
   RunOptions options;
   options.stdout_unread = true;
   // pfcat's messages all go out before its buffered output first meets
@@ -1152,35 +1168,26 @@ TEST_F(DumpTapeTest, FiltersEndQuietlyWhenStandardOutputHasNoReader) {
         {"pflist", ""},
         {"pfcat", catMessages}}) {
     const RunResult run = Run(ManyFiles(10), action, {}, options);
-    EXPECT_EQ(run.status, 128 + SIGPIPE) << action;
-    EXPECT_EQ(run.err, err) << action;
+    EXPECT_EQ(run.status, kOnWindows ? 3 : 128 + kSigpipe) << action;
+    EXPECT_EQ(run.err, kOnWindows ? err + failed : err) << action;
   }
 }
 
 // A FIFO at a restored name whose reader goes away after the first bytes:
 // the write fails once, and the restore goes on with the next file.
 TEST_F(DumpTapeTest, RestoreGoesOnWhenAFifoLosesItsReader) {
-  const std::string fifo = work_ + "/PIPE";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // Not inherited by the restore: the FIFO must lose its only reader.
-  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(reader, 0);
-  std::thread readOnce([reader] {
-    struct pollfd ready = {reader, POLLIN, 0};
-    while (poll(&ready, 1, 10000) == 1 && (ready.revents & POLLIN) == 0) {
-    }
-    char bytes[4096];
-    (void)!read(reader, bytes, sizeof bytes);
-    close(reader);
-  });
-  // More than the pipe holds: the restore waits for the reader, which
-  // takes one part and goes.
-  const Words big = RandomWords(20000, 12);
-  const RunResult run = Run(Labelled()
-                                .PermanentFile("PIPE", "86100", big)
-                                .PermanentFile("AFTER", "86100", kB),
-                            "pfload");
-  readOnce.join();
+  RunResult run;
+  {
+    const FifoReadOnce fifo(work_ + "/PIPE");
+    if (!fifo.made()) GTEST_SKIP() << "Windows has no FIFOs";
+    // More than the pipe holds: the restore waits for the reader, which
+    // takes one part and goes.
+    const Words big = RandomWords(20000, 12);
+    run = Run(Labelled()
+                  .PermanentFile("PIPE", "86100", big)
+                  .PermanentFile("AFTER", "86100", kB),
+              "pfload");
+  }
   EXPECT_NE(run.out.find("*** Error: cannot write PIPE: error 32\n"),
             std::string::npos)
       << run.out;
@@ -1384,7 +1391,7 @@ TEST_F(DumpTapeTest, UnknownCharsetIsRefusedBeforeTheImageIsRead) {
 // own file with its own text and its own catalog date; a second run
 // replaces them and gives the same files.
 TEST_F(DumpTapeTest, DuplicateNamesAsTextIntoTheDirectoryOfC) {
-  ASSERT_EQ(mkdir((work_ + "/into").c_str(), 0700), 0);
+  ASSERT_TRUE(MakeDir(work_ + "/into"));
   const TapeWriter tape =
       Labelled()
           .PermanentFile("PROG", "86120", TextLineWords({"FIRST"}))
@@ -1410,7 +1417,7 @@ TEST_F(DumpTapeTest, DuplicateNamesAsTextIntoTheDirectoryOfC) {
     for (const auto& file : files) {
       const std::string path = work_ + "/into/" + file.name;
       EXPECT_EQ(ReadFile(path), file.text);
-      EXPECT_EQ(ModificationTime(path).tv_sec, file.modified) << file.name;
+      EXPECT_EQ(ModificationTime(path), file.modified) << file.name;
     }
   }
 }
@@ -1433,24 +1440,29 @@ TEST_F(DumpTapeTest, DuplicatesPassOverANameThatCannotBeCreated) {
     bool keep;
     std::function<bool()> put;  // puts the obstacle at THRICE.1
   } cases[] = {
-      {"directory", EISDIR, false,
-       [&] { return mkdir(taken.c_str(), 0700) == 0; }},
-      {"link", ELOOP, false,
-       [&] { return symlink("elsewhere", taken.c_str()) == 0; }},
+      {"directory", EISDIR, false, [&] { return MakeDir(taken); }},
+      {"link", ELOOP, false, [&] { return MakeLink("elsewhere", taken); }},
       {"kept file", EEXIST, true, [&] { return tape.WriteTo(taken); }},
       {"tape image", EBUSY, false,
        [&] {
-         return link(root_.File("tape.tap").c_str(), taken.c_str()) == 0;
+         std::error_code error;
+         std::filesystem::create_hard_link(
+             std::filesystem::u8path(root_.File("tape.tap")),
+             std::filesystem::u8path(taken), error);
+         return !error;
        }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     for (const std::string& name : ListDir(work_)) {  // the last case's
-      const std::string path = work_ + "/" + name;
-      ASSERT_TRUE(unlink(path.c_str()) == 0 || rmdir(path.c_str()) == 0);
+      std::error_code error;
+      ASSERT_TRUE(std::filesystem::remove(
+          std::filesystem::u8path(work_ + "/" + name), error));
     }
     ASSERT_TRUE(tape.WriteTo(root_.File("tape.tap")));
-    ASSERT_TRUE(c.put());
+    const bool put = c.put();
+    if (!put && c.error == ELOOP) continue;  // kNoLink
+    ASSERT_TRUE(put);
     const RunResult run = Run(
         tape, "pfload",
         c.keep ? std::vector<std::string>{"-k"} : std::vector<std::string>{});
@@ -1467,11 +1479,11 @@ TEST_F(DumpTapeTest, DuplicatesPassOverANameThatCannotBeCreated) {
     EXPECT_EQ(ReadFile(work_ + "/THRICE"), FileOf(kA));
     EXPECT_EQ(ReadFile(work_ + "/THRICE.2"), FileOf(kB));
     EXPECT_EQ(ReadFile(work_ + "/THRICE.3"), FileOf(kC));
-    struct stat st;
-    ASSERT_EQ(lstat(taken.c_str(), &st), 0);
-    EXPECT_EQ(S_ISDIR(st.st_mode) != 0, c.error == EISDIR);
-    EXPECT_EQ(S_ISLNK(st.st_mode) != 0, c.error == ELOOP);
-    if (S_ISREG(st.st_mode)) {
+    const std::filesystem::file_status status =
+        std::filesystem::symlink_status(std::filesystem::u8path(taken));
+    EXPECT_EQ(std::filesystem::is_directory(status), c.error == EISDIR);
+    EXPECT_EQ(std::filesystem::is_symlink(status), c.error == ELOOP);
+    if (std::filesystem::is_regular_file(status)) {
       EXPECT_TRUE(ReadFile(taken) == image);
     }
   }

@@ -4,7 +4,6 @@
 // warnings, and standard output, exit status and restored files stay the
 // same. The tape's (a mask that matches nothing, an image that is no dump
 // tape) are checked against what the run must print.
-#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -73,8 +72,8 @@ TEST_P(WarningTest, GoesToStandardErrorAndChangesNothingElse) {
   ScratchDir dir;
   const std::string tape = dir.File("tape.tap");
   ASSERT_TRUE(c.tape.WriteTo(tape));
-  ASSERT_EQ(mkdir(dir.File("warned").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(dir.File("plain").c_str(), 0755), 0);
+  ASSERT_TRUE(MakeDir(dir.File("warned")));
+  ASSERT_TRUE(MakeDir(dir.File("plain")));
   const Outcome warned = RunIn(tape, c.args, dir.File("warned"));
   const Outcome plain = RunIn(tape, c.baseline, dir.File("plain"));
   EXPECT_EQ(plain.run.err, WithTapePath(c.messages, tape));
@@ -170,7 +169,7 @@ TEST_P(TapeWarningTest, GoesToStandardErrorAfterWhatItConcerns) {
   ScratchDir dir;
   const std::string tape = dir.File("tape.tap");
   ASSERT_TRUE(c.tape.WriteTo(tape));
-  ASSERT_EQ(mkdir(dir.File("work").c_str(), 0755), 0);
+  ASSERT_TRUE(MakeDir(dir.File("work")));
   const Outcome outcome = RunIn(tape, c.args, dir.File("work"));
   EXPECT_EQ(outcome.run.out, c.out);
   EXPECT_EQ(outcome.run.err, WithTapePath(c.err, tape));

@@ -1,66 +1,79 @@
 #include "tests/run_vormix.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/system.h"
+#include "platform/test_support.h"
+
 namespace vormix {
+namespace {
+
+// pfcat's standard output carries the files' data, bytes as they are;
+// every other standard stream is text.
+bool StandardOutputIsBinary(const std::vector<std::string>& args) {
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "-a" && args[i + 1] == "pfcat") return true;
+  }
+  return false;
+}
+
+// text, written as a text stream whose lines end in CR LF, with its lines
+// ending in LF alone, as the tests expect them everywhere; a line feed
+// without its carriage return fails the test.
+std::string LinesOf(const std::string& text, const char* stream) {
+  std::string lines;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      continue;
+    }
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+      ADD_FAILURE() << "a line feed without a carriage return at byte " << i
+                    << " of " << stream;
+    }
+    lines += text[i];
+  }
+  return lines;
+}
+
+}  // namespace
 
 RunResult RunVormix(const std::vector<std::string>& args,
                     const RunOptions& options) {
   ScratchDir capture;
-  const std::string outPath = options.stdout_path.empty()
-                                  ? capture.File("stdout")
-                                  : options.stdout_path;
-  const std::string errPath = capture.File("stderr");
-
-  std::vector<std::string> command = VormixCommand(args);
-  std::vector<char*> argv;
-  for (std::string& word : command) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  ProcessOptions process;
+  process.cwd = options.cwd;
+  process.stdout_path = options.stdout_path.empty() ? capture.File("stdout")
+                                                    : options.stdout_path;
+  process.stderr_path = capture.File("stderr");
+  process.stdout_unread = options.stdout_unread;
+  process.file_size_limit = options.file_size_limit;
 
   RunResult result;
-  pid_t pid = fork();
-  if (pid < 0) return result;
-  if (pid == 0) {
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0) _exit(126);
-    dup2(out, 1);
-    dup2(err, 2);
-    if (options.stdout_unread) {
-      int ends[2];
-      if (pipe(ends) != 0) _exit(126);
-      close(ends[0]);
-      dup2(ends[1], 1);
+  result.status = RunProcess(VormixCommand(args), process);
+  if (options.stdout_path.empty())
+    result.raw_out = ReadFile(process.stdout_path);
+  result.raw_err = ReadFile(process.stderr_path);
+  result.out = result.raw_out;
+  result.err = result.raw_err;
+  if (kCrLfLineEnds) {
+    if (!StandardOutputIsBinary(args)) {
+      result.out = LinesOf(result.raw_out, "standard output");
     }
-    signal(SIGPIPE, SIG_DFL);
-    signal(SIGXFSZ, SIG_DFL);
-    if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    if (options.file_size_limit >= 0) {
-      struct rlimit limit;
-      limit.rlim_cur = limit.rlim_max =
-          static_cast<rlim_t>(options.file_size_limit);
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    execvp(argv[0], argv.data());
-    _exit(127);
+    result.err = LinesOf(result.raw_err, "standard error");
   }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-  }
-  result.status =
-      WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (options.stdout_path.empty()) result.out = ReadFile(outPath);
-  result.err = ReadFile(errPath);
   return result;
+}
+
+std::string WithTapePath(std::string text, const std::string& tape) {
+  const std::string mark = "TAPE";
+  for (size_t at = 0; (at = text.find(mark, at)) != std::string::npos;
+       at += tape.size()) {
+    text.replace(at, mark.size(), tape);
+  }
+  return text;
 }
 
 std::vector<std::string> VormixCommand(const std::vector<std::string>& args) {
@@ -75,15 +88,6 @@ std::vector<std::string> VormixCommand(const std::vector<std::string>& args) {
   command.push_back(VORMIX_BINARY);
   command.insert(command.end(), args.begin(), args.end());
   return command;
-}
-
-std::string WithTapePath(std::string text, const std::string& tape) {
-  const std::string mark = "TAPE";
-  for (size_t at = 0; (at = text.find(mark, at)) != std::string::npos;
-       at += tape.size()) {
-    text.replace(at, mark.size(), tape);
-  }
-  return text;
 }
 
 }  // namespace vormix

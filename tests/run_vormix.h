@@ -14,13 +14,18 @@ struct RunOptions {
   std::string cwd;             // empty: the test's own working directory
   std::string stdout_path;     // empty: captured; otherwise opened for writing
   bool stdout_unread = false;  // standard output a pipe that no one reads
-  long file_size_limit = -1;   // RLIMIT_FSIZE in bytes
+  long file_size_limit = -1;   // POSIX: RLIMIT_FSIZE in bytes
 };
 
+// Standard output (unless pfcat's) and standard error are text: where
+// the system ends text lines in CR LF, out and err hold them with LF ends,
+// and raw_out and raw_err the bytes as written.
 struct RunResult {
   std::string out;  // standard output, unless redirected
   std::string err;  // standard error
   int status = -1;  // exit status; 128 + signal when killed
+  std::string raw_out;
+  std::string raw_err;
 };
 
 // Runs the vormix binary with args (argument 0 is added), through the

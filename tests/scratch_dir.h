@@ -24,6 +24,9 @@ class ScratchDir {
   std::string path_;
 };
 
+// Makes a directory at path; false when it cannot.
+bool MakeDir(const std::string& path);
+
 // The whole content of a file, or "<missing>" when it cannot be read.
 std::string ReadFile(const std::string& path);
 
