@@ -186,7 +186,8 @@ __attribute__((target("avx2"))) inline __m256i LookUpCodes(
     __m256i codes, const __m256i* quarters) {
   __m256i bytes = _mm256_shuffle_epi8(quarters[0], codes);
   for (int q = 1; q < 4; ++q) {
-    const __m256i below = _mm256_sub_epi8(codes, _mm256_set1_epi8(16 * q));
+    const __m256i below =
+        _mm256_sub_epi8(codes, _mm256_set1_epi8(static_cast<char>(16 * q)));
     bytes = _mm256_xor_si256(bytes, _mm256_shuffle_epi8(quarters[q], below));
   }
   return bytes;
