@@ -63,6 +63,21 @@ std::vector<Json> ParseLines(const std::string& stream) {
   return objects;
 }
 
+// The lines of text that are the reader's own messages, which beside a
+// JSON report go to standard error, into *reader, the others into *rest.
+void SplitReaderMessages(const std::string& text, std::string* reader,
+                         std::string* rest) {
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = text.find('\n', start);
+    const size_t next = end == std::string::npos ? text.size() : end + 1;
+    const std::string line = text.substr(start, next - start);
+    const bool fromReader = line.rfind("*** Error: header len=", 0) == 0 ||
+                            line.rfind("*** Warning: record ", 0) == 0;
+    (fromReader ? *reader : *rest) += line;
+    start = next;
+  }
+}
+
 std::string Padded(const std::string& name) {
   return name + std::string(name.size() < 40 ? 40 - name.size() : 0, ' ');
 }
@@ -236,10 +251,17 @@ TEST_P(JsonTest, ObjectsGiveTheTextOfTheSameRun) {
     EXPECT_EQ(lines + stopLine, textReport);
     EXPECT_TRUE(json.out == text.out) << "pfcat's data differ";
   } else {
-    // The warnings stay on standard error; the stop line is the end's.
-    EXPECT_EQ(TextOf(objects, action, path(), container, &stopLine),
-              textReport);
-    EXPECT_EQ(json.err + stopLine, text.err);
+    // The reader's messages go to standard error, where the warnings stay;
+    // the stop line is the end's.
+    std::string readerLines;
+    std::string textLines;
+    SplitReaderMessages(textReport, &readerLines, &textLines);
+    EXPECT_EQ(TextOf(objects, action, path(), container, &stopLine), textLines);
+    std::string jsonReaderLines;
+    std::string warnings;
+    SplitReaderMessages(json.err, &jsonReaderLines, &warnings);
+    EXPECT_EQ(jsonReaderLines, readerLines);
+    EXPECT_EQ(warnings + stopLine, text.err);
   }
   EXPECT_EQ(json.status, text.status);
 
@@ -318,6 +340,13 @@ TapeWriter MarkedBad() {
   return tape;
 }
 
+// A record whose trailer differs from its header, between two files.
+TapeWriter TrailerMismatch() {
+  TapeWriter tape = Labelled().PermanentFile("FIRST", "86001", kA);
+  tape.RecordWithTrailer(Bytes(16, 0), 99);
+  return tape.PermanentFile("SECOND", "86002", kC);
+}
+
 std::vector<JsonCase> Cases() {
   std::vector<JsonCase> cases;
   for (const std::string action : {"pflist", "pfload", "pfcat"}) {
@@ -346,8 +375,18 @@ std::vector<JsonCase> Cases() {
       {"pfloadAsText", SeveralFiles(), {"-a", "pfload", "-t", "display"}, {}});
   cases.push_back(
       {"pfcatAsText", SeveralFiles(), {"-a", "pfcat", "-t", "6/12"}, {}});
-  // The reader's warning shares pfcat's standard error with the report.
+  // The reader's warning shares pfcat's standard error with the report;
+  // beside the others it goes to standard error.
   cases.push_back({"pfcatMarkedBad", MarkedBad(), {"-a", "pfcat", "-p"}, {}});
+  cases.push_back({"pfloadMarkedBad", MarkedBad(), {"-a", "pfload", "-p"}, {}});
+  cases.push_back({"pflistVerifiedMarkedBad",
+                   MarkedBad(),
+                   {"-a", "pflist", "-v", "-p"},
+                   {}});
+  cases.push_back(
+      {"pflistTrailerMismatch", TrailerMismatch(), {"-a", "pflist"}, {}});
+  cases.push_back(
+      {"pfcatTrailerMismatch", TrailerMismatch(), {"-a", "pfcat"}, {}});
   // A directory at a file's name: it cannot be created, and the run's exit
   // status says so.
   cases.push_back({"pfloadCannotCreate",
@@ -500,13 +539,6 @@ std::string ScanLine(const Json& object) {
       Int(object["unpadded"]));
 }
 
-// The reader's own messages, which beside a JSON report go to standard
-// error.
-bool IsReaderMessage(const std::string& line) {
-  return line.rfind("*** Error: header len=", 0) == 0 ||
-         line.rfind("*** Warning: record ", 0) == 0;
-}
-
 struct ScanCase {
   std::string label;
   TapeWriter tape;
@@ -547,12 +579,7 @@ TEST_P(ScanJsonTest, ObjectsGiveTheTextOfTheSameRun) {
   }
   std::string textLines;
   std::string readerMessages;
-  for (size_t start = 0; start < text.out.size();) {
-    const size_t next = text.out.find('\n', start) + 1;
-    const std::string line = text.out.substr(start, next - start);
-    (IsReaderMessage(line) ? readerMessages : textLines) += line;
-    start = next;
-  }
+  SplitReaderMessages(text.out, &readerMessages, &textLines);
   EXPECT_EQ(lines, textLines);
   EXPECT_EQ(json.err, readerMessages);
   const std::string stopLine =
