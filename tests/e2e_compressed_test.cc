@@ -26,9 +26,6 @@ Bytes SampleTape() {
   return tape.bytes();
 }
 
-// The tape's records and the length of the plain image.
-constexpr int kSampleRecords = 14;
-
 const std::vector<std::vector<std::string>> kActions = {
     {"-a", "dumpraw"},        {"-a", "dumpraw", "-s", "3", "-n", "2"},
     {"-a", "dumpaf"},         {"-a", "pflist"},
