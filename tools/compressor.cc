@@ -20,8 +20,9 @@
 namespace vormix {
 namespace {
 
-// Room for what any of the formats makes of size bytes.
-size_t Bound(size_t size) { return size + size / 2 + 1024; }
+// Room for what any of the formats makes of size bytes; a build without
+// the formats that take it leaves it unused.
+[[maybe_unused]] size_t Bound(size_t size) { return size + size / 2 + 1024; }
 
 #if VORMIX_HAVE_GZIP
 bool Gzip(const Bytes& bytes, Bytes* out) {
