@@ -108,8 +108,8 @@ inline constexpr OptionWord kOptions[] = {
      nullptr},
     {"-m", OptionId::kMask, "mask", ValueWords::kNone, kFileActions, nullptr},
     {"-p", OptionId::kPadded, nullptr, ValueWords::kNone, kEveryAction,
-     "read records padded to an even length and the markers of tape "
-     "emulators."},
+     "read records padded by one to three bytes, and the classes and "
+     "markers of tape emulators."},
     {"-r", OptionId::kRecover, nullptr, ValueWords::kNone, kEveryAction,
      "read on past damaged entries to the next good record."},
     {"-t", OptionId::kCharset, "charset", ValueWords::kCharsets,

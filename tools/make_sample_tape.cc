@@ -3,7 +3,11 @@
 // empty. With --padded, the same tape as a tape emulator writes it:
 // odd-length records padded, an erase gap, a file whose block the drive
 // marked bad, and the end-of-medium marker. With --damaged, the plain tape
-// with a damaged record after the first file.
+// with a damaged record after the first file. With --padded-to-four, the
+// plain tape with every record padded to a multiple of four bytes, as a
+// site's tape reader writes it. With --format CONTAINER (tap-be, tpc, aws
+// or p7b), the plain tape in that container, in p7b as 7-track frames.
+// With --labelled, a tape of ANSI labels around a file of three records.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,17 +16,34 @@
 
 namespace {
 
-enum class Kind { kPlain, kPadded, kDamaged };
+enum class Kind { kPlain, kPadded, kDamaged, kPaddedToFour, kLabelled };
 
-vormix::TapeWriter SampleTape(Kind kind) {
+vormix::TapeWriter LabelledTape() {
+  vormix::TapeWriter tape;
+  tape.Record(vormix::VolumeLabel("TAPE01", "SITE"))
+      .Record(vormix::FileLabel("HDR1", "RESULTS", "RUN86", 1, 1, " 86123", 0))
+      .TapeMark();
+  for (int n = 1; n <= 3; ++n) {
+    tape.WordRecord({vormix::DisplayWord("RESULT " + std::to_string(n))});
+  }
+  // A block count that the file's three records do not bear out.
+  return tape.TapeMark()
+      .Record(vormix::FileLabel("EOF1", "RESULTS", "RUN86", 1, 1, " 86123", 2))
+      .TapeMark()
+      .TapeMark();
+}
+
+vormix::TapeWriter SampleTape(Kind kind, vormix::Container container) {
+  if (kind == Kind::kLabelled) return LabelledTape();
   // A program's text as "-t display" reads it.
   const vormix::Words program =
       vormix::TextLineWords({"PROGRAM HELLO", "PRINT *, 'HELLO'", "END"});
   vormix::Words binary;
   for (vormix::Word60 w = 0; w < 600; ++w) binary.push_back(w * 0123456701);
 
-  vormix::TapeWriter tape;
+  vormix::TapeWriter tape(container);
   if (kind == Kind::kPadded) tape.PadOddRecords();
+  if (kind == Kind::kPaddedToFour) tape.PadRecordsTo(4);
   tape.DumpLabels("SAMPLE", "86123").PermanentFile("HELLO", "86120", program);
   if (kind == Kind::kDamaged) {
     tape.RecordWithTrailer(vormix::Bytes(20, 0x55), 0x55555555);
@@ -41,21 +62,42 @@ vormix::TapeWriter SampleTape(Kind kind) {
   return tape;
 }
 
+int Usage() {
+  std::fprintf(stderr,
+               "usage: make_sample_tape [--padded | --damaged | "
+               "--padded-to-four | --labelled | --format CONTAINER] "
+               "output.tap\n");
+  return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  static const struct {
+    const char* option;
+    Kind kind;
+  } kKinds[] = {{"--padded", Kind::kPadded},
+                {"--damaged", Kind::kDamaged},
+                {"--padded-to-four", Kind::kPaddedToFour},
+                {"--labelled", Kind::kLabelled}};
   Kind kind = Kind::kPlain;
-  if (argc == 3 && std::strcmp(argv[1], "--padded") == 0) kind = Kind::kPadded;
-  if (argc == 3 && std::strcmp(argv[1], "--damaged") == 0) {
-    kind = Kind::kDamaged;
-  }
-  if (argc != 2 && kind == Kind::kPlain) {
-    std::fprintf(stderr,
-                 "usage: make_sample_tape [--padded | --damaged] output.tap\n");
-    return 1;
+  vormix::Container container = vormix::Container::kTap;
+  if (argc == 4 && std::strcmp(argv[1], "--format") == 0) {
+    if (!vormix::ContainerNamed(argv[2], &container)) return Usage();
+  } else if (argc == 3) {
+    bool known = false;
+    for (const auto& entry : kKinds) {
+      if (std::strcmp(argv[1], entry.option) == 0) {
+        kind = entry.kind;
+        known = true;
+      }
+    }
+    if (!known) return Usage();
+  } else if (argc != 2) {
+    return Usage();
   }
   const char* path = argv[argc - 1];
-  if (!SampleTape(kind).WriteTo(path)) {
+  if (!SampleTape(kind, container).WriteTo(path)) {
     std::perror(path);
     return 1;
   }
