@@ -26,25 +26,23 @@ namespace {
 #if VORMIX_SSSE3_PATHS
 
 // The shuffles that compact the text of a pair of words, whose characters
-// 0 to 4 and 5 to 9 sit in bytes 0 to 9 of a vector: for each word, by the
-// mask of which of its first four characters are zero, the bytes it keeps
-// (its fifth always gives one), and their number.
+// 0 to 4 and 5 to 9 sit in bytes 0 to 9 of a vector: by the masks of which
+// of the first four characters of word 0 (bits 0 to 3) and of word 1
+// (bits 4 to 7) are zero, the bytes the pair keeps, in order (each word's
+// fifth always gives one), and their number.
 struct PairShuffles {
-  alignas(8) uint8_t first[16][8];
-  alignas(8) uint8_t second[16][8];
-  uint8_t kept[16];
+  alignas(16) uint8_t shuffle[256][16];
+  uint8_t kept[256];
   PairShuffles() {
-    for (int zeros = 0; zeros < 16; ++zeros) {
+    for (int zeros = 0; zeros < 256; ++zeros) {
       int n = 0;
-      for (int k = 0; k < 5; ++k) {
-        if (k == 4 || !(zeros & (1 << k))) {
-          first[zeros][n] = static_cast<uint8_t>(k);
-          second[zeros][n] = static_cast<uint8_t>(5 + k);
-          ++n;
+      for (int k = 0; k < 10; ++k) {
+        if (k % 5 == 4 || !(zeros & (1 << (k < 5 ? k : k - 1)))) {
+          shuffle[zeros][n++] = static_cast<uint8_t>(k);
         }
       }
       kept[zeros] = static_cast<uint8_t>(n);
-      for (; n < 8; ++n) first[zeros][n] = second[zeros][n] = 0x80;
+      for (; n < 16; ++n) shuffle[zeros][n] = 0x80;
     }
   }
 };
@@ -94,18 +92,12 @@ __attribute__((target("ssse3"))) char* WriteAsciiFancyPair(const uint8_t* pair,
     _mm_storeu_si128(reinterpret_cast<__m128i*>(text), low);  // in place
     return text + 10;
   }
-  const int first = dropped & 0xF;
-  const int second = dropped >> 5;
-  const __m128i shuffle = _mm_unpacklo_epi64(
-      _mm_loadl_epi64(
-          reinterpret_cast<const __m128i*>(kPairShuffles.first[first])),
-      _mm_loadl_epi64(
-          reinterpret_cast<const __m128i*>(kPairShuffles.second[second])));
-  const __m128i text2 = _mm_shuffle_epi8(low, shuffle);
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(text), text2);
-  text += kPairShuffles.kept[first];
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(text), _mm_srli_si128(text2, 8));
-  return text + kPairShuffles.kept[second];
+  const int zeros = (dropped & 0xF) | (dropped >> 1 & 0xF0);
+  const __m128i shuffle = _mm_load_si128(
+      reinterpret_cast<const __m128i*>(kPairShuffles.shuffle[zeros]));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(text),
+                   _mm_shuffle_epi8(low, shuffle));
+  return text + kPairShuffles.kept[zeros];
 }
 
 // The text of the pairs of words from word *w (even) of record at text,
