@@ -149,15 +149,19 @@ int RunOnDumpTape(TapeImage& tape, const Settings& settings,
     outputs.messages.Flush();
     WarnNoMatch(settings.mask, outputs.errors);
   }
-  const int status =
-      result.incomplete_files > 0 ? kExitIncomplete : kExitActionRan;
+  int status = result.incomplete_files > 0 ? kExitIncomplete : kExitActionRan;
   if (ReportsJson(settings)) {
     char stop[320];
     const bool stopped = DescribeEarlyStop(tape, settings, stop, sizeof stop);
+    // pfcat's data are written out before its last object, which says
+    // whether they could be.
+    const int dataError =
+        settings.action == Action::kCatFiles ? outputs.out.Flush() : 0;
+    if (dataError != 0) status = kExitIncomplete;
     // A run that an interrupt stopped ends with 128 + the signal.
     const int signal = InterruptSignal();
     json.End(result, stopped ? stop : nullptr,
-             signal != 0 ? kExitSignalBase + signal : status);
+             signal != 0 ? kExitSignalBase + signal : status, dataError);
   }
   return status;
 }
@@ -274,12 +278,11 @@ int RunAction(const Settings& settings, const Outputs& outputs) {
   return status;
 }
 
-}  // namespace
-
-int RunVormix(int argc, const char* const* argv, Output& out) {
-  Output errors(kStandardError);
-  UseAsTextStream(errors, kStandardError);
-  Settings settings;
+// RunVormix but for the final flush of out, with the lines of standard
+// error on errors; fills *settings from the command line.
+int RunCommand(int argc, const char* const* argv, Output& out, Output& errors,
+               Settings* settingsOut) {
+  Settings& settings = *settingsOut;
   switch (ParseCommandLine(argc, argv, &settings)) {
     case Request::kRun:
       break;
@@ -309,7 +312,23 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
   Output& messages = settings.action == Action::kCatFiles ? errors : out;
   WarnAboutCommandLine(settings, errors);
   errors.Flush();
-  const int status = RunAction(settings, {out, messages, errors});
+  return RunAction(settings, {out, messages, errors});
+}
+
+}  // namespace
+
+int RunVormix(int argc, const char* const* argv, Output& out) {
+  Output errors(kStandardError);
+  UseAsTextStream(errors, kStandardError);
+  Settings settings;
+  int status = RunCommand(argc, argv, out, errors, &settings);
+  if (const int error = out.Flush()) {
+    // pfcat's JSON report has said it in its last object.
+    if (!ReportsJson(settings) || settings.action != Action::kCatFiles) {
+      errors.Printf("vormix: cannot write standard output: error %d\n", error);
+    }
+    status = kExitIncomplete;
+  }
   errors.Flush();
   return status;
 }
@@ -318,13 +337,7 @@ int Main(int argc, const char* const* argv) {
   UseBinaryStandardStreams();
   Output out(kStandardOutput);
   UseAsTextStream(out, kStandardOutput);
-  int status = RunVormix(argc, argv, out);
-  if (int error = out.Flush()) {
-    Output errors(kStandardError);
-    UseAsTextStream(errors, kStandardError);
-    errors.Printf("vormix: cannot write standard output: error %d\n", error);
-    status = kExitIncomplete;
-  }
+  const int status = RunVormix(argc, argv, out);
   // A run that an interrupt stopped ends as one that the signal ended.
   if (const int signal = InterruptSignal()) return kExitSignalBase + signal;
   return status;

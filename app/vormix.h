@@ -18,16 +18,17 @@ enum : int {
   kExitSignalBase = 128,
 };
 
-// Runs one command; every report goes to out. Returns the exit status,
-// without looking at out's own errors.
+// Runs one command; every report goes to out, which is flushed last: a
+// failed write to it gives kExitIncomplete and the line "vormix: cannot
+// write standard output: error %d\n" on standard error (with pfcat's JSON
+// report, the report's last object says it instead). Returns the exit
+// status.
 int RunVormix(int argc, const char* const* argv, Output& out);
 
-// RunVormix on standard output, then the final flush: a failed write to
-// standard output gives kExitIncomplete and one line on standard error. A
-// run that an interrupt stopped gives kExitSignalBase plus the signal's
-// number. Standard output to a terminal is written a line at a time.
-// When standard output is a terminal, its control bytes are shown in the
-// notation of "cat -v" (Output::ShowControlBytes).
+// RunVormix on standard output. A run that an interrupt stopped gives
+// kExitSignalBase plus the signal's number. Standard output to a terminal is
+// written a line at a time. When standard output is a terminal, its control
+// bytes are shown in the notation of "cat -v" (Output::ShowControlBytes).
 int Main(int argc, const char* const* argv);
 
 }  // namespace vormix

@@ -66,10 +66,14 @@ void JsonDumpReport::FileDone(const FileReport& file) {
 }
 
 void JsonDumpReport::End(const DumpTapeResult& result, const char* stop,
-                         int status) {
+                         int status, int outputError) {
   Json counts;
   counts["files"] = files_;
   counts["incomplete"] = result.incomplete_files;
+  if (outputError != 0) {
+    counts["error"] =
+        "cannot write standard output: error " + std::to_string(outputError);
+  }
   WriteJsonEnd(counts, stop, status, out_);
 }
 

@@ -42,8 +42,11 @@ class JsonDumpReport : public DumpReport {
   void FileDone(const FileReport& file) override;
 
   // The last object: the files reported, those of them incomplete, where
-  // reading stopped early (stop, or null) and the exit status.
-  void End(const DumpTapeResult& result, const char* stop, int status);
+  // reading stopped early (stop, or null) and the exit status; when
+  // outputError is not 0, the data could not be written to standard output
+  // and "error" says so: "cannot write standard output: error %d".
+  void End(const DumpTapeResult& result, const char* stop, int status,
+           int outputError);
 
  private:
   Output& out_;

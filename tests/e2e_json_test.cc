@@ -403,6 +403,38 @@ INSTANTIATE_TEST_SUITE_P(Tapes, JsonTest, testing::ValuesIn(Cases()),
                            return info.param.label;
                          });
 
+// pfcat's data to a full disk (/dev/full): the text run says so in its last
+// line on standard error, the JSON run in its last object, and both end
+// with exit status 3.
+TEST(JsonOutputFailureTest, PfcatsEndSaysTheDataCouldNotBeWritten) {
+  ScratchDir dir;
+  ASSERT_TRUE(SeveralFiles().WriteTo(dir.File("tape.tap")));
+  RunOptions options;
+  options.stdout_path = "/dev/full";
+  std::vector<std::string> args = {"-a", "pfcat", dir.File("tape.tap")};
+  const RunResult text = RunVormix(args, options);
+  args.push_back("--json");
+  const RunResult json = RunVormix(args, options);
+
+  const std::string failure = "cannot write standard output: error 28";
+  const std::string line = "vormix: " + failure + "\n";
+  ASSERT_GE(text.err.size(), line.size());
+  EXPECT_EQ(text.err.substr(text.err.size() - line.size()), line);
+  EXPECT_EQ(text.status, 3);
+
+  const std::vector<Json> objects = ParseLines(json.err);
+  ASSERT_FALSE(objects.empty());
+  std::string stopLine;
+  EXPECT_EQ(
+      TextOf(objects, "pfcat", dir.File("tape.tap"), "tap", &stopLine) + line,
+      text.err);
+  const Json& end = objects.back();
+  EXPECT_EQ(end["type"], "end");
+  EXPECT_EQ(end["error"], failure);
+  EXPECT_EQ(end["status"], 3);
+  EXPECT_EQ(json.status, 3);
+}
+
 // An image or a directory that cannot be opened: the one object is the
 // end, with the text report's message as its error.
 TEST(JsonCannotOpenTest, EndsWithTheMessage) {
