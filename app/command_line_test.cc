@@ -195,6 +195,59 @@ INSTANTIATE_TEST_SUITE_P(
         AddedOptionCase{{"-P", "-R", "-V", "-K", "-a", "pflist", "x"}, kRun, false, false, kNoText, false, nullptr, false, "x"}));
 // clang-format on
 
+// -f and -7: the container, "auto", and -7 (which p7b implies).
+struct FormatCase {
+  std::vector<const char*> args;  // after argument 0
+  Request request;
+  Container container;
+  bool automatic;
+  bool sevenTrack;
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+  *os << "vormix";
+  for (const char* arg : c.args)
+    *os << ' ' << testing::PrintToString(std::string(arg));
+}
+
+class FormatOptionTest : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(FormatOptionTest, FillsTheContainer) {
+  const FormatCase& c = GetParam();
+  std::vector<const char*> argv = {"vormix"};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+  argv.push_back(nullptr);
+  Settings settings;
+  EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()) - 1, argv.data(),
+                             &settings),
+            c.request);
+  EXPECT_EQ(settings.container, c.container);
+  EXPECT_EQ(settings.auto_container, c.automatic);
+  EXPECT_EQ(settings.seven_track, c.sevenTrack);
+}
+
+const Container kTap = Container::kTap;
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, FormatOptionTest,
+    testing::Values(
+        FormatCase{{"-a", "scan", "x"}, kRun, kTap, false, false},
+        FormatCase{{"-f", "tap", "-a", "scan", "x"}, kRun, kTap, false, false},
+        FormatCase{{"-f", "tap-be", "-a", "scan", "x"}, kRun, Container::kTapBigEndian, false, false},
+        FormatCase{{"-a", "scan", "-f", "tpc", "x"}, kRun, Container::kTpc, false, false},
+        FormatCase{{"-a", "scan", "x", "-f", "aws", "-7"}, kRun, Container::kAws, false, true},
+        FormatCase{{"-f", "p7b", "-a", "scan", "x"}, kRun, Container::kP7b, false, true},
+        FormatCase{{"-7", "-a", "scan", "x"}, kRun, kTap, false, true},
+        // The later -f wins; auto keeps the container named before it.
+        FormatCase{{"-f", "auto", "-f", "tpc", "-a", "scan", "x"}, kRun, Container::kTpc, false, false},
+        FormatCase{{"-f", "tpc", "-f", "auto", "-a", "scan", "x"}, kRun, Container::kTpc, true, false},
+        // A word that names no container, or none at all.
+        FormatCase{{"-f", "TAP", "-a", "scan", "x"}, Request::kBadFormat, kTap, false, false},
+        FormatCase{{"-f", "", "-a", "scan", "x"}, Request::kBadFormat, kTap, false, false},
+        FormatCase{{"-a", "scan", "x", "-f"}, Request::kBadFormat, kTap, false, false}));
+// clang-format on
+
 struct CountCase {
   const char* text;
   int32_t value;

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tape/container.h"
@@ -183,7 +182,11 @@ class TapeWriter {
   // The bytes written so far, which the writer then forgets; what it keeps
   // of the container (an AWS chunk's previous length) and its settings
   // stay, so that the bytes of later calls follow on.
-  Bytes TakeBytes() { return std::move(bytes_); }
+  Bytes TakeBytes() {
+    Bytes taken;
+    taken.swap(bytes_);
+    return taken;
+  }
 
   // Writes the image to path; false when that fails.
   bool WriteTo(const std::string& path) const;
