@@ -39,11 +39,10 @@ void ListTree(const std::string& dir, const std::string& prefix,
 
 // path without symbolic links, as pwd gives it.
 std::string RealPath(const std::string& path) {
-  char* real = realpath(path.c_str(), nullptr);
-  if (real == nullptr) return path;
-  std::string resolved = real;
-  std::free(real);
-  return resolved;
+  std::error_code error;
+  const std::filesystem::path real =
+      std::filesystem::canonical(std::filesystem::u8path(path), error);
+  return error ? path : real.u8string();
 }
 
 bool InGitCheckout() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "tape/display_code.h"
@@ -359,12 +361,14 @@ TapeWriter& TapeWriter::PermanentFile(const std::string& name,
   return WordRecord({ControlWord(3, 0)});
 }
 
+// The path is UTF-8 on every system (std::fopen would read it in the
+// ANSI code page on Windows).
 bool TapeWriter::WriteTo(const std::string& path) const {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written =
-      std::fwrite(bytes_.data(), 1, bytes_.size(), file) == bytes_.size();
-  return std::fclose(file) == 0 && written;
+  std::ofstream file(std::filesystem::u8path(path), std::ios::binary);
+  file.write(reinterpret_cast<const char*>(bytes_.data()),
+             static_cast<std::streamsize>(bytes_.size()));
+  file.close();
+  return file.good();
 }
 
 void TapeWriter::Append16(uint16_t value) {
