@@ -130,6 +130,26 @@ TEST_P(CompressedImageTest, EveryActionReadsWhatThePlainImageHolds) {
   }
 }
 
+// A file of two streams, as concatenating two compressed files makes:
+// gzip members, bzip2 streams, xz streams and zstd frames are read as one
+// image.
+TEST_P(CompressedImageTest, StreamsOneAfterAnotherReadAsOneImage) {
+  if (!CanDecompress(GetParam())) GTEST_SKIP() << "not read by this build";
+  if (GetParam() == Compression::kCompress) {
+    GTEST_SKIP() << "compress makes one stream of a file";
+  }
+  const Bytes plain = SampleTape();
+  const size_t half = plain.size() / 2;
+  Bytes packed = Compressed(Bytes(plain.begin(), plain.begin() + half));
+  const Bytes second = Compressed(Bytes(plain.begin() + half, plain.end()));
+  packed.insert(packed.end(), second.begin(), second.end());
+  const ActionRun expected = RunOn({"-a", "scan"}, Write(plain));
+  const ActionRun run = RunOn({"-a", "scan"}, Write(packed));
+  EXPECT_EQ(run.result.out, AsCompressed(expected.result.out, GetParam()));
+  EXPECT_EQ(run.result.err, "");
+  EXPECT_EQ(run.result.status, 0);
+}
+
 // True when text begins with start.
 bool StartsWith(const std::string& text, const std::string& start) {
   return text.compare(0, start.size(), start) == 0;
