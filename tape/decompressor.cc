@@ -70,11 +70,16 @@ size_t DecodingStream::Read(uint8_t* into, size_t room) {
                " stream is damaged: " + decoder_->damage();
       ended_ = true;
     } else if (step == StreamDecoder::Step::kEnd) {
-      // Another stream may follow in the same file.
-      if (input_.Ensure(1) > 0) {
-        decoder_->Restart();
-      } else {
+      // Another stream may follow in the same file; a decoder that ends
+      // again at once, taking nothing, cannot read what follows.
+      if (input_.Ensure(1) == 0) {
         ended_ = true;
+      } else if (consumed == 0 && produced == 0) {
+        error_ = std::string("the ") + name_ +
+                 " stream is damaged: data after its end";
+        ended_ = true;
+      } else {
+        decoder_->Restart();
       }
     } else if (consumed == 0 && produced == 0) {
       // No progress: the file ends inside the stream.
