@@ -1,6 +1,6 @@
 // The choice between the vector paths of the hot loops and their portable
 // loops: SSSE3 for the ASCII-Fancy text and the word images, AVX2 for the
-// six-bit text.
+// six-bit text and the ASCII-Fancy text of a file (8/12).
 //
 // On x86-64 each vector path is one function compiled for its instruction
 // set alone (__attribute__((target("ssse3"))) or target("avx2")); the rest
