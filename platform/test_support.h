@@ -79,7 +79,7 @@ class Unreadable {
  private:
   std::string path_;
   bool made_ = false;
-  intptr_t handle_ = -1;  // Windows: the holding handle
+  [[maybe_unused]] intptr_t handle_ = -1;  // Windows: the holding handle
 };
 
 // A pipe whose reading end, ends[0], gives what it holds without waiting,
