@@ -14,7 +14,8 @@ namespace vormix {
 namespace {
 
 TEST(PackFramesTest, GivesTheBitStringOfTheFramesCodes) {
-  for (int32_t n = 0; n <= 21; ++n) {
+  for (int32_t n : {0,  1,  2,  3,  4,  5,  7,  8,  9,   10,   11,  15,
+                    16, 17, 19, 20, 21, 23, 24, 25, 800, 3839, 8192}) {
     std::vector<uint8_t> codes;
     for (int32_t i = 0; i < n; ++i) {
       codes.push_back(static_cast<uint8_t>((37 * i + 5) & 077));
