@@ -19,6 +19,7 @@ namespace {
 
 std::vector<char*> ArgumentVector(std::vector<std::string>& command) {
   std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
   for (std::string& word : command) argv.push_back(word.data());
   argv.push_back(nullptr);
   return argv;
