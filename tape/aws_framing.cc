@@ -10,6 +10,9 @@ namespace vormix {
 namespace {
 
 constexpr size_t kHeaderSize = 6;
+// The most chunks of one record that are followed: a writer splits a
+// record into chunks of a few kilobytes, if at all.
+constexpr size_t kMostChunks = 64;
 
 struct ChunkHeader {
   uint32_t length;
@@ -53,14 +56,18 @@ Entry CutShort(size_t available, int32_t length) {
 
 }  // namespace
 
+static_assert(2 * (kSevenTrackCapacity + kMostChunks * kHeaderSize) <=
+                  ByteSource::kMaxEnsure,
+              "a record and the entry after it fit one window");
+
 AwsFraming::AwsFraming(int32_t capacity)
     : capacity_(capacity),
       joined_(new uint8_t[static_cast<size_t>(capacity)]) {}
 
 size_t AwsFraming::LargestEntry() const {
-  // A record of the capacity in chunks of a few hundred bytes or more: all
-  // that the byte source holds for the search's window of two.
-  return ByteSource::kMaxEnsure / 2;
+  // A record of the capacity in up to kMostChunks chunks: no more is kept
+  // in hand ahead of each read than a record in tap takes, give or take.
+  return static_cast<size_t>(capacity_) + kMostChunks * kHeaderSize;
 }
 
 Entry AwsFraming::Classify(const uint8_t* at, size_t available) const {
@@ -94,7 +101,7 @@ Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available) const {
   bool joined = false;
   for (int chunks = 0;; ++chunks) {
     if (available < offset + kHeaderSize) {
-      return CutShort(available, static_cast<int32_t>(total));
+      return RanOut(available, total, static_cast<int32_t>(total));
     }
     const ChunkHeader header = HeaderAt(at + offset);
     if (chunks > 0) {
@@ -109,16 +116,14 @@ Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available) const {
         return entry;
       }
     }
-    if (total + header.length > capacity ||
-        (available >= LargestEntry() &&
-         available < offset + kHeaderSize + header.length)) {
+    if (total + header.length > capacity) {
       return Damaged(ReadResult::kRecordTooLong, Damage::kTooLong,
                      total + header.length, kHeaderSize);
     }
     const uint8_t* data = at + offset + kHeaderSize;
     if (available < offset + kHeaderSize + header.length) {
-      return CutShort(available,
-                      static_cast<int32_t>(total + (at + available - data)));
+      return RanOut(available, total,
+                    static_cast<int32_t>(total + (at + available - data)));
     }
     const bool ends = (header.flags & kAwsRecordEnd) != 0;
     if (chunks > 0 || !ends) {
@@ -137,6 +142,15 @@ Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available) const {
   entry.joined = joined ? joined_.get() : nullptr;
   entry.last_chunk = last;
   return entry;
+}
+
+Entry AwsFraming::RanOut(size_t available, uint32_t total, int32_t held) const {
+  // Bytes in hand up to LargestEntry() mean the image goes on.
+  if (available >= LargestEntry()) {
+    return Damaged(ReadResult::kRecordTooLong, Damage::kTooLong, total,
+                   kHeaderSize);
+  }
+  return CutShort(available, held);
 }
 
 void AwsFraming::DescribeDamage(const Entry& entry, char* text,

@@ -7,9 +7,10 @@
 // with 80 to one with 20; flag 40 is a tape mark. Damage is a chunk whose
 // previous-length field names another length than the chunk before it
 // has, a chunk that starts no record, a record cut off by the next one's
-// start or a tape mark, one longer than the capacity, and the end of the
-// image inside a record. A record of one chunk is delivered where it lies;
-// the chunks of a longer one are joined in a buffer of the framing's own.
+// start or a tape mark, one longer than the capacity or in more than 64
+// chunks, and the end of the image inside a record. A record of one chunk is
+// delivered where it lies; the chunks of a longer one are joined in a buffer of
+// the framing's own.
 #ifndef VORMIX_TAPE_AWS_FRAMING_H_
 #define VORMIX_TAPE_AWS_FRAMING_H_
 
@@ -32,6 +33,10 @@ class AwsFraming : public Framing {
  private:
   // The record whose first chunk is at at, header fields read.
   Entry ClassifyRecord(const uint8_t* at, size_t available) const;
+  // A record whose chunks run past the available bytes, of which total
+  // bytes of data lie in whole chunks and held in all: too many chunks
+  // when the image goes on, its end inside the record when it does not.
+  Entry RanOut(size_t available, uint32_t total, int32_t held) const;
 
   int32_t capacity_;
   // The chunks of a record of several, joined.

@@ -147,6 +147,13 @@ TEST(AwsFramingTest, DamageOfTheChunks) {
                                   5, 0, 5, 0, 0x20, 0, 1, 2, 3, 4, 5})
                 .damage,
             Damage::kTooLong);
+  // More chunks than the reader keeps in hand: 70 empty ones.
+  Bytes many = {0, 0, 0, 0, 0x80, 0};
+  for (int chunk = 1; chunk < 70; ++chunk) {
+    many.insert(many.end(), {0, 0, 0, 0, 0, 0});
+  }
+  many.resize(framing.LargestEntry() + 100, 0);
+  EXPECT_EQ(ClassifyAll(framing, many).damage, Damage::kTooLong);
   const Entry cut = ClassifyAll(framing, {5, 0, 0, 0, 0xA0, 0, 1, 2});
   EXPECT_EQ(cut.damage, Damage::kImageEnds);
   EXPECT_EQ(cut.length, 2);
