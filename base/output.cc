@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 
 #include "base/json_line.h"
@@ -11,6 +14,8 @@
 
 namespace vormix {
 namespace {
+
+constexpr size_t kCrLfSlack = 16;
 
 // Writes byte c as "cat -v" shows a control byte, or as itself, a line
 // feed after a carriage return when crlf is on; gives the number of bytes
@@ -38,6 +43,40 @@ size_t ShowByte(unsigned char c, bool crlf, char* shown) {
   }
   shown[0] = static_cast<char>(c);
   return 1;
+}
+
+// Copies the bytes of [from, end) to to with a carriage return before each
+// line feed; gives the end of what it wrote. It may write up to
+// kCrLfSlack bytes past that end. A search for each line feed (memchr) and
+// a copy of each line (memcpy) would do, but the C library of Windows
+// takes them a byte at a time, which made CR LF cost twice the dump
+// itself; SSE2, which every x86-64 processor has, takes 16 bytes at once.
+char* CopyWithCrLf(const char* from, const char* end, char* to) {
+#if defined(__SSE2__)
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  while (end - from >= 16) {
+    const __m128i bytes =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+    if (hits == 0) {
+      from += 16;
+      to += 16;
+      continue;
+    }
+    // The bytes before the first line feed stay; CR LF follows them.
+    const int before = __builtin_ctz(static_cast<unsigned>(hits));
+    to += before;
+    *to++ = '\r';
+    *to++ = '\n';
+    from += before + 1;
+  }
+#endif
+  for (; from < end; ++from) {
+    if (*from == '\n') *to++ = '\r';
+    *to++ = *from;
+  }
+  return to;
 }
 
 }  // namespace
@@ -122,7 +161,7 @@ void Output::WriteSlow(const void* data, size_t n) {
 void Output::TranslateLineEnds(bool on) {
   translate_line_ends_ = on;
   if (on && translated_.get() == nullptr) {
-    translated_ = PageArray<char>(2 * kCapacity);
+    translated_ = PageArray<char>(2 * kCapacity + kCrLfSlack);
   }
 }
 
@@ -153,28 +192,14 @@ void Output::WriteShown(const char* data, size_t n) {
 }
 
 // Up to kCapacity bytes at a time are copied into translated_, which holds
-// twice as many, a run of bytes up to each line feed at a time: the cost is
-// a copy and a search, not a test of every byte.
+// twice as many and the slack of CopyWithCrLf.
 void Output::WriteTranslated(const char* data, size_t n) {
   while (n > 0 && error_ == 0) {
     const size_t take = n < kCapacity ? n : kCapacity;
-    const char* from = data;
-    const char* const end = data + take;
-    char* to = translated_.get();
-    while (from < end) {
-      const void* lineFeed = std::memchr(from, '\n', end - from);
-      const char* runEnd =
-          lineFeed != nullptr ? static_cast<const char*>(lineFeed) : end;
-      std::memcpy(to, from, runEnd - from);
-      to += runEnd - from;
-      from = runEnd;
-      if (from < end) {
-        *to++ = '\r';
-        *to++ = '\n';
-        ++from;
-      }
-    }
-    WriteAll(translated_.get(), to - translated_.get());
+    const char* const written =
+        CopyWithCrLf(data, data + take, translated_.get());
+    WriteAll(translated_.get(),
+             static_cast<size_t>(written - translated_.get()));
     data += take;
     n -= take;
   }

@@ -120,7 +120,8 @@ class Output {
   size_t used_ = 0;
   int64_t given_ = 0;  // bytes given before those in the buffer
   PageArray<char> buffer_;
-  PageArray<char> translated_;  // 2 * kCapacity bytes, once translating
+  PageArray<char>
+      translated_;  // 2 * kCapacity bytes and more, once translating
 };
 
 }  // namespace vormix
