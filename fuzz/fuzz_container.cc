@@ -11,11 +11,8 @@
 #include "app/vormix.h"
 #include "base/output.h"
 #include "fuzz/fuzz_support.h"
-#include "tape/aws_framing.h"
 #include "tape/container.h"
-#include "tape/p7b_framing.h"
-#include "tape/tap_framing.h"
-#include "tape/tpc_framing.h"
+#include "tape/tape_image.h"
 
 namespace vormix {
 namespace {
@@ -30,23 +27,13 @@ std::vector<const char*> Extra(std::vector<const char*> more) {
   return more;
 }
 
+// The container's framing, unpadded, with the capacity the target reads
+// with (p7b's frames are always 7-track).
 std::unique_ptr<Framing> FramingOf(Container container) {
-  const int32_t capacity = kSevenTrack || container == Container::kP7b
-                               ? kSevenTrackCapacity
-                               : kRecordCapacity;
-  switch (container) {
-    case Container::kTap:
-    case Container::kTapBigEndian:
-      return std::make_unique<TapFraming>(
-          false, container == Container::kTapBigEndian, capacity);
-    case Container::kTpc:
-      return std::make_unique<TpcFraming>(capacity);
-    case Container::kAws:
-      return std::make_unique<AwsFraming>(capacity);
-    case Container::kP7b:
-      return std::make_unique<P7bFraming>(capacity);
-  }
-  return nullptr;
+  ReadOptions options;
+  options.container = container;
+  options.seven_track = kSevenTrack || container == Container::kP7b;
+  return MakeFraming(options);
 }
 
 void ClassifyEveryOffset(const uint8_t* data, size_t size) {

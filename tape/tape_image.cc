@@ -10,8 +10,6 @@
 
 namespace vormix {
 
-namespace {
-
 std::unique_ptr<Framing> MakeFraming(const ReadOptions& options) {
   const int32_t capacity =
       options.seven_track ? kSevenTrackCapacity : kRecordCapacity;
@@ -30,8 +28,6 @@ std::unique_ptr<Framing> MakeFraming(const ReadOptions& options) {
   }
   return nullptr;
 }
-
-}  // namespace
 
 int32_t ParityErrorsOf(const RecordBytes& record) {
   if (!record.parity) return 0;

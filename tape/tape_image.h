@@ -34,6 +34,10 @@ struct ReadOptions {
   bool seven_track = false;
 };
 
+// The framing of options' container, padded and with the capacity of
+// seven_track as options say.
+std::unique_ptr<Framing> MakeFraming(const ReadOptions& options);
+
 // The data of the record last read, where the reader holds them: valid
 // until the next read.
 struct RecordBytes {
