@@ -29,19 +29,11 @@ ChunkHeader HeaderAt(const uint8_t* at) {
 }
 
 Entry OfKind(EntryKind kind, uint64_t size, uint32_t word) {
-  Entry entry;
-  entry.kind = kind;
-  entry.size = size;
-  entry.word = word;
-  entry.data_offset = kHeaderSize;
-  return entry;
+  return EntryOfKind(kind, size, word, kHeaderSize);
 }
 
 Entry Damaged(ReadResult result, Damage damage, uint32_t word, uint64_t size) {
-  Entry entry = OfKind(EntryKind::kDamage, size, word);
-  entry.result = result;
-  entry.damage = damage;
-  return entry;
+  return DamagedEntry(result, damage, word, size, kHeaderSize);
 }
 
 // The end of the image inside a record, of which length data bytes are

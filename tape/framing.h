@@ -102,6 +102,27 @@ struct Entry {
   const char* try_option = nullptr;
 };
 
+// An entry of kind that takes size bytes, whose header is word and whose
+// data, if any, start dataOffset bytes in.
+inline Entry EntryOfKind(EntryKind kind, uint64_t size, uint32_t word,
+                         uint32_t dataOffset) {
+  Entry entry;
+  entry.kind = kind;
+  entry.size = size;
+  entry.word = word;
+  entry.data_offset = dataOffset;
+  return entry;
+}
+
+// A damaged entry: the read's result and why.
+inline Entry DamagedEntry(ReadResult result, Damage damage, uint32_t word,
+                          uint64_t size, uint32_t dataOffset) {
+  Entry entry = EntryOfKind(EntryKind::kDamage, size, word, dataOffset);
+  entry.result = result;
+  entry.damage = damage;
+  return entry;
+}
+
 class Framing {
  public:
   virtual ~Framing() = default;

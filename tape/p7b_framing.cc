@@ -61,12 +61,7 @@ uint64_t OddParityBits(uint64_t word) {
 }
 
 Entry Damaged(Damage damage, uint64_t size) {
-  Entry entry;
-  entry.kind = EntryKind::kDamage;
-  entry.size = size;
-  entry.result = ReadResult::kRecordTooLong;
-  entry.damage = damage;
-  return entry;
+  return DamagedEntry(ReadResult::kRecordTooLong, damage, 0, size, 0);
 }
 
 }  // namespace

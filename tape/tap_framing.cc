@@ -82,20 +82,13 @@ bool IsPrivateRecordClass(uint32_t wordClass) {
          wordClass == kPrivateRecordClassE;
 }
 
+// A record's entry sets its data offset itself.
 Entry OfKind(EntryKind kind, uint64_t size, uint32_t word) {
-  Entry entry;
-  entry.kind = kind;
-  entry.size = size;
-  entry.word = word;
-  return entry;
+  return EntryOfKind(kind, size, word, 0);
 }
 
 Entry Damaged(ReadResult result, Damage damage, uint32_t word, uint64_t size) {
-  Entry entry = OfKind(EntryKind::kDamage, size, word);
-  entry.result = result;
-  entry.damage = damage;
-  entry.data_offset = kWordSize;
-  return entry;
+  return DamagedEntry(result, damage, word, size, kWordSize);
 }
 
 }  // namespace

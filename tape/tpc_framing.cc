@@ -11,12 +11,7 @@ constexpr size_t kHeaderSize = 2;
 constexpr uint32_t kEndOfMediumLength = 0xFFFF;
 
 Entry OfKind(EntryKind kind, uint64_t size, uint32_t word) {
-  Entry entry;
-  entry.kind = kind;
-  entry.size = size;
-  entry.word = word;
-  entry.data_offset = kHeaderSize;
-  return entry;
+  return EntryOfKind(kind, size, word, kHeaderSize);
 }
 
 }  // namespace
