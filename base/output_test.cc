@@ -135,16 +135,6 @@ TEST(OutputTest, ShowsControlBytesOnlyWhenAsked) {
   }
 }
 
-// text with each line feed after a carriage return.
-std::string WithCrLf(const std::string& text) {
-  std::string crlf;
-  for (char c : text) {
-    if (c == '\n') crlf += '\r';
-    crlf += c;
-  }
-  return crlf;
-}
-
 // Every line feed becomes CR LF, on every way out and wherever it falls in
 // the buffer (first, last, across the end of a buffer's worth); a carriage
 // return alone stays; on a terminal the control bytes are shown as well.

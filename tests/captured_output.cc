@@ -41,4 +41,13 @@ std::string ShownOnTerminal(const std::string& bytes) {
   return shown;
 }
 
+std::string WithCrLf(const std::string& text) {
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
 }  // namespace vormix

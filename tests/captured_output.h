@@ -33,6 +33,10 @@ class CapturedOutput {
 // line feed and tab, 7F, 80-9F) in the notation of "cat -v", ^[ or M-^[.
 std::string ShownOnTerminal(const std::string& bytes);
 
+// text with each line feed after a carriage return, as a text stream on
+// Windows writes it.
+std::string WithCrLf(const std::string& text);
+
 }  // namespace vormix
 
 #endif  // VORMIX_TESTS_CAPTURED_OUTPUT_H_

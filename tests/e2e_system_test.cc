@@ -11,6 +11,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/system.h"
+#include "tests/captured_output.h"
 #include "tests/run_vormix.h"
 #include "tools/tape_writer.h"
 
@@ -26,16 +27,6 @@ TapeWriter Labelled() {
   TapeWriter tape;
   tape.DumpLabels("VOL001", "86123");
   return tape;
-}
-
-// text with each line feed after a carriage return.
-std::string WithCrLf(const std::string& text) {
-  std::string crlf;
-  for (char c : text) {
-    if (c == '\n') crlf += '\r';
-    crlf += c;
-  }
-  return crlf;
 }
 
 // text as the system's text streams carry it.
