@@ -130,13 +130,14 @@ class TapeImage {
   int64_t offset() const { return source_->Offset(); }
 
   // True when the last read stopped before the end of the image and no
-  // read goes on past where it stopped: it gave a result of 2 to 5
-  // without options().recover, met an end-of-medium marker with bytes
-  // after it, or met the end of a compressed stream that is damaged or cut
-  // short.
+  // read goes on past where it stopped: it gave a result of 2 to 5 that
+  // it does not read on after (with options().recover, the image ending
+  // inside an entry still stops it), met an end-of-medium marker with
+  // bytes after it, or met the end of a compressed stream that is damaged
+  // or cut short.
   bool stopped_early() const {
-    return stopped_early_ && (!options_.recover || failure_.end_of_medium ||
-                              failure_.stream_error);
+    return stopped_early_ && (!ReadsOnAfter(failure_.entry.result) ||
+                              failure_.end_of_medium || failure_.stream_error);
   }
   // Where and why the last read that failed stopped, in text of at most
   // size bytes: "byte %lld, record %lld: " and the reason (for a damaged

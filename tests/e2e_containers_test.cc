@@ -301,7 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"TapBeEndReadPast", kTapBe, true,
             In(kTapBe).Record(Letter(1)).Header(8).Raw({1, 2}).bytes(),
             DumpedAs(1, 1),
-            ""},
+            "vormix: TAPE: reading stopped at byte 9, record 2: the image "
+            "ends inside a record\n"},
         // A length of 5000, then records.
         DamageCase{"TpcStart", kTpc, false,
             In(kTpc).Raw({0x88, 0x13}).Record(Letter(1)).Record(Letter(2))
@@ -333,7 +334,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"TpcEndReadPast", kTpc, true,
             In(kTpc).Record(Letter(1)).Raw({8, 0, 1, 2}).bytes(),
             DumpedAs(1, 1),
-            ""},
+            "vormix: TAPE: reading stopped at byte 4, record 2: the image "
+            "ends inside a record\n"},
         // A chunk that starts no record.
         DamageCase{"AwsStart", kAws, false,
             In(kAws).Raw({1, 0, 0, 0, 0, 0, 9}).Record(Letter(1)).bytes(), "",
@@ -365,7 +367,8 @@ INSTANTIATE_TEST_SUITE_P(
             In(kAws).Record(Letter(1)).Raw({8, 0, 1, 0, 0xA0, 0, 1, 2})
                 .bytes(),
             DumpedAs(1, 1),
-            ""},
+            "vormix: TAPE: reading stopped at byte 7, record 2: the image "
+            "ends inside a record\n"},
         // Frames before the first record's start.
         DamageCase{"P7bStart", kP7b, false,
             In(kP7b).Raw({0x01, 0x02}).Record(Frame(1)).bytes(), "",

@@ -196,11 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
             "vormix: TAPE: reading stopped at byte 0, record 1: the header E0000001 marks a "
             "private record; try -p; -r reads on past damage\n", 0},
         // Past the end of the image, a private record is cut short like any
-        // other entry: no -r can read on after it.
+        // other entry: no -r can read on after it, so reading stops there
+        // and says so.
         FramingCase{"PrivateRecordRunsPastTheEnd", {"-a", "dumpraw", "-p", "-r"},
             TapeWriter().Record(Letter(1)).Header(0x30000010).Raw(Bytes(8, 1))
                 .bytes(),
-            DumpedAs(1, 1), "", 0},
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 9, record 2: the image ends inside a "
+            "record\n", 0},
         FramingCase{"PrivateRecordRunsPastTheEndWithoutR", {"-a", "dumpraw", "-p"},
             TapeWriter().Record(Letter(1)).Header(0x30000010).Raw(Bytes(8, 1))
                 .bytes(),
@@ -495,6 +498,14 @@ INSTANTIATE_TEST_SUITE_P(
             kListHeading + kFirstListed + "          5 words (no EOI flag)\n",
             {}, 3, kFirstFileCut},
         DumpTapeRun{"RestoreOfACutLastRecord", {"-a", "pfload"},
+            FirstFileCut(), kLoadHeading + "Copying FIRST\n",
+            {{"FIRST", Restored(kWordsA)}}, 0, kFirstFileCut},
+        // -r reads on past damage, never past the end of the image.
+        DumpTapeRun{"VerifiedListingOfACutLastRecordUnderR", {"-a", "pflist", "-v", "-r"},
+            FirstFileCut(),
+            kListHeading + kFirstListed + "          5 words (no EOI flag)\n",
+            {}, 3, kFirstFileCut},
+        DumpTapeRun{"RestoreOfACutLastRecordUnderR", {"-a", "pfload", "-r"},
             FirstFileCut(), kLoadHeading + "Copying FIRST\n",
             {{"FIRST", Restored(kWordsA)}}, 0, kFirstFileCut},
         DumpTapeRun{"ListingEndsInDamage", {"-a", "pflist", "-r"},
