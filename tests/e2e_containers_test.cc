@@ -218,26 +218,24 @@ TEST(ContainerChoiceTest, FormatThatNamesNoContainerIsRefused) {
 // Damage as each container makes it, at the start of the image, in its
 // middle and at its end, read with and without -r: dumpraw of one-byte
 // records (one-frame records in p7b), A, B and C. As in tap, an image cut
-// short ends a read with -r without a stop line.
+// short stops a read with -r too, with the stop line.
 Bytes Letter(int n) { return {static_cast<uint8_t>(n << 2)}; }
 Bytes Frame(int n) { return CodesToFrames({static_cast<uint8_t>(n)}); }
 
-std::string DumpedAs(int number, int code) {
+// What dumpraw shows for a one-character record of code, as record number;
+// unit names what the record's one character is held in.
+std::string OneCharDumpedAs(const char* unit, int number, int code) {
   char text[80];
   std::snprintf(text, sizeof text,
-                "Record %d contains 1 8-bit bytes (0 60-bit words):\n"
-                "%02o  %c\n\n",
-                number, code, 'A' + code - 1);
+                "Record %d contains 1 %s (0 60-bit words):\n%02o  %c\n\n",
+                number, unit, code, 'A' + code - 1);
   return text;
 }
-
+std::string DumpedAs(int number, int code) {
+  return OneCharDumpedAs("8-bit bytes", number, code);
+}
 std::string FrameDumpedAs(int number, int code) {
-  char text[80];
-  std::snprintf(text, sizeof text,
-                "Record %d contains 1 6-bit frames (0 60-bit words):\n"
-                "%02o  %c\n\n",
-                number, code, 'A' + code - 1);
-  return text;
+  return OneCharDumpedAs("6-bit frames", number, code);
 }
 
 struct DamageCase {
