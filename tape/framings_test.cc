@@ -1,5 +1,6 @@
 // The framings of the containers other than tap, and the packing of
 // 7-track frames, on bytes built here.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,32 @@ TEST(PackFramesTest, GivesTheBitStringOfTheFramesCodes) {
   }
 }
 
+// The lengths around the widths of the vector loops (16, 32 and 64 bytes)
+// and of the largest records.
+std::vector<size_t> LengthsAroundVectorWidths() {
+  std::vector<size_t> lengths;
+  for (size_t n = 0; n <= 140; ++n) lengths.push_back(n);
+  for (size_t n : {300, 4080, 4095, 4096, 4097, 8160, 8191, 8192}) {
+    lengths.push_back(n);
+  }
+  return lengths;
+}
+
+// Every length at every offset from a vector's start: the vector loops
+// run on unaligned frames and leave their tails to the loops after them.
 TEST(CountParityErrorsTest, CountsTheFramesOfEvenParity) {
-  for (size_t n : {0, 1, 7, 8, 15, 16, 17, 300, 4080, 4096, 8192}) {
-    const Bytes frames = RandomBytes(n, static_cast<unsigned>(n));
-    int32_t even = 0;
-    for (uint8_t f : frames) even += __builtin_parity(f & 0x7Fu) == 0;
-    EXPECT_EQ(CountParityErrors(frames.data(), n), even) << n << " frames";
+  constexpr size_t kOffsets = 32;
+  for (size_t n : LengthsAroundVectorWidths()) {
+    const Bytes bytes = RandomBytes(n + kOffsets, static_cast<unsigned>(n));
+    for (size_t offset = 0; offset < kOffsets; ++offset) {
+      const uint8_t* frames = bytes.data() + offset;
+      int32_t even = 0;
+      for (size_t i = 0; i < n; ++i) {
+        even += __builtin_parity(frames[i] & 0x7Fu) == 0;
+      }
+      EXPECT_EQ(CountParityErrors(frames, n), even)
+          << n << " frames at offset " << offset;
+    }
   }
   const Bytes good = CodesToFrames(std::vector<uint8_t>(9000, 052));
   EXPECT_EQ(CountParityErrors(good.data(), good.size()), 0);
@@ -67,6 +88,48 @@ TEST(P7bFramingTest, ARecordRunsToTheNextFirstFrame) {
   EXPECT_EQ(entry.kind, EntryKind::kRecord);
   EXPECT_EQ(entry.length, 1);
   EXPECT_EQ(framing.Classify(image.data(), 0).kind, EntryKind::kEnd);
+}
+
+// Records of every length up to past the capacity, their first frame at
+// every offset from a vector's start: each ends at the next byte with bit
+// 7 set, whatever the bits below it, or at the end of the image; frames
+// before a first frame end where the next record starts.
+TEST(P7bFramingTest, FindsTheNextFirstFrameAtEveryPlace) {
+  constexpr size_t kOffsets = 64;
+  constexpr size_t kLimit = size_t{kSevenTrackCapacity} + 1;
+  const P7bFraming framing(kSevenTrackCapacity);
+  std::vector<size_t> lengths = LengthsAroundVectorWidths();
+  lengths.erase(lengths.begin());  // a record has its first frame
+  lengths.insert(lengths.end(), {kLimit, 9000});
+  for (size_t n : lengths) {
+    Bytes image = RandomBytes(kOffsets + n + 1, static_cast<unsigned>(n));
+    for (uint8_t& byte : image) byte &= 0x7F;
+    for (size_t offset = 0; offset < kOffsets; ++offset) {
+      SCOPED_TRACE(testing::Message() << n << " frames at offset " << offset);
+      uint8_t* at = image.data() + offset;
+      const size_t available = image.size() - offset;
+      at[n] |= kP7bRecordStart;
+      Entry entry = framing.Classify(at, available);
+      EXPECT_EQ(entry.damage, Damage::kFrameOutsideRecord);
+      EXPECT_EQ(entry.size, std::min(n, kLimit));
+      at[0] |= kP7bRecordStart;
+      const bool tapeMark = n == 1 && (at[0] & 077) == kSevenTrackTapeMark;
+      for (size_t end : {available, n}) {
+        entry = framing.Classify(at, end);
+        if (n >= kLimit) {
+          EXPECT_EQ(entry.damage, Damage::kTooLong);
+        } else if (tapeMark) {
+          EXPECT_EQ(entry.kind, EntryKind::kTapeMark);
+        } else {
+          EXPECT_EQ(entry.kind, EntryKind::kRecord);
+          EXPECT_EQ(entry.length, static_cast<int32_t>(n));
+        }
+        EXPECT_EQ(entry.size, std::min(n, kLimit));
+      }
+      at[0] &= 0x7F;
+      at[n] &= 0x7F;
+    }
+  }
 }
 
 TEST(P7bFramingTest, DamageIsAFrameOutsideARecordOrARecordTooLong) {

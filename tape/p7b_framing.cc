@@ -3,7 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#if defined(__SSE2__)
+#include "base/vector_paths.h"
+
+#if VORMIX_SSSE3_PATHS
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -27,7 +31,7 @@ uint64_t Load64(const uint8_t* at) {
 // The offset of the first byte from from to end with bit 7 set, or end.
 // Sixteen bytes at a time where SSE2 is there (every x86-64 processor),
 // eight otherwise.
-size_t NextStart(const uint8_t* at, size_t from, size_t end) {
+size_t NextStartPortable(const uint8_t* at, size_t from, size_t end) {
   size_t i = from;
 #if defined(__SSE2__)
   for (; i + 16 <= end; i += 16) {
@@ -60,16 +64,9 @@ uint64_t OddParityBits(uint64_t word) {
   return x & kLowBits;
 }
 
-Entry Damaged(Damage damage, uint64_t size) {
-  return DamagedEntry(ReadResult::kRecordTooLong, damage, 0, size, 0);
-}
-
-}  // namespace
-
-static_assert(2 * (kSevenTrackCapacity + 1) <= ByteSource::kMaxEnsure,
-              "a record and the entry after it fit one window");
-
-int32_t CountParityErrors(const uint8_t* frames, size_t n) {
+// The number of frames among the n at frames whose seven low bits hold an
+// odd number of ones.
+size_t OddFramesPortable(const uint8_t* frames, size_t n) {
   // Each byte lane of a sum counts the odd frames at its place, up to 31
   // of them, so that the eight lanes' total fits the top lane, where one
   // multiplication adds them (the x86-64 baseline has no population count
@@ -107,6 +104,99 @@ int32_t CountParityErrors(const uint8_t* frames, size_t n) {
   for (; i < n; ++i) {
     odd += static_cast<size_t>(__builtin_parity(frames[i] & 0x7Fu));
   }
+  return odd;
+}
+
+#if VORMIX_SSSE3_PATHS
+
+// NextStartPortable's search, 64 bytes at a time, for as long as 64 bytes
+// lie before end: returns the first start found, or where it stopped
+// looking, from which the portable search goes on.
+__attribute__((target("avx2"))) size_t NextStartAvx2(const uint8_t* at,
+                                                     size_t from, size_t end) {
+  size_t i = from;
+  for (; i + 64 <= end; i += 64) {
+    const __m256i low =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + i));
+    const __m256i high =
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + i + 32));
+    if (_mm256_movemask_epi8(_mm256_or_si256(low, high)) != 0) {
+      const uint64_t starts =
+          static_cast<uint32_t>(_mm256_movemask_epi8(low)) |
+          uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(high))} << 32;
+      return i + static_cast<size_t>(__builtin_ctzll(starts));
+    }
+  }
+  return i;
+}
+
+// OddFramesPortable's count over the first n - n % 32 frames, 32 at a
+// time. A frame's seven low bits, their top three shifted onto the bottom
+// four, leave the parity of all seven in a nibble, which one shuffle looks
+// up. Each byte lane of the sum counts the odd frames at its place, up to
+// 255 of them, before _mm256_sad_epu8 adds the lanes.
+__attribute__((target("avx2"))) size_t OddFramesAvx2(const uint8_t* frames,
+                                                     size_t n) {
+  const __m256i parities = _mm256_setr_epi8(
+      0, 1, 1, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 1, 1, 0,  // lane 0
+      0, 1, 1, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 1, 1, 0);
+  const __m256i seven = _mm256_set1_epi8(0x7F);
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const size_t whole = n - n % 32;
+  size_t odd = 0;
+  size_t i = 0;
+  while (i < whole) {
+    const size_t stop = whole - i < 255 * 32 ? whole : i + 255 * 32;
+    __m256i lanes = _mm256_setzero_si256();
+#pragma GCC unroll 2
+    for (; i < stop; i += 32) {
+      const __m256i x = _mm256_and_si256(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(frames + i)),
+          seven);
+      // The shift brings the next byte's bits only above the nibble kept.
+      const __m256i folded = _mm256_and_si256(
+          _mm256_xor_si256(x, _mm256_srli_epi16(x, 4)), nibble);
+      lanes = _mm256_add_epi8(lanes, _mm256_shuffle_epi8(parities, folded));
+    }
+    const __m256i sums = _mm256_sad_epu8(lanes, _mm256_setzero_si256());
+    const __m128i pairs = _mm_add_epi64(_mm256_castsi256_si128(sums),
+                                        _mm256_extracti128_si256(sums, 1));
+    odd += static_cast<size_t>(_mm_cvtsi128_si64(pairs)) +
+           static_cast<size_t>(_mm_extract_epi64(pairs, 1));
+  }
+  return odd;
+}
+
+#endif  // VORMIX_SSSE3_PATHS
+
+// The offset of the first byte from from to end with bit 7 set, or end:
+// 64 bytes at a time where the AVX2 paths run.
+size_t NextStart(const uint8_t* at, size_t from, size_t end) {
+#if VORMIX_SSSE3_PATHS
+  if (Avx2PathsOn()) from = NextStartAvx2(at, from, end);
+#endif
+  return NextStartPortable(at, from, end);
+}
+
+Entry Damaged(Damage damage, uint64_t size) {
+  return DamagedEntry(ReadResult::kRecordTooLong, damage, 0, size, 0);
+}
+
+}  // namespace
+
+static_assert(2 * (kSevenTrackCapacity + 1) <= ByteSource::kMaxEnsure,
+              "a record and the entry after it fit one window");
+
+int32_t CountParityErrors(const uint8_t* frames, size_t n) {
+  size_t odd = 0;
+  size_t counted = 0;
+#if VORMIX_SSSE3_PATHS
+  if (Avx2PathsOn()) {
+    odd = OddFramesAvx2(frames, n);
+    counted = n - n % 32;
+  }
+#endif
+  odd += OddFramesPortable(frames + counted, n - counted);
   return static_cast<int32_t>(n - odd);
 }
 
