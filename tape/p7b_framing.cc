@@ -111,10 +111,18 @@ size_t OddFramesPortable(const uint8_t* frames, size_t n) {
 
 // NextStartPortable's search, 64 bytes at a time, for as long as 64 bytes
 // lie before end: returns the first start found, or where it stopped
-// looking, from which the portable search goes on.
+// looking, from which the portable search goes on. Most of a record is
+// passed over 128 bytes at a time, with one test for the four vectors.
 __attribute__((target("avx2"))) size_t NextStartAvx2(const uint8_t* at,
                                                      size_t from, size_t end) {
   size_t i = from;
+  for (; i + 128 <= end; i += 128) {
+    const __m256i* v = reinterpret_cast<const __m256i*>(at + i);
+    const __m256i any = _mm256_or_si256(
+        _mm256_or_si256(_mm256_loadu_si256(v), _mm256_loadu_si256(v + 1)),
+        _mm256_or_si256(_mm256_loadu_si256(v + 2), _mm256_loadu_si256(v + 3)));
+    if (_mm256_movemask_epi8(any) != 0) break;
+  }
   for (; i + 64 <= end; i += 64) {
     const __m256i low =
         _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + i));

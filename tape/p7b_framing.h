@@ -28,9 +28,9 @@ class P7bFraming : public Framing {
 };
 
 // The number of frames among the n bytes at frames whose seven low bits
-// hold an even number of ones: a wrong parity bit under odd parity. 32
-// frames at a time where the AVX2 paths run (base/vector_paths.h), as the
-// search for a record's end goes 64 bytes at a time.
+// hold an even number of ones: a wrong parity bit under odd parity. Where
+// the AVX2 paths run (base/vector_paths.h), this count goes 32 frames at a
+// time and Classify's search for a record's end 128.
 int32_t CountParityErrors(const uint8_t* frames, size_t n);
 
 }  // namespace vormix
