@@ -156,6 +156,8 @@ __attribute__((target("avx2"))) size_t OddFramesAvx2(const uint8_t* frames,
   while (i < whole) {
     const size_t stop = whole - i < 255 * 32 ? whole : i + 255 * 32;
     __m256i lanes = _mm256_setzero_si256();
+    // Two vectors a turn: with one, 4 of the turn's 10 instructions are
+    // the loop's own.
 #pragma GCC unroll 2
     for (; i < stop; i += 32) {
       const __m256i x = _mm256_and_si256(
@@ -178,7 +180,7 @@ __attribute__((target("avx2"))) size_t OddFramesAvx2(const uint8_t* frames,
 #endif  // VORMIX_SSSE3_PATHS
 
 // The offset of the first byte from from to end with bit 7 set, or end:
-// 64 bytes at a time where the AVX2 paths run.
+// 128 and 64 bytes at a time where the AVX2 paths run.
 size_t NextStart(const uint8_t* at, size_t from, size_t end) {
 #if VORMIX_SSSE3_PATHS
   if (Avx2PathsOn()) from = NextStartAvx2(at, from, end);
