@@ -24,16 +24,38 @@ bool ProcessorHasAvx2() {
 #endif
 }
 
+bool ProcessorHasAvx512() {
+#if VORMIX_SSSE3_PATHS
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") != 0 &&
+         __builtin_cpu_supports("avx512bw") != 0 &&
+         __builtin_cpu_supports("avx512vbmi") != 0 &&
+         __builtin_cpu_supports("avx512vbmi2") != 0 &&
+         __builtin_cpu_supports("popcnt") != 0;
+#else
+  return false;
+#endif
+}
+
 const bool kProcessorHasSsse3 = ProcessorHasSsse3();
 const bool kProcessorHasAvx2 = ProcessorHasAvx2();
-bool vectorPathsOn = true;
+const bool kProcessorHasAvx512 = ProcessorHasAvx512();
+VectorPaths widestPaths = VectorPaths::kAvx512;
 
 }  // namespace
 
-bool Ssse3PathsOn() { return vectorPathsOn && kProcessorHasSsse3; }
+bool Ssse3PathsOn() {
+  return widestPaths >= VectorPaths::kSsse3 && kProcessorHasSsse3;
+}
 
-bool Avx2PathsOn() { return vectorPathsOn && kProcessorHasAvx2; }
+bool Avx2PathsOn() {
+  return widestPaths >= VectorPaths::kAvx2 && kProcessorHasAvx2;
+}
 
-void SetVectorPaths(bool on) { vectorPathsOn = on; }
+bool Avx512PathsOn() {
+  return widestPaths >= VectorPaths::kAvx512 && kProcessorHasAvx512;
+}
+
+void LimitVectorPaths(VectorPaths widest) { widestPaths = widest; }
 
 }  // namespace vormix

@@ -1,10 +1,11 @@
 // The choice between the vector paths of the hot loops and their portable
 // loops: SSSE3 for the ASCII-Fancy text and the word images, AVX2 for the
-// six-bit text and the ASCII-Fancy text of a file (8/12).
+// six-bit text and the ASCII-Fancy text of a file (8/12), AVX-512 for the
+// six-bit text where the processor has it.
 //
 // On x86-64 each vector path is one function compiled for its instruction
-// set alone (__attribute__((target("ssse3"))) or target("avx2")); the rest
-// of the program keeps the baseline instruction set, so the binary runs on
+// set alone (__attribute__((target("ssse3"))), target("avx2") and so on); the
+// rest of the program keeps the baseline instruction set, so the binary runs on
 // any x86-64 processor. Which sets the processor has is asked once, at
 // start-up; a processor without one, and every other processor, runs the
 // portable loops, which give the same bytes.
@@ -28,10 +29,17 @@ bool Ssse3PathsOn();
 // True when the AVX2 paths run, on the same terms.
 bool Avx2PathsOn();
 
-// Off makes every processor run the portable loops, so that the tests
-// check them on the machine that runs the tests; on gives back the
-// processor's own choice.
-void SetVectorPaths(bool on);
+// True when the AVX-512 paths run, on the same terms: the processor has
+// AVX-512 F, BW, VBMI and VBMI2 (and so POPCNT).
+bool Avx512PathsOn();
+
+// The instruction sets of the vector paths, narrowest first.
+enum class VectorPaths { kPortable, kSsse3, kAvx2, kAvx512 };
+
+// Runs no path wider than widest, so that the tests check each path, and
+// the portable loops (kPortable), on a machine that has wider ones;
+// kAvx512 gives back the processor's own choice.
+void LimitVectorPaths(VectorPaths widest);
 
 }  // namespace vormix
 
