@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "bench/source_lines.h"
 #include "tools/tape_writer.h"
 
 namespace {
@@ -57,45 +57,6 @@ bool WriteRawTape(uint64_t targetBytes, vormix::TapeWriter& tape,
 // The sets a text tape can be written in.
 enum class TextSet { kNone, kDisplay63, kSixTwelve, kEightTwelve };
 
-// Lines of a program's source, the same for the same seed: statements of
-// names, numbers and operators after a six-column margin, comments and
-// empty lines, up to 72 characters. Names are in capitals, or in mixed
-// case when mixedCase.
-std::vector<std::string> SourceLines(size_t count, unsigned seed,
-                                     bool mixedCase) {
-  static const char* const kTokens[] = {
-      "DO",    "10",     "I",     "=",   "1,",       "N",      "IF",
-      "(",     ")",      "GO TO", "20",  "CALL",     "RESULT", "X(I)",
-      "+",     "-",      "*",     "/",   "COUNT",    "0.5",    "READ",
-      "WRITE", "FORMAT", "'",     ",",   "ALPHA",    "BETA",   "END",
-      "TABLE", "$",      ".EQ.",  "100", "CONTINUE", "J",      "K(J,2)"};
-  constexpr size_t kTokenCount = sizeof kTokens / sizeof kTokens[0];
-  std::mt19937 random(seed);
-  std::vector<std::string> lines;
-  for (size_t n = 0; n < count; ++n) {
-    const unsigned kind = random() % 16;
-    std::string line;
-    if (kind == 0) {
-      lines.push_back(line);  // an empty line
-      continue;
-    }
-    line = kind == 1 ? "C     " : "      ";
-    const size_t target = 12 + random() % 60;
-    while (line.size() < target) {
-      std::string token = kTokens[random() % kTokenCount];
-      if (mixedCase && random() % 2 == 0) {
-        for (char& c : token) {
-          if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        }
-      }
-      if (line.size() + token.size() + 1 > 72) break;
-      line += token + " ";
-    }
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 // A file of pseudo-random words, or of at least as many words of text
 // lines in set.
 vormix::Words FileWords(TextSet set, unsigned seed) {
@@ -103,7 +64,7 @@ vormix::Words FileWords(TextSet set, unsigned seed) {
   if (set == TextSet::kNone) return vormix::RandomWords(words, seed);
   // A line takes about four words.
   const std::vector<std::string> lines =
-      SourceLines(words / 4, seed, set != TextSet::kDisplay63);
+      vormix::SourceLines(words / 4, seed, set != TextSet::kDisplay63);
   return set == TextSet::kEightTwelve ? vormix::TwelveBitLineWords(lines)
                                       : vormix::TextLineWords(lines);
 }

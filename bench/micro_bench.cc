@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "base/output.h"
+#include "base/vector_paths.h"
+#include "bench/source_lines.h"
 #include "dump/ascii_fancy_dump.h"
 #include "dump/raw_dump.h"
 #include "pfdump/text_decoder.h"
@@ -106,6 +108,32 @@ void BM_TextDecoderEightTwelve(benchmark::State& state) {
   BenchTextDecoder(state, Charset::kEightTwelve);
 }
 BENCHMARK(BM_TextDecoderEightTwelve);
+
+// The text of program source in display63, about four words a line, with
+// no vector path wider than the argument (a VectorPaths value); the
+// figure is the bytes of the words decoded.
+void BM_TextDecoderDisplay63Lines(benchmark::State& state) {
+  const Bytes bytes = WordsToBytes(TextLineWords(SourceLines(1000, 1, false)));
+  const RecordWords record(bytes.data(), static_cast<int32_t>(bytes.size()));
+  LimitVectorPaths(static_cast<VectorPaths>(state.range(0)));
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  {
+    Output out(null);
+    TextDecoder decoder(Charset::kDisplay63, out);
+    while (state.KeepRunning()) {
+      decoder.Decode(record, 0, record.count());
+    }
+    decoder.Finish();
+  }
+  ::close(null);
+  LimitVectorPaths(VectorPaths::kAvx512);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
+}
+BENCHMARK(BM_TextDecoderDisplay63Lines)
+    ->Arg(static_cast<int>(VectorPaths::kPortable))
+    ->Arg(static_cast<int>(VectorPaths::kAvx2))
+    ->Arg(static_cast<int>(VectorPaths::kAvx512));
 
 }  // namespace
 }  // namespace vormix
