@@ -309,6 +309,232 @@ __attribute__((target("avx2"))) int32_t WriteSixBitTextAvx2(
   return w;
 }
 
+// The AVX-512 path of the same text: a group of six words is one vector
+// of 60 characters, and the line ends are taken by masks, with no
+// word-by-word step: each line end's trailing run of 00s is dropped but
+// for its first character, which becomes the line feed, and the characters
+// kept are compressed together. The masks are reckoned for eight groups
+// at once, a 64-bit lane each, so that no long chain of scalar steps
+// stands between a group's load and its store.
+//
+// GCC 12 warns that the unmasked AVX-512 operations' undefined source may
+// be used uninitialized: it is not used.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#define VORMIX_AVX512_TARGET \
+  __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt")))
+
+// The masks are reckoned on the characters in reverse order, where a
+// word's trailing run starts at the bottom of its ten bits and one
+// addition finds it: bit k is character 59 - k of the group, the ten bits
+// of field f, from 10f up, are characters 9 down to 0 of word 5 - f, and
+// bits 60 and 61 stand for the last two characters before the group.
+constexpr uint64_t kGroupChars = (uint64_t{1} << 60) - 1;
+
+// Bit 10f + k of the fields given by fields (bit f for field f), for k in
+// from to to.
+constexpr uint64_t FieldBits(int fields, int from, int to) {
+  uint64_t bits = 0;
+  for (int f = 0; f < 6; ++f) {
+    if ((fields >> f & 1) == 0) continue;
+    for (int k = from; k <= to; ++k) bits |= uint64_t{1} << (10 * f + k);
+  }
+  return bits;
+}
+constexpr uint64_t kLastChars = FieldBits(077, 0, 0);   // character 9
+constexpr uint64_t kFirstChars = FieldBits(077, 9, 9);  // character 0
+constexpr uint64_t kEvenFields = FieldBits(025, 0, 9);
+constexpr uint64_t kOddFields = FieldBits(052, 0, 9);
+
+// The groups of one pass: up to eight.
+constexpr int kGroupsPerPass = 8;
+
+// Lane i of v's lane indexes[i] (the low six bits).
+VORMIX_AVX512_TARGET inline __m512i Permute(__m512i indexes, __m512i v) {
+  return _mm512_permutexvar_epi8(indexes, v);
+}
+
+VORMIX_AVX512_TARGET inline __m512i LoadTable(const uint8_t* table) {
+  return _mm512_load_si512(reinterpret_cast<const void*>(table));
+}
+
+// Lanes 59 down to 0, then 60 to 63: the permutation that turns a group
+// round, both ways.
+alignas(64) constexpr uint8_t kBackwards[64] = {
+    59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44,
+    43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28,
+    27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12,
+    11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1,  0,  60, 61, 62, 63};
+
+// Codes 59 down to 0 of the bit string of the 45 bytes at bytes, one a
+// byte, in lanes 0 to 59; lanes 60 to 63 are 00. Only those 45 bytes are
+// read.
+VORMIX_AVX512_TARGET inline __m512i BackwardCodes(const uint8_t* bytes) {
+  // Bytes 0 to 31 in lanes 0 to 31, bytes 29 to 44 in lanes 32 to 47:
+  // byte b of 32 and up is lane b + 3. Each 32-bit lane d then takes bytes
+  // 3d + 1, 3d, 3d + 2, 3d + 1, from which the multiplications take codes
+  // 4d to 4d + 3; lane 15 takes zeros (lane 63).
+  alignas(64) static constexpr uint8_t kGroupBytes[64] = {
+      1,  0,  2,  1,  4,  3,  5,  4,  7,  6,  8,  7,  10, 9,  11, 10,
+      13, 12, 14, 13, 16, 15, 17, 16, 19, 18, 20, 19, 22, 21, 23, 22,
+      25, 24, 26, 25, 28, 27, 29, 28, 31, 30, 35, 31, 37, 36, 38, 37,
+      40, 39, 41, 40, 43, 42, 44, 43, 46, 45, 47, 46, 63, 63, 63, 63};
+  const __m512i in = _mm512_inserti32x4(
+      _mm512_zextsi256_si512(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 29)), 2);
+  const __m512i groups = Permute(LoadTable(kGroupBytes), in);
+  const __m512i even = _mm512_mulhi_epu16(
+      _mm512_and_si512(groups, _mm512_set1_epi32(0x0FC0FC00)),
+      _mm512_set1_epi32(0x04000040));
+  const __m512i odd = _mm512_mullo_epi16(
+      _mm512_and_si512(groups, _mm512_set1_epi32(0x003F03F0)),
+      _mm512_set1_epi32(0x01000010));
+  return Permute(LoadTable(kBackwards), _mm512_or_si512(even, odd));
+}
+
+// The same bits in each 64-bit lane.
+VORMIX_AVX512_TARGET inline __m512i Lanes(uint64_t bits) {
+  return _mm512_set1_epi64(static_cast<int64_t>(bits));
+}
+
+// The run of set bits at the bottom of each field of each lane of bits,
+// for the fields given (every other one, so that the carry out of a full
+// field falls where no bit is).
+VORMIX_AVX512_TARGET inline __m512i BottomRuns(__m512i bits, uint64_t fields) {
+  const __m512i in = _mm512_and_si512(bits, Lanes(fields));
+  const __m512i past = _mm512_add_epi64(in, Lanes(kLastChars & fields));
+  return _mm512_andnot_si512(past, in);
+}
+
+// What the groups of a pass keep and write, a 64-bit lane each, in
+// reverse order.
+struct GroupMasks {
+  __m512i kept;
+  __m512i feeds;  // the characters the line feeds take
+  // Bit g where group g's first line feed goes over the 00 before it.
+  unsigned feedBefore;
+};
+
+// The masks of the groups whose 00 characters zeros holds, after the group
+// whose 00s are lane 7 of previous.
+VORMIX_AVX512_TARGET inline GroupMasks ReckonMasks(__m512i zeros,
+                                                   __m512i previous) {
+  // The last two characters before each group, as bits 60 and 61.
+  const __m512i before = _mm512_slli_epi64(
+      _mm512_and_si512(_mm512_alignr_epi64(zeros, previous, 7), Lanes(3)), 60);
+  const __m512i runs = _mm512_or_si512(BottomRuns(zeros, kEvenFields),
+                                       BottomRuns(zeros, kOddFields));
+  // A run of one 00 ends no line.
+  const __m512i dropped = _mm512_andnot_si512(
+      _mm512_andnot_si512(_mm512_srli_epi64(runs, 1), Lanes(kLastChars)), runs);
+  // The first character of each run dropped takes the line feed ...
+  const __m512i firsts = _mm512_andnot_si512(
+      _mm512_andnot_si512(Lanes(kFirstChars), _mm512_srli_epi64(dropped, 1)),
+      dropped);
+  // ... but for a word of ten 00s after a word that ended no line with a
+  // 00: the line feed goes over that 00 instead.
+  const __m512i zerosAndBefore = _mm512_or_si512(zeros, before);
+  const __m512i overZero = _mm512_andnot_si512(
+      _mm512_srli_epi64(zerosAndBefore, 2),
+      _mm512_and_si512(_mm512_and_si512(firsts, Lanes(kFirstChars)),
+                       _mm512_srli_epi64(zerosAndBefore, 1)));
+  GroupMasks masks;
+  masks.feeds = _mm512_or_si512(_mm512_andnot_si512(overZero, firsts),
+                                _mm512_slli_epi64(overZero, 1));
+  masks.kept = _mm512_andnot_si512(_mm512_andnot_si512(masks.feeds, dropped),
+                                   Lanes(kGroupChars));
+  masks.feedBefore = _mm512_test_epi64_mask(overZero, Lanes(uint64_t{1} << 59));
+  return masks;
+}
+
+// Lane g of v.
+VORMIX_AVX512_TARGET inline uint64_t LaneOf(__m512i v, int g) {
+  return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm512_castsi512_si128(
+      _mm512_permutexvar_epi64(_mm512_set1_epi64(g), v))));
+}
+
+// As WriteSixBitTextAvx2, from the same state, giving the same bytes.
+VORMIX_AVX512_TARGET int32_t WriteSixBitTextAvx512(
+    const RecordWords& record, int32_t w, int32_t end, const char* table,
+    char** text, int32_t* pendingZeros, bool* open) {
+  // A group starts at byte 7.5w, and its 45 bytes lie within the record.
+  if ((w & 1) != 0 || w + 6 > end) return w;
+  // Lane i: 63 - i, so that lane i of a permutation by it less 64 - n is
+  // lane n - 1 - i.
+  alignas(64) static constexpr uint8_t kFromTop[64] = {
+      63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48,
+      47, 46, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32,
+      31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
+      15, 14, 13, 12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1,  0};
+  const __m512i fromTop = LoadTable(kFromTop);
+  const __m512i backwards = LoadTable(kBackwards);
+  const __m512i bytesOfCodes = _mm512_loadu_si512(table);
+  const __m512i lineFeeds = _mm512_set1_epi8('\n');
+  const uint8_t* const bytes = record.bytes();
+  char* out = *text;
+  // The 00 held back is stored, as the 00 last character of a word that
+  // ended no line.
+  out[0] = table[0];
+  out += *pendingZeros;
+  // The 00s of the group before: the held 00 is its character 59, bit 0.
+  uint64_t zerosBefore = static_cast<uint64_t>(*pendingZeros);
+  __m512i chars[kGroupsPerPass];
+  while (w + 6 <= end) {
+    const int groups = std::min(kGroupsPerPass, (end - w) / 6);
+    uint64_t lineEnds = 0;  // bit 10f where word 5 - f of a group ends one
+    __m512i zerosOfGroups = _mm512_setzero_si512();
+    uint64_t zeros = 0;
+    for (int g = 0; g < groups; ++g) {
+      const __m512i codes = BackwardCodes(bytes + 15 * (w + 6 * g) / 2);
+      zeros = _mm512_testn_epi8_mask(codes, codes) & kGroupChars;
+      zerosOfGroups =
+          _mm512_mask_set1_epi64(zerosOfGroups, static_cast<__mmask8>(1u << g),
+                                 static_cast<int64_t>(zeros));
+      lineEnds |= zeros & zeros >> 1 & kLastChars;
+      chars[g] = Permute(codes, bytesOfCodes);
+    }
+    if (lineEnds == 0) {
+      // Text without a line end, most of many kinds of data: each group
+      // whole.
+      for (int g = 0; g < groups; ++g) {
+        _mm512_storeu_si512(out, Permute(backwards, chars[g]));
+        out += 60;
+      }
+    } else {
+      const GroupMasks masks = ReckonMasks(zerosOfGroups, Lanes(zerosBefore));
+      for (int g = 0; g < groups; ++g) {
+        if ((masks.feedBefore >> g & 1) != 0) out[-1] = '\n';
+        // The characters kept, last first, then turned round.
+        const uint64_t kept = LaneOf(masks.kept, g);
+        const int n = __builtin_popcountll(kept);
+        const __m512i line = _mm512_maskz_compress_epi8(
+            kept, _mm512_mask_blend_epi8(LaneOf(masks.feeds, g), chars[g],
+                                         lineFeeds));
+        const __m512i turn = _mm512_sub_epi8(
+            fromTop, _mm512_set1_epi8(static_cast<char>(64 - n)));
+        _mm512_storeu_si512(out, Permute(turn, line));
+        out += n;
+      }
+    }
+    zerosBefore = zeros;
+    w += 6 * groups;
+  }
+  // Bit 0: character 59 of the last group is 00; bit 1: character 58.
+  const uint64_t lastTwo = zerosBefore & 3;
+  const int32_t held = lastTwo == 1;
+  *text = out - held;
+  *pendingZeros = held;
+  *open = lastTwo != 3;
+  return w;
+}
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 #else
 constexpr int32_t kSixBitSlack = 0;
 #endif  // VORMIX_SSSE3_PATHS
@@ -340,8 +566,8 @@ class TextDecoder::SixBitWords {
     for (int32_t w = first; w < end; ++w) {
 #if VORMIX_SSSE3_PATHS
       if (!kPairs && Avx2PathsOn()) {
-        w = WriteSixBitTextAvx2(record, w, end, table_, &text,
-                                &line_.pendingZeros, &line_.open);
+        w = (Avx512PathsOn() ? WriteSixBitTextAvx512 : WriteSixBitTextAvx2)(
+            record, w, end, table_, &text, &line_.pendingZeros, &line_.open);
         if (w == end) break;
       }
 #endif

@@ -24,9 +24,9 @@ namespace vormix {
 // TextDecoder: a permanent file's data words as text, in one of the
 // "-t" character sets, written to an Output as the words arrive, read
 // straight from the bytes of the record that holds them: no word is packed
-// on the way. On x86-64 with AVX2, display and display63 take six words at
-// a time (base/vector_paths.h); the portable loop, word by word, gives the
-// same bytes.
+// on the way. On x86-64 with AVX2 or AVX-512, display and display63 take
+// six words at a time (base/vector_paths.h); the portable loop, word by
+// word, gives the same bytes.
 //
 // Only what a line's end may still drop is held back: the pending run of
 // 00 characters (a count) and a pending 74 or 76 of 6/12. Memory stays
