@@ -396,6 +396,45 @@ TEST_P(SixBitTextTest, StreamingTextIsTheWholeLineText) {
   }
 }
 
+// Words shaped as text is: empty lines, lines that end with a word or
+// just after one, words whose last character alone is 00 (so that a
+// following word of ten 00s takes it into its line end), 00s inside
+// lines, at every place of the vector paths' groups and passes.
+Words LineShapedWords(size_t n, std::mt19937& random) {
+  const auto nonzero = [&random] {
+    return static_cast<Word60>(1 + random() % 63);
+  };
+  Words words(n);
+  for (Word60& word : words) {
+    const unsigned shape = random() % 6;
+    // The characters that are not 00: all, all but the last, none, or up
+    // to a trailing run of at least two.
+    const int last = shape == 0   ? 9
+                     : shape == 1 ? 8
+                     : shape == 2 ? -1
+                                  : static_cast<int>(random() % 8);
+    for (int k = 0; k < 10; ++k) {
+      const bool inside = shape >= 4 && random() % 5 == 0;
+      word = word << 6 | (k <= last && !inside ? nonzero() : 0);
+    }
+  }
+  return words;
+}
+
+TEST_P(SixBitTextTest, LineShapedTextIsTheWholeLineText) {
+  const Charset charset = GetParam();
+  std::mt19937 random(31 + static_cast<unsigned>(charset));
+  for (int round = 0; round < 400; ++round) {
+    const Words words = LineShapedWords(random() % 400, random);
+    const std::string expected = WholeLineText(charset, words);
+    ASSERT_EQ(DecodeAll(charset, words), expected) << "round " << round;
+    ASSERT_EQ(
+        DecodeInPieces(charset, words, RandomPieces(words.size(), 70, random)),
+        expected)
+        << "round " << round;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Charsets, SixBitTextTest,
                          testing::Values(Charset::kDisplay, Charset::kDisplay63,
                                          Charset::kSixTwelve));
