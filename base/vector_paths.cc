@@ -31,6 +31,7 @@ bool ProcessorHasAvx512() {
          __builtin_cpu_supports("avx512bw") != 0 &&
          __builtin_cpu_supports("avx512vbmi") != 0 &&
          __builtin_cpu_supports("avx512vbmi2") != 0 &&
+         __builtin_cpu_supports("gfni") != 0 &&
          __builtin_cpu_supports("popcnt") != 0;
 #else
   return false;

@@ -30,7 +30,7 @@ bool Ssse3PathsOn();
 bool Avx2PathsOn();
 
 // True when the AVX-512 paths run, on the same terms: the processor has
-// AVX-512 F, BW, VBMI and VBMI2 (and so POPCNT).
+// AVX-512 F, BW, VBMI and VBMI2, and GFNI (and so POPCNT).
 bool Avx512PathsOn();
 
 // The instruction sets of the vector paths, narrowest first.

@@ -323,15 +323,20 @@ __attribute__((target("avx2"))) int32_t WriteSixBitTextAvx2(
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-#define VORMIX_AVX512_TARGET \
-  __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,popcnt")))
+#define VORMIX_AVX512_TARGET                                 \
+  __attribute__((                                            \
+      target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,gfni," \
+             "popcnt")))
+
+// Bit i of a group's mask is its character i: character k of word j is
+// bit 10j + k.
+constexpr uint64_t kGroupChars = (uint64_t{1} << 60) - 1;
 
 // The masks are reckoned on the characters in reverse order, where a
 // word's trailing run starts at the bottom of its ten bits and one
-// addition finds it: bit k is character 59 - k of the group, the ten bits
-// of field f, from 10f up, are characters 9 down to 0 of word 5 - f, and
-// bits 60 and 61 stand for the last two characters before the group.
-constexpr uint64_t kGroupChars = (uint64_t{1} << 60) - 1;
+// addition finds it: there bit b is character 59 - b, the ten bits of
+// field f, from 10f up, are characters 9 down to 0 of word 5 - f, and bits
+// 60 and 61 stand for the last two characters before the group.
 
 // Bit 10f + k of the fields given by fields (bit f for field f), for k in
 // from to to.
@@ -360,44 +365,50 @@ VORMIX_AVX512_TARGET inline __m512i LoadTable(const uint8_t* table) {
   return _mm512_load_si512(reinterpret_cast<const void*>(table));
 }
 
-// Lanes 59 down to 0, then 60 to 63: the permutation that turns a group
-// round, both ways.
-alignas(64) constexpr uint8_t kBackwards[64] = {
-    59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44,
-    43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28,
-    27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12,
-    11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1,  0,  60, 61, 62, 63};
+// The same bits in each 64-bit lane.
+VORMIX_AVX512_TARGET inline __m512i Lanes(uint64_t bits) {
+  return _mm512_set1_epi64(static_cast<int64_t>(bits));
+}
 
-// Codes 59 down to 0 of the bit string of the 45 bytes at bytes, one a
-// byte, in lanes 0 to 59; lanes 60 to 63 are 00. Only those 45 bytes are
-// read.
-VORMIX_AVX512_TARGET inline __m512i BackwardCodes(const uint8_t* bytes) {
-  // Bytes 0 to 31 in lanes 0 to 31, bytes 29 to 44 in lanes 32 to 47:
-  // byte b of 32 and up is lane b + 3. Each 32-bit lane d then takes bytes
-  // 3d + 1, 3d, 3d + 2, 3d + 1, from which the multiplications take codes
-  // 4d to 4d + 3; lane 15 takes zeros (lane 63).
+// Codes 0 to 59 of the bit string of the 45 bytes at bytes, one a byte;
+// lanes 60 to 63 are 00. Only those 45 bytes are read.
+VORMIX_AVX512_TARGET inline __m512i GroupCodes(const uint8_t* bytes) {
+  // Bytes 0 to 31 in lanes 0 to 31, bytes 29 to 44 in lanes 32 to 47
+  // (byte b from 32 up is lane b + 3), zeros above. 64-bit lane q takes
+  // bytes 6q to 6q + 5, last first, so that its value holds codes 8q to
+  // 8q + 7, code 8q + k from bit 42 - 6k.
   alignas(64) static constexpr uint8_t kGroupBytes[64] = {
-      1,  0,  2,  1,  4,  3,  5,  4,  7,  6,  8,  7,  10, 9,  11, 10,
-      13, 12, 14, 13, 16, 15, 17, 16, 19, 18, 20, 19, 22, 21, 23, 22,
-      25, 24, 26, 25, 28, 27, 29, 28, 31, 30, 35, 31, 37, 36, 38, 37,
-      40, 39, 41, 40, 43, 42, 44, 43, 46, 45, 47, 46, 63, 63, 63, 63};
+      5,  4,  3,  2,  1,  0,  63, 63, 11, 10, 9,  8,  7,  6,  63, 63,
+      17, 16, 15, 14, 13, 12, 63, 63, 23, 22, 21, 20, 19, 18, 63, 63,
+      29, 28, 27, 26, 25, 24, 63, 63, 38, 37, 36, 35, 31, 30, 63, 63,
+      44, 43, 42, 41, 40, 39, 63, 63, 63, 63, 63, 47, 46, 45, 63, 63};
+  alignas(64) static constexpr uint8_t kCodeBits[64] = {
+      42, 36, 30, 24, 18, 12, 6, 0, 42, 36, 30, 24, 18, 12, 6, 0,
+      42, 36, 30, 24, 18, 12, 6, 0, 42, 36, 30, 24, 18, 12, 6, 0,
+      42, 36, 30, 24, 18, 12, 6, 0, 42, 36, 30, 24, 18, 12, 6, 0,
+      42, 36, 30, 24, 18, 12, 6, 0, 42, 36, 30, 24, 18, 12, 6, 0};
   const __m512i in = _mm512_inserti32x4(
       _mm512_zextsi256_si512(
           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes))),
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 29)), 2);
-  const __m512i groups = Permute(LoadTable(kGroupBytes), in);
-  const __m512i even = _mm512_mulhi_epu16(
-      _mm512_and_si512(groups, _mm512_set1_epi32(0x0FC0FC00)),
-      _mm512_set1_epi32(0x04000040));
-  const __m512i odd = _mm512_mullo_epi16(
-      _mm512_and_si512(groups, _mm512_set1_epi32(0x003F03F0)),
-      _mm512_set1_epi32(0x01000010));
-  return Permute(LoadTable(kBackwards), _mm512_or_si512(even, odd));
+  const __m512i words = Permute(LoadTable(kGroupBytes), in);
+  return _mm512_and_si512(
+      _mm512_multishift_epi64_epi8(LoadTable(kCodeBits), words),
+      _mm512_set1_epi8(077));
 }
 
-// The same bits in each 64-bit lane.
-VORMIX_AVX512_TARGET inline __m512i Lanes(uint64_t bits) {
-  return _mm512_set1_epi64(static_cast<int64_t>(bits));
+// Each lane's characters 0 to 59 in reverse order, or back: its 64 bits
+// turned round (the bytes, then the bits of each byte), less the four
+// below the 60.
+VORMIX_AVX512_TARGET inline __m512i Reversed(__m512i masks) {
+  const __m512i bytesRound = _mm512_shuffle_epi8(
+      masks, _mm512_set_epi64(0x08090A0B0C0D0E0F, 0x0001020304050607,
+                              0x08090A0B0C0D0E0F, 0x0001020304050607,
+                              0x08090A0B0C0D0E0F, 0x0001020304050607,
+                              0x08090A0B0C0D0E0F, 0x0001020304050607));
+  return _mm512_srli_epi64(
+      _mm512_gf2p8affine_epi64_epi8(bytesRound, Lanes(0x8040201008040201), 0),
+      4);
 }
 
 // The run of set bits at the bottom of each field of each lane of bits,
@@ -409,8 +420,7 @@ VORMIX_AVX512_TARGET inline __m512i BottomRuns(__m512i bits, uint64_t fields) {
   return _mm512_andnot_si512(past, in);
 }
 
-// What the groups of a pass keep and write, a 64-bit lane each, in
-// reverse order.
+// What the groups of a pass keep and write, a 64-bit lane each.
 struct GroupMasks {
   __m512i kept;
   __m512i feeds;  // the characters the line feeds take
@@ -422,11 +432,14 @@ struct GroupMasks {
 // whose 00s are lane 7 of previous.
 VORMIX_AVX512_TARGET inline GroupMasks ReckonMasks(__m512i zeros,
                                                    __m512i previous) {
+  const __m512i backwards = Reversed(zeros);
   // The last two characters before each group, as bits 60 and 61.
   const __m512i before = _mm512_slli_epi64(
-      _mm512_and_si512(_mm512_alignr_epi64(zeros, previous, 7), Lanes(3)), 60);
-  const __m512i runs = _mm512_or_si512(BottomRuns(zeros, kEvenFields),
-                                       BottomRuns(zeros, kOddFields));
+      _mm512_and_si512(Reversed(_mm512_alignr_epi64(zeros, previous, 7)),
+                       Lanes(3)),
+      60);
+  const __m512i runs = _mm512_or_si512(BottomRuns(backwards, kEvenFields),
+                                       BottomRuns(backwards, kOddFields));
   // A run of one 00 ends no line.
   const __m512i dropped = _mm512_andnot_si512(
       _mm512_andnot_si512(_mm512_srli_epi64(runs, 1), Lanes(kLastChars)), runs);
@@ -436,16 +449,17 @@ VORMIX_AVX512_TARGET inline GroupMasks ReckonMasks(__m512i zeros,
       dropped);
   // ... but for a word of ten 00s after a word that ended no line with a
   // 00: the line feed goes over that 00 instead.
-  const __m512i zerosAndBefore = _mm512_or_si512(zeros, before);
+  const __m512i zerosAndBefore = _mm512_or_si512(backwards, before);
   const __m512i overZero = _mm512_andnot_si512(
       _mm512_srli_epi64(zerosAndBefore, 2),
       _mm512_and_si512(_mm512_and_si512(firsts, Lanes(kFirstChars)),
                        _mm512_srli_epi64(zerosAndBefore, 1)));
+  const __m512i feeds = _mm512_or_si512(_mm512_andnot_si512(overZero, firsts),
+                                        _mm512_slli_epi64(overZero, 1));
   GroupMasks masks;
-  masks.feeds = _mm512_or_si512(_mm512_andnot_si512(overZero, firsts),
-                                _mm512_slli_epi64(overZero, 1));
-  masks.kept = _mm512_andnot_si512(_mm512_andnot_si512(masks.feeds, dropped),
-                                   Lanes(kGroupChars));
+  masks.feeds = Reversed(feeds);
+  masks.kept = Reversed(_mm512_andnot_si512(_mm512_andnot_si512(feeds, dropped),
+                                            Lanes(kGroupChars)));
   masks.feedBefore = _mm512_test_epi64_mask(overZero, Lanes(uint64_t{1} << 59));
   return masks;
 }
@@ -462,15 +476,6 @@ VORMIX_AVX512_TARGET int32_t WriteSixBitTextAvx512(
     char** text, int32_t* pendingZeros, bool* open) {
   // A group starts at byte 7.5w, and its 45 bytes lie within the record.
   if ((w & 1) != 0 || w + 6 > end) return w;
-  // Lane i: 63 - i, so that lane i of a permutation by it less 64 - n is
-  // lane n - 1 - i.
-  alignas(64) static constexpr uint8_t kFromTop[64] = {
-      63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48,
-      47, 46, 45, 44, 43, 42, 41, 40, 39, 38, 37, 36, 35, 34, 33, 32,
-      31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16,
-      15, 14, 13, 12, 11, 10, 9,  8,  7,  6,  5,  4,  3,  2,  1,  0};
-  const __m512i fromTop = LoadTable(kFromTop);
-  const __m512i backwards = LoadTable(kBackwards);
   const __m512i bytesOfCodes = _mm512_loadu_si512(table);
   const __m512i lineFeeds = _mm512_set1_epi8('\n');
   const uint8_t* const bytes = record.bytes();
@@ -479,52 +484,48 @@ VORMIX_AVX512_TARGET int32_t WriteSixBitTextAvx512(
   // ended no line.
   out[0] = table[0];
   out += *pendingZeros;
-  // The 00s of the group before: the held 00 is its character 59, bit 0.
-  uint64_t zerosBefore = static_cast<uint64_t>(*pendingZeros);
+  // The 00s of the group before: the held 00 is its character 59.
+  uint64_t zerosBefore = static_cast<uint64_t>(*pendingZeros) << 59;
   __m512i chars[kGroupsPerPass];
   while (w + 6 <= end) {
     const int groups = std::min(kGroupsPerPass, (end - w) / 6);
-    uint64_t lineEnds = 0;  // bit 10f where word 5 - f of a group ends one
+    uint64_t lineEnds = 0;  // bit 10j + 8 where word j of a group ends one
     __m512i zerosOfGroups = _mm512_setzero_si512();
     uint64_t zeros = 0;
     for (int g = 0; g < groups; ++g) {
-      const __m512i codes = BackwardCodes(bytes + 15 * (w + 6 * g) / 2);
+      const __m512i codes = GroupCodes(bytes + 15 * (w + 6 * g) / 2);
       zeros = _mm512_testn_epi8_mask(codes, codes) & kGroupChars;
       zerosOfGroups =
           _mm512_mask_set1_epi64(zerosOfGroups, static_cast<__mmask8>(1u << g),
                                  static_cast<int64_t>(zeros));
-      lineEnds |= zeros & zeros >> 1 & kLastChars;
+      lineEnds |= zeros & zeros >> 1 & kCharEights;
       chars[g] = Permute(codes, bytesOfCodes);
     }
     if (lineEnds == 0) {
       // Text without a line end, most of many kinds of data: each group
       // whole.
       for (int g = 0; g < groups; ++g) {
-        _mm512_storeu_si512(out, Permute(backwards, chars[g]));
+        _mm512_storeu_si512(out, chars[g]);
         out += 60;
       }
     } else {
       const GroupMasks masks = ReckonMasks(zerosOfGroups, Lanes(zerosBefore));
       for (int g = 0; g < groups; ++g) {
         if ((masks.feedBefore >> g & 1) != 0) out[-1] = '\n';
-        // The characters kept, last first, then turned round.
         const uint64_t kept = LaneOf(masks.kept, g);
-        const int n = __builtin_popcountll(kept);
         const __m512i line = _mm512_maskz_compress_epi8(
             kept, _mm512_mask_blend_epi8(LaneOf(masks.feeds, g), chars[g],
                                          lineFeeds));
-        const __m512i turn = _mm512_sub_epi8(
-            fromTop, _mm512_set1_epi8(static_cast<char>(64 - n)));
-        _mm512_storeu_si512(out, Permute(turn, line));
-        out += n;
+        _mm512_storeu_si512(out, line);
+        out += __builtin_popcountll(kept);
       }
     }
     zerosBefore = zeros;
     w += 6 * groups;
   }
-  // Bit 0: character 59 of the last group is 00; bit 1: character 58.
-  const uint64_t lastTwo = zerosBefore & 3;
-  const int32_t held = lastTwo == 1;
+  // Bit 0: character 8 of the last word is 00; bit 1: character 9.
+  const uint64_t lastTwo = zerosBefore >> 58;
+  const int32_t held = lastTwo == 2;
   *text = out - held;
   *pendingZeros = held;
   *open = lastTwo != 3;
