@@ -8,6 +8,7 @@
 #include "base/vector_paths.h"
 #include "tape/ascii_fancy_text.h"
 #include "tape/display_code.h"
+#include "tape/six_words_avx512.h"
 
 #if VORMIX_SSSE3_PATHS
 #include <immintrin.h>
@@ -323,10 +324,6 @@ __attribute__((target("avx2"))) int32_t WriteSixBitTextAvx2(
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #endif
-#define VORMIX_AVX512_TARGET                                 \
-  __attribute__((                                            \
-      target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,gfni," \
-             "popcnt")))
 
 // Bit i of a group's mask is its character i: character k of word j is
 // bit 10j + k.
@@ -370,30 +367,17 @@ VORMIX_AVX512_TARGET inline __m512i Lanes(uint64_t bits) {
   return _mm512_set1_epi64(static_cast<int64_t>(bits));
 }
 
-// Codes 0 to 59 of the bit string of the 45 bytes at bytes, one a byte;
-// lanes 60 to 63 are 00. Only those 45 bytes are read.
+// Codes 0 to 59 of the six words at bytes, one a byte; lanes 60 to 63 are
+// 00. Only the words' 45 bytes are read.
 VORMIX_AVX512_TARGET inline __m512i GroupCodes(const uint8_t* bytes) {
-  // Bytes 0 to 31 in lanes 0 to 31, bytes 29 to 44 in lanes 32 to 47
-  // (byte b from 32 up is lane b + 3), zeros above. 64-bit lane q takes
-  // bytes 6q to 6q + 5, last first, so that its value holds codes 8q to
-  // 8q + 7, code 8q + k from bit 42 - 6k.
-  alignas(64) static constexpr uint8_t kGroupBytes[64] = {
-      5,  4,  3,  2,  1,  0,  63, 63, 11, 10, 9,  8,  7,  6,  63, 63,
-      17, 16, 15, 14, 13, 12, 63, 63, 23, 22, 21, 20, 19, 18, 63, 63,
-      29, 28, 27, 26, 25, 24, 63, 63, 38, 37, 36, 35, 31, 30, 63, 63,
-      44, 43, 42, 41, 40, 39, 63, 63, 63, 63, 63, 47, 46, 45, 63, 63};
+  // Code 8q + k of lane q from bit 42 - 6k of its value.
   alignas(64) static constexpr uint8_t kCodeBits[64] = {
       42, 36, 30, 24, 18, 12, 6, 0, 42, 36, 30, 24, 18, 12, 6, 0,
       42, 36, 30, 24, 18, 12, 6, 0, 42, 36, 30, 24, 18, 12, 6, 0,
       42, 36, 30, 24, 18, 12, 6, 0, 42, 36, 30, 24, 18, 12, 6, 0,
       42, 36, 30, 24, 18, 12, 6, 0, 42, 36, 30, 24, 18, 12, 6, 0};
-  const __m512i in = _mm512_inserti32x4(
-      _mm512_zextsi256_si512(
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes))),
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 29)), 2);
-  const __m512i words = Permute(LoadTable(kGroupBytes), in);
   return _mm512_and_si512(
-      _mm512_multishift_epi64_epi8(LoadTable(kCodeBits), words),
+      _mm512_multishift_epi64_epi8(LoadTable(kCodeBits), SixWordsAvx512(bytes)),
       _mm512_set1_epi8(077));
 }
 
