@@ -20,8 +20,8 @@ namespace vormix {
 char* WriteAsciiFancyWord(Word60 word, char* text);
 
 // How far past the end of its text WriteAsciiFancyWords may store: the
-// vector path stores 16 bytes at a time and keeps as few as 2 of them.
-constexpr size_t kAsciiFancySlack = 16;
+// AVX-512 path stores 64 bytes at a time and keeps at most 30 of them.
+constexpr size_t kAsciiFancySlack = 64;
 
 // What WriteAsciiFancyWords is given, for its vector path: a file's text
 // (8/12), whose zero characters end its lines every few words, or records
@@ -33,9 +33,10 @@ enum class AsciiFancyData { kText, kRecords };
 
 // The text of words first to first + count - 1 of record, which holds
 // them, at text, read straight from the record's bytes; stores up to
-// kAsciiFancySlack bytes past its end and returns its end. The SSSE3 path,
-// when it runs, takes pairs of words from an even word, WriteAsciiFancyWord
-// the rest (all of them without it).
+// kAsciiFancySlack bytes past its end and returns its end. The vector
+// paths, when they run, take six (AVX-512, text), four (AVX2, text) or two
+// (SSSE3) words at a time from an even word, WriteAsciiFancyWord the rest
+// (all of them without them).
 char* WriteAsciiFancyWords(const RecordWords& record, int32_t first,
                            int32_t count, AsciiFancyData data, char* text);
 
