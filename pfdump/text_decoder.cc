@@ -73,6 +73,67 @@ constexpr EscapePairs MakeEscapePairs(int escape) {
 constexpr EscapePairs kPairsOf74 = MakeEscapePairs(kEscape74);
 constexpr EscapePairs kPairsOf76 = MakeEscapePairs(kEscape76);
 
+// The escape states of 6/12 between two codes, as LineState holds them:
+// none, or a 74 or a 76 waiting for the code that may complete its pair.
+enum EscapeState : uint8_t { kNoEscape, kPending74, kPending76 };
+constexpr int kEscapeStates = 3;
+constexpr int kEscapeCodes[kEscapeStates] = {0, kEscape74, kEscape76};
+
+// What a 12-bit pair of codes gives in an escape state: the bytes written
+// (a pending escape that opens no pair alone, then each code alone or as
+// its pair's byte). A 00 pairs with nothing and is written as any other
+// code.
+struct PairStep {
+  char bytes[3] = {};
+  uint8_t count = 0;  // 1 to 3
+};
+
+// The step of every pair of codes in every escape state, and the state it
+// leaves; by codes, then state, so that the next step's address is its
+// codes' place plus the state just found.
+struct PairSteps {
+  PairStep steps[4096][kEscapeStates];
+  // Apart from the steps: the next step's address waits for this load
+  // alone, with no field to take apart.
+  uint8_t next[4096][kEscapeStates];
+
+  constexpr PairSteps() : steps(), next() {
+    for (int codes = 0; codes < 4096; ++codes) {
+      for (int state = 0; state < kEscapeStates; ++state) Set(codes, state);
+    }
+  }
+
+ private:
+  constexpr void Set(int codes, int state) {
+    PairStep& step = steps[codes][state];
+    int escape = kEscapeCodes[state];
+    for (const int code : {codes >> 6, codes & 077}) {
+      if (escape != 0) {
+        const int16_t paired =
+            (escape == kEscape76 ? kPairsOf76 : kPairsOf74)[code];
+        const char alone = kDisplayTextTable[escape];
+        escape = 0;
+        if (paired >= 0) {
+          step.bytes[step.count++] = static_cast<char>(paired);
+          continue;
+        }
+        // Alone, and code is read afresh: it may open a pair itself.
+        step.bytes[step.count++] = alone;
+      }
+      if (code == kEscape74 || code == kEscape76) {
+        escape = code;
+      } else {
+        step.bytes[step.count++] = kDisplayTextTable[code];
+      }
+    }
+    next[codes][state] = escape == kEscape74   ? kPending74
+                         : escape == kEscape76 ? kPending76
+                                               : kNoEscape;
+  }
+};
+
+constexpr PairSteps kPairSteps;
+
 // Code 01, code 40 and code 37 in each of a word's ten places.
 constexpr Word60 kPlaces01 = kWord60Mask / 077;
 constexpr Word60 kPlaces40 = kPlaces01 << 5;
@@ -85,19 +146,19 @@ constexpr Word60 NonzeroChars(Word60 word) {
   return (((word & kPlaces37) + kPlaces37) | word) & kPlaces40;
 }
 
-// Whether any character is 74 or 76: those, and only those, are 76 with
-// bit 1 set.
-constexpr bool HasEscapeChar(Word60 word) {
-  return NonzeroChars((word | kPlaces01 << 1) ^ (kPlaces01 * kEscape76)) !=
-         kPlaces40;
-}
-
 // The line end: characters 8 and 9 both 00.
 constexpr bool EndsLine(Word60 word) { return (word & 07777) == 0; }
 
 // The most bytes one word gives: each character gives at most one byte,
 // the one character held back before it one more, a line end one more.
 constexpr int32_t kMaxSixBitBytes = 1 + 10 + 1;
+
+// How far past a word's kMaxSixBitBytes the pair steps of 6/12 may store:
+// they write at most 11 bytes, an escape held back (alone) or the 00 held
+// back before them, then the ten characters; each step stores its whole
+// PairStep, of which it writes one byte at least.
+constexpr int32_t kPairStepSlack =
+    1 + 10 + static_cast<int32_t>(sizeof(PairStep)) - 1 - kMaxSixBitBytes;
 
 // Writes the text of words first to first + count - 1 of record with
 // writeRun(record, w, n, text), which writes the text of words w to
@@ -540,11 +601,13 @@ class TextDecoder::SixBitWords {
 
   const LineState& line() const { return line_; }
 
+  // How far past its text operator() may store.
+  static constexpr int32_t kSlack = kPairs ? kPairStepSlack : kSixBitSlack;
+
   // The text of words first to first + count - 1 of record; at most
-  // kMaxSixBitBytes a word, and up to kSixBitSlack bytes stored past its
-  // end. The AVX2 path, when it runs, takes display and display63 six
-  // words at a time; DecodeWord every word it leaves, and every word
-  // without it.
+  // kMaxSixBitBytes a word, and up to kSlack bytes stored past its end. The
+  // AVX2 path, when it runs, takes display and display63 six words at a time;
+  // DecodeWord every word it leaves, and every word without it.
   char* operator()(const RecordWords& record, int32_t first, int32_t count,
                    char* text) {
     const int32_t end = first + count;
@@ -563,74 +626,56 @@ class TextDecoder::SixBitWords {
 
  private:
   char* DecodeWord(Word60 word, char* text) {
-    const bool escaped =
-        kPairs && (line_.pendingEscape != 0 || HasEscapeChar(word));
-    // Most words of text: nothing held back before them, nothing to hold
-    // back after them.
-    if (line_.pendingZeros == 0 && (word & 077) != 0 && !escaped) {
+    // Most words of display text: nothing held back before them, nothing
+    // to hold back after them.
+    if (!kPairs && line_.pendingZeros == 0 && (word & 077) != 0) {
       WriteTenChars(word, *pairBytes_, text);
       line_.open = true;
       return text + 10;
     }
-    if (escaped) {
-      for (int k = 0; k < 10; ++k)
-        text = DecodeChar(GetWordChar(word, k), text);
-    } else {
-      text = DecodePlainWord(word, text);
+    // Ten 00s end the line, and drop the 00 held back before them; another
+    // word keeps it.
+    if (word == 0) line_.pendingZeros = 0;
+    *text = table_[0];
+    text += line_.pendingZeros;
+    text = WriteChars(word, text);
+    // The trailing run of 00s, written as any other character, is taken
+    // back: held back, or dropped at the line end. Bit 5 of the place of
+    // character k is bit 59 - 6k; bit 60 stops the count at ten.
+    const int trailingZeros =
+        __builtin_ctzll(NonzeroChars(word) | uint64_t{1} << 60) / 6;
+    text -= trailingZeros;
+    if (!EndsLine(word)) {
+      line_.pendingZeros = trailingZeros;
+      line_.open = true;
+      return text;
     }
-    if (!EndsLine(word)) return text;
-    // The trailing 00 run is no part of the line; a 00 last character has
-    // already written any escape before it alone.
     line_.pendingZeros = 0;
     line_.open = false;
     *text++ = '\n';
     return text;
   }
 
-  // A word without escapes: its characters up to its last nonzero one,
-  // after any 00s held back before it.
-  char* DecodePlainWord(Word60 word, char* text) {
-    if (word == 0) return text;  // ten 00s: a line end
-    text = WritePendingZeros(text);
-    WriteTenChars(word, *pairBytes_, text);
-    line_.open = true;
-    // Bit 5 of the place of character k is bit 59 - 6k.
-    const int trailingZeros = __builtin_ctzll(NonzeroChars(word)) / 6;
-    line_.pendingZeros = trailingZeros;
-    return text + 10 - trailingZeros;
-  }
-
-  char* DecodeChar(int code, char* text) {
-    if (line_.pendingEscape != 0) {
-      const int escape = line_.pendingEscape;
-      line_.pendingEscape = 0;
-      const int16_t paired =
-          (escape == kEscape76 ? kPairsOf76 : kPairsOf74)[code];
-      if (paired >= 0) {
-        *text++ = static_cast<char>(paired);
-        return text;
+  // The word's ten characters, a 00 as any other. In 6/12 a 00 opens no
+  // pair, so an escape before it is written alone, as its line needs
+  // whether the 00 is kept or not.
+  char* WriteChars(Word60 word, char* text) {
+    if constexpr (kPairs) {
+      // The state in a local: the text written may alias the object.
+      int state = line_.pendingEscape;
+      for (int i = 0; i < 5; ++i) {
+        const auto codes = static_cast<int>((word >> (48 - 12 * i)) & 07777);
+        const PairStep& step = kPairSteps.steps[codes][state];
+        std::memcpy(text, &step, sizeof step);
+        text += step.count;
+        state = kPairSteps.next[codes][state];
       }
-      // Alone, and code is read afresh: it may open a pair itself.
-      *text++ = kDisplayTextTable[escape];
-    }
-    if (code == 0) {
-      ++line_.pendingZeros;
+      line_.pendingEscape = state;
       return text;
+    } else {
+      WriteTenChars(word, *pairBytes_, text);
+      return text + 10;
     }
-    text = WritePendingZeros(text);
-    line_.open = true;
-    if (code == kEscape74 || code == kEscape76) {
-      line_.pendingEscape = code;
-      return text;
-    }
-    *text++ = table_[code];
-    return text;
-  }
-
-  // The 00s held back are inside the line: another character follows.
-  char* WritePendingZeros(char* text) {
-    for (; line_.pendingZeros > 0; --line_.pendingZeros) *text++ = table_[0];
-    return text;
   }
 
   const char* table_;
@@ -641,8 +686,8 @@ class TextDecoder::SixBitWords {
 void TextDecoder::Decode(const RecordWords& record, int32_t first,
                          int32_t count) {
   const auto decode = [&record, first, count, this](auto sixBit) {
-    WriteWords(record, first, count, kMaxSixBitBytes, kSixBitSlack, out_,
-               sixBit);
+    WriteWords(record, first, count, kMaxSixBitBytes, decltype(sixBit)::kSlack,
+               out_, sixBit);
     line_ = sixBit.line();
   };
   // Every character set of kCharsets has its case: the compiler warns of
@@ -672,8 +717,8 @@ void TextDecoder::Finish() {
   char* const start = out_.Reserve(2);
   char* text = start;
   // An escape as the last character of the line opens no pair.
-  if (line_.pendingEscape != 0)
-    *text++ = kDisplayTextTable[line_.pendingEscape];
+  if (line_.pendingEscape != kNoEscape)
+    *text++ = kDisplayTextTable[kEscapeCodes[line_.pendingEscape]];
   if (line_.open) *text++ = '\n';
   out_.Commit(static_cast<size_t>(text - start));
   line_ = LineState();

@@ -55,8 +55,8 @@ class TextDecoder {
     // one when a word begins, since a word that ends no line has a nonzero
     // character 8 or 9.
     int32_t pendingZeros = 0;
-    // A 74 or 76 of 6/12 waiting for the code that may complete its pair;
-    // 0 when there is none.
+    // A 74 or 76 of 6/12 waiting for the code that may complete its pair,
+    // as its escape state: 0 when there is none, 1 for a 74, 2 for a 76.
     int pendingEscape = 0;
     // Whether the line has a character that its end will not drop.
     bool open = false;
