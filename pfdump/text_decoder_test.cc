@@ -67,6 +67,21 @@ std::string DecodeInPieces(Charset charset, const Words& words,
   return captured.Text();
 }
 
+// The words in pieces of the given sizes, each piece a record of its own,
+// as a file's blocks come from the records of the tape; then Finish.
+std::string DecodeRecordByRecord(Charset charset, const Words& words,
+                                 const std::vector<int32_t>& pieces) {
+  CapturedOutput captured;
+  TextDecoder decoder(charset, captured.out());
+  auto at = words.begin();
+  for (const int32_t piece : pieces) {
+    DecodeWords(decoder, Words(at, at + piece));
+    at += piece;
+  }
+  decoder.Finish();
+  return captured.Text();
+}
+
 std::string DecodeWordByWord(Charset charset, const Words& words) {
   return DecodeInPieces(charset, words, std::vector<int32_t>(words.size(), 1));
 }
@@ -205,7 +220,59 @@ INSTANTIATE_TEST_SUITE_P(
                  {Codes({1, 2, 3, 4, 5, 6, 7, 8, 074, 074})}, "ABCDEFGH@@\n"},
         TextCase{"EscapeBeforeDroppedZeroRunAtEndOfFile", kSixTwelve,
                  {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 076}), Codes({0, 0, 0, 0, 0, 0, 0, 0, 0, 001})},
-                 "ABCDEFGHI^:::::::::A\n"}));
+                 "ABCDEFGHI^:::::::::A\n"},
+        // An escape before a 00 last character of a word that ends no
+        // line: written alone, the 00 held back.
+        TextCase{"EscapeBeforeHeldBackZero", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 076, 0}), Codes({002})},
+                 "ABCDEFGH^:B\n"},
+        TextCase{"EscapeBeforeHeldBackZeroRun", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 074, 0}), Codes({0, 0, 002})},
+                 "ABCDEFGH@:::B\n"},
+        TextCase{"EscapeBeforeHeldBackZeroAtEndOfFile", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 076, 0})}, "ABCDEFGH^\n"},
+        TextCase{"EscapeBeforeHeldBackZeroThenLineEnd", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 076, 0}), kZeroWord, Text("B")},
+                 "ABCDEFGH^\nB\n"},
+        // A pending escape at a word's start, then each kind of code.
+        TextCase{"EscapeThenZeroFirst", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 076}), Codes({0, 002})},
+                 "ABCDEFGHI^:B\n"},
+        TextCase{"EscapeThenZeroRunEndingTheLine", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 074}), Codes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), Text("B")},
+                 "ABCDEFGHI@\nB\n"},
+        TextCase{"EscapeThenNonPairCodeFirst", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 074}), Codes({010, 001})},
+                 "ABCDEFGHI@HA\n"},
+        TextCase{"EscapeThen74First", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 076}), Codes({074, 001})},
+                 "ABCDEFGHI\x1c" "A\n"},
+        TextCase{"EscapeThen76First", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 076}), Codes({076, 001})},
+                 "ABCDEFGHI\x1e" "A\n"},
+        TextCase{"Escape74Then76First", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 074}), Codes({076, 001})},
+                 "ABCDEFGHI@a\n"},
+        TextCase{"Escape74Then74First", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 074}), Codes({074, 003})},
+                 "ABCDEFGHI@@C\n"},
+        // A run of 76s pairs them two by two, across words too: the third
+        // pairs with what follows it.
+        TextCase{"RunOfThree76AcrossWords", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 076, 076}), Codes({076, 001})},
+                 "ABCDEFGH\x1e" "a\n"},
+        TextCase{"RunOfFour76AcrossWords", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 9, 076}), Codes({076, 076, 076, 001})},
+                 "ABCDEFGHI\x1e\x1e" "A\n"},
+        TextCase{"EscapeThenNonPairCodeLast", kSixTwelve,
+                 {Codes({1, 2, 3, 4, 5, 6, 7, 8, 074, 003}), kZeroWord},
+                 "ABCDEFGH@C\n"},
+        // The pair of 76 and 52 is the byte 0A inside a line: no line end.
+        TextCase{"PairedLineFeedInsideALine", kSixTwelve,
+                 {Codes({001, 076, 052, 002})}, "A\nB\n"},
+        TextCase{"EscapesAtLineEndsAndAfterAZeroRun", kSixTwelve,
+                 {Codes({076}), Codes({074}), Codes({074, 0, 0, 0, 0, 0, 0, 0, 0, 076}), kZeroWord},
+                 "^\n@\n@::::::::^\n"}));
 
 // Every code of each set in one line: 00 first, so that it is inside.
 Words EveryCode() {
@@ -378,6 +445,21 @@ TEST_P(TextDecoderCharsetTest, LongPiecesGiveTheSameTextAsOneDecode) {
   }
 }
 
+// What the end of a record holds back runs on into the next record.
+TEST_P(TextDecoderCharsetTest, RecordsGiveTheSameTextAsOne) {
+  const Charset charset = GetParam();
+  std::mt19937 random(31 + static_cast<unsigned>(charset));
+  for (int round = 0; round < 300; ++round) {
+    const size_t n = random() % 100;
+    const Words words = charset == Charset::kEightTwelve
+                            ? RandomTwelveBitWords(n, random)
+                            : RandomSixBitWords(n, random, round % 2 == 0);
+    ASSERT_EQ(DecodeRecordByRecord(charset, words, RandomPieces(n, 20, random)),
+              DecodeAll(charset, words))
+        << "round " << round;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Charsets, TextDecoderCharsetTest,
                          testing::Values(Charset::kDisplay, Charset::kDisplay63,
                                          Charset::kSixTwelve,
@@ -438,6 +520,118 @@ TEST_P(SixBitTextTest, LineShapedTextIsTheWholeLineText) {
 INSTANTIATE_TEST_SUITE_P(Charsets, SixBitTextTest,
                          testing::Values(Charset::kDisplay, Charset::kDisplay63,
                                          Charset::kSixTwelve));
+
+// The codes of a file, each in octal, for a failure's message.
+std::string OctalCodes(const Words& words) {
+  std::string text;
+  for (const Word60 word : words) {
+    for (int k = 0; k < 10; ++k) {
+      const int code = GetWordChar(word, k);
+      text += {static_cast<char>('0' + code / 8),
+               static_cast<char>('0' + code % 8), k == 9 ? '\n' : ' '};
+    }
+  }
+  return text;
+}
+
+// Decodes each file with one decoder, one after another, in one Decode
+// each or word by word, and expects the 6/12 text that the whole-line
+// model gives; names the first file whose text differs. Each file is a
+// record of its own, so the file before leaves nothing but the decoder's
+// state behind.
+void ExpectTheModelsText(const std::vector<Words>& files, bool wordByWord) {
+  CapturedOutput captured;
+  TextDecoder decoder(kSixTwelve, captured.out());
+  std::string expected;
+  std::vector<size_t> ends;  // where each file's text ends in expected
+  for (const Words& words : files) {
+    const Bytes bytes = WordsToBytes(words);
+    const RecordWords record(bytes.data(), static_cast<int32_t>(bytes.size()));
+    const auto count = static_cast<int32_t>(words.size());
+    for (int32_t w = 0; w < count; w += wordByWord ? 1 : count) {
+      decoder.Decode(record, w, wordByWord ? 1 : count);
+    }
+    decoder.Finish();
+    expected += WholeLineText(kSixTwelve, words);
+    ends.push_back(expected.size());
+  }
+  const std::string text = captured.Text();
+  if (text == expected) return;
+  // The texts agree up to the first file that fails.
+  const size_t at = static_cast<size_t>(
+      std::mismatch(text.begin(), text.end(), expected.begin(), expected.end())
+          .first -
+      text.begin());
+  const size_t file = std::min<size_t>(
+      std::upper_bound(ends.begin(), ends.end(), at) - ends.begin(),
+      files.size() - 1);
+  ADD_FAILURE() << "file " << file << (wordByWord ? ", word by word" : "")
+                << ", codes:\n"
+                << OctalCodes(files[file]) << "text: \""
+                << text.substr(file == 0 ? 0 : ends[file - 1], 40)
+                << "\"\nmodel: \""
+                << expected.substr(
+                       file == 0 ? 0 : ends[file - 1],
+                       ends[file] - (file == 0 ? 0 : ends[file - 1]))
+                << "\"";
+}
+
+constexpr uint8_t kFiller = 030;  // X: no escape, and a 74 pairs not with it
+
+// Every pair of codes after each escape state (none, a pending 74, a
+// pending 76), in each of a word's five pair places in turn, the state
+// set by the code before the pair, which is the last of the word before
+// for place 0; then the rest of the line, or the line's end at once.
+TEST(TextDecoderTest, SixTwelveEveryPairInEveryStateIsTheModelsText) {
+  const uint8_t stateCodes[] = {kFiller, 074, 076};
+  std::vector<Words> files;
+  for (int codes = 0; codes < 4096; ++codes) {
+    for (const uint8_t before : stateCodes) {
+      for (const bool lineEndsAfter : {false, true}) {
+        const int place = (codes + before) % 5;
+        std::vector<uint8_t> line(10 + 2 * place - 1, kFiller);
+        line.push_back(before);
+        line.push_back(static_cast<uint8_t>(codes >> 6));
+        line.push_back(static_cast<uint8_t>(codes & 077));
+        // The pair's word is filled out with filler or 00s, and a word of
+        // 00s ends the line after it in either case.
+        line.resize(20, lineEndsAfter ? 0 : kFiller);
+        line.resize(30, 0);
+        files.push_back(CodesToWords(line));
+      }
+    }
+  }
+  ExpectTheModelsText(files, false);
+  ExpectTheModelsText(files, true);
+}
+
+// Every run of one to seven escapes, each 74 or 76, then a code that pairs
+// with one of them, one that pairs with neither, a 00 inside the line, or
+// the line's end; the run starting at each place of a word, so that it
+// crosses into the next word at every place too.
+TEST(TextDecoderTest, SixTwelveRunsOfEscapesAreTheModelsText) {
+  const std::vector<std::vector<uint8_t>> afters = {
+      {001}, {003}, {0, kFiller}, {}};
+  std::vector<Words> files;
+  for (int length = 1; length <= 7; ++length) {
+    for (int escapes = 0; escapes < 1 << length; ++escapes) {
+      for (const std::vector<uint8_t>& after : afters) {
+        for (int place = 0; place < 10; ++place) {
+          std::vector<uint8_t> line(static_cast<size_t>(place), kFiller);
+          for (int i = 0; i < length; ++i) {
+            line.push_back((escapes >> i & 1) != 0 ? 076 : 074);
+          }
+          line.insert(line.end(), after.begin(), after.end());
+          // Up to a word whose last two codes are 00.
+          line.resize((line.size() + 2 + 9) / 10 * 10, 0);
+          files.push_back(CodesToWords(line));
+        }
+      }
+    }
+  }
+  ExpectTheModelsText(files, false);
+  ExpectTheModelsText(files, true);
+}
 
 }  // namespace
 }  // namespace vormix
