@@ -633,9 +633,13 @@ class TextDecoder::SixBitWords {
       line_.open = true;
       return text + 10;
     }
-    // Ten 00s end the line, and drop the 00 held back before them; another
-    // word keeps it.
-    if (word == 0) line_.pendingZeros = 0;
+    // Ten 00s end the line, and drop the 00 held back before them; in 6/12
+    // the pair steps still write an escape held back before them, alone.
+    if (word == 0) {
+      if constexpr (!kPairs) return EndLine(text);
+      line_.pendingZeros = 0;
+    }
+    // Another word keeps the 00 held back.
     *text = table_[0];
     text += line_.pendingZeros;
     text = WriteChars(word, text);
@@ -645,11 +649,14 @@ class TextDecoder::SixBitWords {
     const int trailingZeros =
         __builtin_ctzll(NonzeroChars(word) | uint64_t{1} << 60) / 6;
     text -= trailingZeros;
-    if (!EndsLine(word)) {
-      line_.pendingZeros = trailingZeros;
-      line_.open = true;
-      return text;
-    }
+    if (EndsLine(word)) return EndLine(text);
+    line_.pendingZeros = trailingZeros;
+    line_.open = true;
+    return text;
+  }
+
+  // The line feed; nothing is held back past the line's end.
+  char* EndLine(char* text) {
     line_.pendingZeros = 0;
     line_.open = false;
     *text++ = '\n';
