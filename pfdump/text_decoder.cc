@@ -146,6 +146,13 @@ constexpr Word60 NonzeroChars(Word60 word) {
   return (((word & kPlaces37) + kPlaces37) | word) & kPlaces40;
 }
 
+// Whether any character is 74 or 76: those, and only those, are 76 with
+// bit 1 set.
+constexpr bool HasEscapeChar(Word60 word) {
+  return NonzeroChars((word | kPlaces01 << 1) ^ (kPlaces01 * kEscape76)) !=
+         kPlaces40;
+}
+
 // The line end: characters 8 and 9 both 00.
 constexpr bool EndsLine(Word60 word) { return (word & 07777) == 0; }
 
@@ -626,23 +633,27 @@ class TextDecoder::SixBitWords {
 
  private:
   char* DecodeWord(Word60 word, char* text) {
-    // Most words of display text: nothing held back before them, nothing
-    // to hold back after them.
-    if (!kPairs && line_.pendingZeros == 0 && (word & 077) != 0) {
+    const bool pairs = OpensPairs(word);
+    // Most words of text: nothing held back before them, nothing to hold
+    // back after them, no pair to open.
+    if (!pairs && line_.pendingZeros == 0 && (word & 077) != 0) {
       WriteTenChars(word, *pairBytes_, text);
       line_.open = true;
       return text + 10;
     }
-    // Ten 00s end the line, and drop the 00 held back before them; in 6/12
-    // the pair steps still write an escape held back before them, alone.
-    if (word == 0) {
-      if constexpr (!kPairs) return EndLine(text);
-      line_.pendingZeros = 0;
-    }
+    // Ten 00s end the line, and drop the 00 held back before them; the
+    // pair steps write an escape held back before them, which pairs with
+    // no 00, alone.
+    if (word == 0 && !pairs) return EndLine(text);
     // Another word keeps the 00 held back.
     *text = table_[0];
     text += line_.pendingZeros;
-    text = WriteChars(word, text);
+    if (pairs) {
+      text = WritePairSteps(word, text);
+    } else {
+      WriteTenChars(word, *pairBytes_, text);
+      text += 10;
+    }
     // The trailing run of 00s, written as any other character, is taken
     // back: held back, or dropped at the line end. Bit 5 of the place of
     // character k is bit 59 - 6k; bit 60 stops the count at ten.
@@ -655,6 +666,13 @@ class TextDecoder::SixBitWords {
     return text;
   }
 
+  // Whether the word needs the pair steps of 6/12: it has an escape, or
+  // follows one held back. Any other word's text is its ten characters, as
+  // in display.
+  bool OpensPairs(Word60 word) const {
+    return kPairs && (line_.pendingEscape != kNoEscape || HasEscapeChar(word));
+  }
+
   // The line feed; nothing is held back past the line's end.
   char* EndLine(char* text) {
     line_.pendingZeros = 0;
@@ -663,26 +681,21 @@ class TextDecoder::SixBitWords {
     return text;
   }
 
-  // The word's ten characters, a 00 as any other. In 6/12 a 00 opens no
-  // pair, so an escape before it is written alone, as its line needs
-  // whether the 00 is kept or not.
-  char* WriteChars(Word60 word, char* text) {
-    if constexpr (kPairs) {
-      // The state in a local: the text written may alias the object.
-      int state = line_.pendingEscape;
-      for (int i = 0; i < 5; ++i) {
-        const auto codes = static_cast<int>((word >> (48 - 12 * i)) & 07777);
-        const PairStep& step = kPairSteps.steps[codes][state];
-        std::memcpy(text, &step, sizeof step);
-        text += step.count;
-        state = kPairSteps.next[codes][state];
-      }
-      line_.pendingEscape = state;
-      return text;
-    } else {
-      WriteTenChars(word, *pairBytes_, text);
-      return text + 10;
+  // The word's ten characters through kPairSteps, a 00 as any other code:
+  // it opens no pair, so an escape before it is written alone, as its line
+  // needs whether the 00 is kept or not.
+  char* WritePairSteps(Word60 word, char* text) {
+    // The state in a local: the text written may alias the object.
+    int state = line_.pendingEscape;
+    for (int i = 0; i < 5; ++i) {
+      const auto codes = static_cast<int>((word >> (48 - 12 * i)) & 07777);
+      const PairStep& step = kPairSteps.steps[codes][state];
+      std::memcpy(text, &step, sizeof step);
+      text += step.count;
+      state = kPairSteps.next[codes][state];
     }
+    line_.pendingEscape = state;
+    return text;
   }
 
   const char* table_;
