@@ -614,9 +614,11 @@ class TextDecoder::SixBitWords {
   // The text of words first to first + count - 1 of record; at most
   // kMaxSixBitBytes a word, and up to kSlack bytes stored past its end. The
   // AVX2 path, when it runs, takes display and display63 six words at a time;
-  // DecodeWord every word it leaves, and every word without it.
+  // DecodeWord every word it leaves, and every word without it. 6/12 goes
+  // through DecodeWordPairs.
   char* operator()(const RecordWords& record, int32_t first, int32_t count,
                    char* text) {
+    if constexpr (kPairs) return DecodeWordPairs(record, first, count, text);
     const int32_t end = first + count;
     for (int32_t w = first; w < end; ++w) {
 #if VORMIX_SSSE3_PATHS
@@ -671,6 +673,26 @@ class TextDecoder::SixBitWords {
   // in display.
   bool OpensPairs(Word60 word) const {
     return kPairs && (line_.pendingEscape != kNoEscape || HasEscapeChar(word));
+  }
+
+  // 6/12, which has no vector path: the words two at a time
+  // (ForEachWord60) from an even word while they lie in the record; word()
+  // takes the others, a word outside the record as 0.
+  char* DecodeWordPairs(const RecordWords& record, int32_t first, int32_t count,
+                        char* text) {
+    const int32_t end = first + count;
+    int32_t w = first;
+    if (w < end && (w & 1) != 0) text = DecodeWord(record.word(w++), text);
+    if (w >= 0 && w < record.count()) {
+      const int32_t last = std::min(end, record.count());
+      ForEachWord60(record.bytes() + 15 * w / 2, last - w,
+                    [&text, this](int32_t, Word60 word) {
+                      text = DecodeWord(word, text);
+                    });
+      w = last;
+    }
+    for (; w < end; ++w) text = DecodeWord(record.word(w), text);
+    return text;
   }
 
   // The line feed; nothing is held back past the line's end.
