@@ -435,17 +435,24 @@ VORMIX_AVX512_TARGET inline __m512i Lanes(uint64_t bits) {
   return _mm512_set1_epi64(static_cast<int64_t>(bits));
 }
 
+// Where the multishift takes each code: code 8q + k of 64-bit lane q of
+// SixWordsAvx512 from bit 42 - 6k of its value.
+struct CodeBits {
+  alignas(64) uint8_t offsets[64];
+  constexpr CodeBits() : offsets() {
+    for (int i = 0; i < 64; ++i) {
+      offsets[i] = static_cast<uint8_t>(42 - 6 * (i % 8));
+    }
+  }
+};
+constexpr CodeBits kCodeBits;
+
 // Codes 0 to 59 of the six words at bytes, one a byte; lanes 60 to 63 are
 // 00. Only the words' 45 bytes are read.
 VORMIX_AVX512_TARGET inline __m512i GroupCodes(const uint8_t* bytes) {
-  // Code 8q + k of lane q from bit 42 - 6k of its value.
-  alignas(64) static constexpr uint8_t kCodeBits[64] = {
-      42, 36, 30, 24, 18, 12, 6, 0, 42, 36, 30, 24, 18, 12, 6, 0,
-      42, 36, 30, 24, 18, 12, 6, 0, 42, 36, 30, 24, 18, 12, 6, 0,
-      42, 36, 30, 24, 18, 12, 6, 0, 42, 36, 30, 24, 18, 12, 6, 0,
-      42, 36, 30, 24, 18, 12, 6, 0, 42, 36, 30, 24, 18, 12, 6, 0};
   return _mm512_and_si512(
-      _mm512_multishift_epi64_epi8(LoadTable(kCodeBits), SixWordsAvx512(bytes)),
+      _mm512_multishift_epi64_epi8(LoadTable(kCodeBits.offsets),
+                                   SixWordsAvx512(bytes)),
       _mm512_set1_epi8(077));
 }
 
