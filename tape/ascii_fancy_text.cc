@@ -256,9 +256,7 @@ char* WriteAsciiFancyWords(const RecordWords& record, int32_t first,
   if (w < end && (w & 1) != 0)
     text = WriteAsciiFancyWord(record.word(w++), text);
 #if VORMIX_SSSE3_PATHS
-  if (data == AsciiFancyData::kText && Avx512PathsOn()) {
-    text = WriteAsciiFancySixes(record, &w, end, text);
-  }
+  if (Avx512PathsOn()) text = WriteAsciiFancySixes(record, &w, end, text);
   if (data == AsciiFancyData::kText && Avx2PathsOn()) {
     text = WriteAsciiFancyQuads(record, &w, end, text);
   }

@@ -28,13 +28,14 @@ constexpr size_t kAsciiFancySlack = 64;
 // of any data (the dump), where a pair of words with no zero character is
 // the rule. With kText every pair is compacted, with no branch on its
 // zeros that text would take too irregularly to be foreseen; with
-// kRecords a pair without zeros is stored as it is.
+// kRecords a pair without zeros is stored as it is. The AVX-512 path
+// compacts every group of six words, with no branch, for both.
 enum class AsciiFancyData { kText, kRecords };
 
 // The text of words first to first + count - 1 of record, which holds
 // them, at text, read straight from the record's bytes; stores up to
 // kAsciiFancySlack bytes past its end and returns its end. The vector
-// paths, when they run, take six (AVX-512, text), four (AVX2, text) or two
+// paths, when they run, take six (AVX-512), four (AVX2, text) or two
 // (SSSE3) words at a time from an even word, WriteAsciiFancyWord the rest
 // (all of them without them).
 char* WriteAsciiFancyWords(const RecordWords& record, int32_t first,
