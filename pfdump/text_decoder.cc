@@ -529,14 +529,75 @@ VORMIX_AVX512_TARGET inline uint64_t LaneOf(__m512i v, int g) {
       _mm512_permutexvar_epi64(_mm512_set1_epi64(g), v))));
 }
 
-// As WriteSixBitTextAvx2, from the same state, giving the same bytes.
+// The groups of one pass, read and reckoned, to be written.
+struct GroupPass {
+  int groups;
+  bool lineEnds;     // whether a word of them ends a line
+  GroupMasks masks;  // when lineEnds
+  __m512i chars[kGroupsPerPass];
+};
+
+// Reads the groups of a pass from word w, before word end, after the group
+// whose 00s are zerosBefore, which it sets to the pass's last; returns the
+// word after them.
+VORMIX_AVX512_TARGET inline int32_t ReadPass(const uint8_t* bytes, int32_t w,
+                                             int32_t end, __m512i bytesOfCodes,
+                                             uint64_t* zerosBefore,
+                                             GroupPass* pass) {
+  pass->groups = std::min(kGroupsPerPass, (end - w) / 6);
+  uint64_t lineEnds = 0;  // bit 10j + 8 where word j of a group ends one
+  __m512i zerosOfGroups = _mm512_setzero_si512();
+  uint64_t zeros = 0;
+  for (int g = 0; g < pass->groups; ++g) {
+    const __m512i codes = GroupCodes(bytes + 15 * (w + 6 * g) / 2);
+    zeros = _mm512_testn_epi8_mask(codes, codes) & kGroupChars;
+    zerosOfGroups =
+        _mm512_mask_set1_epi64(zerosOfGroups, static_cast<__mmask8>(1u << g),
+                               static_cast<int64_t>(zeros));
+    lineEnds |= zeros & zeros >> 1 & kCharEights;
+    pass->chars[g] = Permute(codes, bytesOfCodes);
+  }
+  pass->lineEnds = lineEnds != 0;
+  if (pass->lineEnds) {
+    pass->masks = ReckonMasks(zerosOfGroups, Lanes(*zerosBefore));
+  }
+  *zerosBefore = zeros;
+  return w + 6 * pass->groups;
+}
+
+// Writes the text of a pass at out; returns its end.
+VORMIX_AVX512_TARGET inline char* WritePass(const GroupPass& pass, char* out) {
+  if (!pass.lineEnds) {
+    // Text without a line end, most of many kinds of data: each group
+    // whole.
+    for (int g = 0; g < pass.groups; ++g) {
+      _mm512_storeu_si512(out, pass.chars[g]);
+      out += 60;
+    }
+    return out;
+  }
+  const __m512i lineFeeds = _mm512_set1_epi8('\n');
+  for (int g = 0; g < pass.groups; ++g) {
+    if ((pass.masks.feedBefore >> g & 1) != 0) out[-1] = '\n';
+    const uint64_t kept = LaneOf(pass.masks.kept, g);
+    const __m512i line = _mm512_maskz_compress_epi8(
+        kept, _mm512_mask_blend_epi8(LaneOf(pass.masks.feeds, g), pass.chars[g],
+                                     lineFeeds));
+    _mm512_storeu_si512(out, line);
+    out += __builtin_popcountll(kept);
+  }
+  return out;
+}
+
+// As WriteSixBitTextAvx2, from the same state, giving the same bytes. Each
+// pass is read while the one before it is written, so that the writing
+// need not wait on the reckoning.
 VORMIX_AVX512_TARGET int32_t WriteSixBitTextAvx512(
     const RecordWords& record, int32_t w, int32_t end, const char* table,
     char** text, int32_t* pendingZeros, bool* open) {
   // A group starts at byte 7.5w, and its 45 bytes lie within the record.
   if ((w & 1) != 0 || w + 6 > end) return w;
   const __m512i bytesOfCodes = _mm512_loadu_si512(table);
-  const __m512i lineFeeds = _mm512_set1_epi8('\n');
   const uint8_t* const bytes = record.bytes();
   char* out = *text;
   // The 00 held back is stored, as the 00 last character of a word that
@@ -545,42 +606,17 @@ VORMIX_AVX512_TARGET int32_t WriteSixBitTextAvx512(
   out += *pendingZeros;
   // The 00s of the group before: the held 00 is its character 59.
   uint64_t zerosBefore = static_cast<uint64_t>(*pendingZeros) << 59;
-  __m512i chars[kGroupsPerPass];
-  while (w + 6 <= end) {
-    const int groups = std::min(kGroupsPerPass, (end - w) / 6);
-    uint64_t lineEnds = 0;  // bit 10j + 8 where word j of a group ends one
-    __m512i zerosOfGroups = _mm512_setzero_si512();
-    uint64_t zeros = 0;
-    for (int g = 0; g < groups; ++g) {
-      const __m512i codes = GroupCodes(bytes + 15 * (w + 6 * g) / 2);
-      zeros = _mm512_testn_epi8_mask(codes, codes) & kGroupChars;
-      zerosOfGroups =
-          _mm512_mask_set1_epi64(zerosOfGroups, static_cast<__mmask8>(1u << g),
-                                 static_cast<int64_t>(zeros));
-      lineEnds |= zeros & zeros >> 1 & kCharEights;
-      chars[g] = Permute(codes, bytesOfCodes);
+  GroupPass passes[2];
+  int next = 0;
+  w = ReadPass(bytes, w, end, bytesOfCodes, &zerosBefore, &passes[next]);
+  for (bool more = true; more;) {
+    more = w + 6 <= end;
+    if (more) {
+      w = ReadPass(bytes, w, end, bytesOfCodes, &zerosBefore,
+                   &passes[next ^ 1]);
     }
-    if (lineEnds == 0) {
-      // Text without a line end, most of many kinds of data: each group
-      // whole.
-      for (int g = 0; g < groups; ++g) {
-        _mm512_storeu_si512(out, chars[g]);
-        out += 60;
-      }
-    } else {
-      const GroupMasks masks = ReckonMasks(zerosOfGroups, Lanes(zerosBefore));
-      for (int g = 0; g < groups; ++g) {
-        if ((masks.feedBefore >> g & 1) != 0) out[-1] = '\n';
-        const uint64_t kept = LaneOf(masks.kept, g);
-        const __m512i line = _mm512_maskz_compress_epi8(
-            kept, _mm512_mask_blend_epi8(LaneOf(masks.feeds, g), chars[g],
-                                         lineFeeds));
-        _mm512_storeu_si512(out, line);
-        out += __builtin_popcountll(kept);
-      }
-    }
-    zerosBefore = zeros;
-    w += 6 * groups;
+    out = WritePass(passes[next], out);
+    next ^= 1;
   }
   // Bit 0: character 8 of the last word is 00; bit 1: character 9.
   const uint64_t lastTwo = zerosBefore >> 58;
