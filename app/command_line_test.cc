@@ -21,10 +21,24 @@ struct ParseCase {
 
 constexpr int32_t kDefaultDump = 999999999;
 
-void PrintTo(const ParseCase& c, std::ostream* os) {
+// The command line of args (after argument 0), as a case's name.
+void PrintCommandLine(const std::vector<const char*>& args, std::ostream* os) {
   *os << "vormix";
-  for (const char* arg : c.args)
+  for (const char* arg : args)
     *os << ' ' << testing::PrintToString(std::string(arg));
+}
+
+// ParseCommandLine of "vormix" and args.
+auto Parse(const std::vector<const char*>& args, Settings* settings) {
+  std::vector<const char*> argv = {"vormix"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.push_back(nullptr);
+  return ParseCommandLine(static_cast<int>(argv.size()) - 1, argv.data(),
+                          settings);
+}
+
+void PrintTo(const ParseCase& c, std::ostream* os) {
+  PrintCommandLine(c.args, os);
 }
 
 std::string Text(const char* value) { return value ? value : "<none>"; }
@@ -33,23 +47,18 @@ class ParseCommandLineTest : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseCommandLineTest, FillsTheSettings) {
   const ParseCase& c = GetParam();
-  std::vector<const char*> argv = {"vormix"};
-  argv.insert(argv.end(), c.args.begin(), c.args.end());
-  argv.push_back(nullptr);
   Settings settings;
-  EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()) - 1, argv.data(),
-                             &settings) == Request::kRun,
-            c.complete);
+  EXPECT_EQ(Parse(c.args, &settings) == Request::kRun, c.complete);
   EXPECT_EQ(settings.action, c.action);
   EXPECT_EQ(settings.nrecs_to_skip, c.skip);
   EXPECT_EQ(settings.nrecs_to_dump, c.dump);
   EXPECT_EQ(Text(settings.mask), Text(c.mask));
   EXPECT_EQ(Text(settings.tapfile), Text(c.tapfile));
-  // The settings point into the argument vector; nothing is copied.
+  // The settings point at the arguments; nothing is copied.
   for (const char* setting : {settings.mask, settings.tapfile}) {
     if (setting == nullptr) continue;
     bool inVector = false;
-    for (const char* arg : argv) inVector = inVector || arg == setting;
+    for (const char* arg : c.args) inVector = inVector || arg == setting;
     EXPECT_TRUE(inVector) << setting;
   }
 }
@@ -138,22 +147,15 @@ struct AddedOptionCase {
 };
 
 void PrintTo(const AddedOptionCase& c, std::ostream* os) {
-  *os << "vormix";
-  for (const char* arg : c.args)
-    *os << ' ' << testing::PrintToString(std::string(arg));
+  PrintCommandLine(c.args, os);
 }
 
 class AddedOptionTest : public testing::TestWithParam<AddedOptionCase> {};
 
 TEST_P(AddedOptionTest, FillsItsSetting) {
   const AddedOptionCase& c = GetParam();
-  std::vector<const char*> argv = {"vormix"};
-  argv.insert(argv.end(), c.args.begin(), c.args.end());
-  argv.push_back(nullptr);
   Settings settings;
-  EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()) - 1, argv.data(),
-                             &settings),
-            c.request);
+  EXPECT_EQ(Parse(c.args, &settings), c.request);
   EXPECT_EQ(settings.padded, c.padded);
   EXPECT_EQ(settings.recover, c.recover);
   EXPECT_EQ(settings.charset, c.charset);
@@ -205,22 +207,15 @@ struct FormatCase {
 };
 
 void PrintTo(const FormatCase& c, std::ostream* os) {
-  *os << "vormix";
-  for (const char* arg : c.args)
-    *os << ' ' << testing::PrintToString(std::string(arg));
+  PrintCommandLine(c.args, os);
 }
 
 class FormatOptionTest : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(FormatOptionTest, FillsTheContainer) {
   const FormatCase& c = GetParam();
-  std::vector<const char*> argv = {"vormix"};
-  argv.insert(argv.end(), c.args.begin(), c.args.end());
-  argv.push_back(nullptr);
   Settings settings;
-  EXPECT_EQ(ParseCommandLine(static_cast<int>(argv.size()) - 1, argv.data(),
-                             &settings),
-            c.request);
+  EXPECT_EQ(Parse(c.args, &settings), c.request);
   EXPECT_EQ(settings.container, c.container);
   EXPECT_EQ(settings.auto_container, c.automatic);
   EXPECT_EQ(settings.seven_track, c.sevenTrack);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/labelled_tape.h"
 #include "tests/run_vormix.h"
 #include "tools/tape_writer.h"
 
@@ -299,16 +300,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ------------------------------------------------------------ dump tapes
 
-const std::string kListHeading = "Dump of VRN VOL001, created 1986-05-03\n";
-const std::string kLoadHeading =
-    "Loading from VRN VOL001, created 1986-05-03\n";
-
-TapeWriter Labelled() {
-  TapeWriter tape;
-  tape.DumpLabels("VOL001", "86123");
-  return tape;
-}
-
 // The bytes pfload writes for words: 8 to a word, least significant first.
 std::string Restored(const Words& words) {
   std::string bytes;
@@ -370,8 +361,6 @@ TEST_P(DumpTapeFramingTest, ListsOrRestoresOn) {
   }
   EXPECT_EQ(files, c.files);
 }
-
-const std::string kEoi = "EOI flag encountered.\n";
 
 void Nothing(TapeWriter&) {}
 void Gap(TapeWriter& tape) { tape.EraseGap().Header(0x7000FFFF); }

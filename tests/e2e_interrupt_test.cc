@@ -16,6 +16,7 @@
 
 #include "gtest/gtest.h"
 #include "nlohmann/json.hpp"
+#include "tests/labelled_tape.h"
 #include "tests/run_vormix.h"
 #include "tools/tape_writer.h"
 
@@ -23,7 +24,6 @@ namespace vormix {
 namespace {
 
 const std::string kHeading = "Loading from VRN VOL001, created 1986-05-03\n";
-const std::string kEoi = "EOI flag encountered.\n";
 const Words kSmallA = RandomWords(3, 1);
 const Words kSmallB = RandomWords(700, 2);
 constexpr uint32_t kBlock = 500;  // words a block

@@ -16,6 +16,7 @@
 #include "nlohmann/json.hpp"
 #include "pfdump/disk_names.h"
 #include "platform/system.h"
+#include "tests/labelled_tape.h"
 #include "tests/run_vormix.h"
 #include "tools/tape_writer.h"
 
@@ -276,12 +277,6 @@ TEST_P(JsonTest, ObjectsGiveTheTextOfTheSameRun) {
     EXPECT_EQ(object["bytes"], restored.at(diskName).size());
     EXPECT_TRUE(object["error"].is_null());
   }
-}
-
-TapeWriter Labelled() {
-  TapeWriter tape;
-  tape.DumpLabels("VOL001", "86123");
-  return tape;
 }
 
 // The labels of a tape that is no dump tape: record 1 holds every kind of

@@ -17,16 +17,12 @@
 #include "platform/local_time.h"
 #include "platform/system.h"
 #include "platform/test_support.h"
+#include "tests/labelled_tape.h"
 #include "tests/run_vormix.h"
 #include "tools/tape_writer.h"
 
 namespace vormix {
 namespace {
-
-const std::string kListHeading = "Dump of VRN VOL001, created 1986-05-03\n";
-const std::string kLoadHeading =
-    "Loading from VRN VOL001, created 1986-05-03\n";
-const std::string kEoi = "EOI flag encountered.\n";
 
 std::string Copying(const std::string& name) {
   return "Copying " + name + "\n";
@@ -69,12 +65,6 @@ bool MakeLink(const std::string& target, const std::string& path) {
   return !error;
 }
 constexpr char kNoLink[] = "the system lets this user make no symbolic link";
-
-TapeWriter Labelled() {
-  TapeWriter tape;
-  tape.DumpLabels("VOL001", "86123");
-  return tape;
-}
 
 const Words kA = RandomWords(3, 1);
 const Words kB = RandomWords(2, 2);

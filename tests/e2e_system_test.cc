@@ -12,22 +12,12 @@
 #include "gtest/gtest.h"
 #include "platform/system.h"
 #include "tests/captured_output.h"
+#include "tests/labelled_tape.h"
 #include "tests/run_vormix.h"
 #include "tools/tape_writer.h"
 
 namespace vormix {
 namespace {
-
-const std::string kListHeading = "Dump of VRN VOL001, created 1986-05-03\n";
-const std::string kLoadHeading =
-    "Loading from VRN VOL001, created 1986-05-03\n";
-const std::string kEoi = "EOI flag encountered.\n";
-
-TapeWriter Labelled() {
-  TapeWriter tape;
-  tape.DumpLabels("VOL001", "86123");
-  return tape;
-}
 
 // text as the system's text streams carry it.
 std::string AsTextStream(const std::string& text) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tests/labelled_tape.h"
 #include "tests/run_vormix.h"
 #include "tools/tape_writer.h"
 
@@ -176,9 +177,6 @@ TEST_P(TapeWarningTest, GoesToStandardErrorAfterWhatItConcerns) {
   EXPECT_EQ(outcome.run.status, c.status);
 }
 
-const std::string kListHeading = "Dump of VRN VOL001, created 1986-05-03\n";
-const std::string kLoadHeading =
-    "Loading from VRN VOL001, created 1986-05-03\n";
 // The heading of RawTape: the VRN is bytes 4 to 9 of record 1, the date
 // bytes 42 to 46 of record 2, the last record read ("BBB", then bytes
 // that record 1 left).
