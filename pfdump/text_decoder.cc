@@ -449,7 +449,7 @@ constexpr CodeBits kCodeBits;
 
 // Codes 0 to 59 of the six words at bytes, one a byte; lanes 60 to 63 are
 // 00. Only the words' 45 bytes are read.
-VORMIX_AVX512_TARGET inline __m512i GroupCodes(const uint8_t* bytes) {
+VORMIX_AVX512_TARGET inline __m512i SixWordCodes(const uint8_t* bytes) {
   return _mm512_and_si512(
       _mm512_multishift_epi64_epi8(LoadTable(kCodeBits.offsets),
                                    SixWordsAvx512(bytes)),
@@ -549,7 +549,7 @@ VORMIX_AVX512_TARGET inline int32_t ReadPass(const uint8_t* bytes, int32_t w,
   __m512i zerosOfGroups = _mm512_setzero_si512();
   uint64_t zeros = 0;
   for (int g = 0; g < pass->groups; ++g) {
-    const __m512i codes = GroupCodes(bytes + 15 * (w + 6 * g) / 2);
+    const __m512i codes = SixWordCodes(bytes + 15 * (w + 6 * g) / 2);
     zeros = _mm512_testn_epi8_mask(codes, codes) & kGroupChars;
     zerosOfGroups =
         _mm512_mask_set1_epi64(zerosOfGroups, static_cast<__mmask8>(1u << g),
