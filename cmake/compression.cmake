@@ -9,7 +9,25 @@ option(VORMIX_XZ "Read xz-compressed images (liblzma)" ON)
 option(VORMIX_ZSTD "Read zstd-compressed images (libzstd)" ON)
 option(VORMIX_COMPRESS "Read compress (.Z) images (libarchive)" ON)
 
+option(VORMIX_STATIC_LIBS "Link the compression libraries and the C++ runtime into vormix (a distribution's package links its shared ones)" ON)
+
 add_library(vormix_compression INTERFACE)
+
+# The shared libraries cost each run of vormix more than the start of the
+# program itself: libarchive alone brings eight more of its own, loaded and
+# relocated before main. So a POSIX build links each library's static
+# archive where its development package has one, and the C++ runtime
+# (vormix_static_runtime, for the program); the C library stays shared.
+# The Windows build is static throughout (cmake/mingw-w64.cmake).
+add_library(vormix_static_runtime INTERFACE)
+set(vormix_zstd_target zstd::libzstd_shared)
+set(vormix_library_suffixes ${CMAKE_FIND_LIBRARY_SUFFIXES})
+if(VORMIX_STATIC_LIBS AND NOT WIN32)
+  set(CMAKE_FIND_LIBRARY_SUFFIXES .a ${CMAKE_FIND_LIBRARY_SUFFIXES})
+  set(ZLIB_USE_STATIC_LIBS ON)
+  set(vormix_zstd_target zstd::libzstd_static)
+  target_link_options(vormix_static_runtime INTERFACE -static-libstdc++ -static-libgcc)
+endif()
 
 # vormix_format(FORMAT FOUND TARGET...): FORMAT's library when VORMIX_FORMAT
 # is on and FOUND.
@@ -40,8 +58,12 @@ vormix_format(XZ "LIBLZMA_FOUND" LibLZMA::LibLZMA)
 if(VORMIX_ZSTD)
   find_package(zstd CONFIG QUIET)
 endif()
-vormix_format(ZSTD "zstd_FOUND" zstd::libzstd_shared)
+if(zstd_FOUND AND NOT TARGET ${vormix_zstd_target})
+  set(vormix_zstd_target zstd::libzstd_shared)  # a build of zstd without it
+endif()
+vormix_format(ZSTD "zstd_FOUND" ${vormix_zstd_target})
 if(VORMIX_COMPRESS)
   find_package(LibArchive)
 endif()
 vormix_format(COMPRESS "LibArchive_FOUND" LibArchive::LibArchive)
+set(CMAKE_FIND_LIBRARY_SUFFIXES ${vormix_library_suffixes})
