@@ -387,10 +387,11 @@ __attribute__((target("avx2"))) int32_t WriteSixBitTextAvx2(
 // stands between a group's load and its store.
 //
 // GCC 12 warns that the unmasked AVX-512 operations' undefined source may
-// be used uninitialized: it is not used.
+// be, or is, used uninitialized: it is not used.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 
 // Bit i of a group's mask is its character i: character k of word j is
@@ -479,18 +480,23 @@ VORMIX_AVX512_TARGET inline __m512i BottomRuns(__m512i bits, uint64_t fields) {
   return _mm512_andnot_si512(past, in);
 }
 
-// What the groups of a pass keep and write, a 64-bit lane each.
-struct GroupMasks {
-  __m512i kept;
-  __m512i feeds;  // the characters the line feeds take
+// The groups of one pass, read and reckoned, to be written.
+struct GroupPass {
+  int groups;
+  bool lineEnds;  // whether a word of them ends a line
+  // When lineEnds, lane g group g's: the characters kept, and those the
+  // line feeds take.
+  alignas(64) uint64_t kept[kGroupsPerPass];
+  alignas(64) uint64_t feeds[kGroupsPerPass];
   // Bit g where group g's first line feed goes over the 00 before it.
   unsigned feedBefore;
+  __m512i chars[kGroupsPerPass];
 };
 
-// The masks of the groups whose 00 characters zeros holds, after the group
-// whose 00s are lane 7 of previous.
-VORMIX_AVX512_TARGET inline GroupMasks ReckonMasks(__m512i zeros,
-                                                   __m512i previous) {
+// Reckons what the groups of pass keep and write, from their 00
+// characters, zeros, after the group whose 00s are lane 7 of previous.
+VORMIX_AVX512_TARGET inline void ReckonMasks(__m512i zeros, __m512i previous,
+                                             GroupPass* pass) {
   const __m512i backwards = Reversed(zeros);
   // The last two characters before each group, as bits 60 and 61.
   const __m512i before = _mm512_slli_epi64(
@@ -515,53 +521,52 @@ VORMIX_AVX512_TARGET inline GroupMasks ReckonMasks(__m512i zeros,
                        _mm512_srli_epi64(zerosAndBefore, 1)));
   const __m512i feeds = _mm512_or_si512(_mm512_andnot_si512(overZero, firsts),
                                         _mm512_slli_epi64(overZero, 1));
-  GroupMasks masks;
-  masks.feeds = Reversed(feeds);
-  masks.kept = Reversed(_mm512_andnot_si512(_mm512_andnot_si512(feeds, dropped),
-                                            Lanes(kGroupChars)));
-  masks.feedBefore = _mm512_test_epi64_mask(overZero, Lanes(uint64_t{1} << 59));
-  return masks;
+  _mm512_store_si512(pass->feeds, Reversed(feeds));
+  _mm512_store_si512(
+      pass->kept,
+      Reversed(_mm512_andnot_si512(_mm512_andnot_si512(feeds, dropped),
+                                   Lanes(kGroupChars))));
+  pass->feedBefore =
+      _mm512_test_epi64_mask(overZero, Lanes(uint64_t{1} << 59));
 }
-
-// Lane g of v.
-VORMIX_AVX512_TARGET inline uint64_t LaneOf(__m512i v, int g) {
-  return static_cast<uint64_t>(_mm_cvtsi128_si64(_mm512_castsi512_si128(
-      _mm512_permutexvar_epi64(_mm512_set1_epi64(g), v))));
-}
-
-// The groups of one pass, read and reckoned, to be written.
-struct GroupPass {
-  int groups;
-  bool lineEnds;     // whether a word of them ends a line
-  GroupMasks masks;  // when lineEnds
-  __m512i chars[kGroupsPerPass];
-};
 
 // Reads the groups of a pass from word w, before word end, after the group
-// whose 00s are zerosBefore, which it sets to the pass's last; returns the
+// whose 00s are *zerosBefore, which it sets to the pass's last; returns the
 // word after them.
 VORMIX_AVX512_TARGET inline int32_t ReadPass(const uint8_t* bytes, int32_t w,
                                              int32_t end, __m512i bytesOfCodes,
                                              uint64_t* zerosBefore,
                                              GroupPass* pass) {
   pass->groups = std::min(kGroupsPerPass, (end - w) / 6);
-  uint64_t lineEnds = 0;  // bit 10j + 8 where word j of a group ends one
-  __m512i zerosOfGroups = _mm512_setzero_si512();
-  uint64_t zeros = 0;
-  for (int g = 0; g < pass->groups; ++g) {
-    const __m512i codes = SixWordCodes(bytes + 15 * (w + 6 * g) / 2);
-    zeros = _mm512_testn_epi8_mask(codes, codes) & kGroupChars;
-    zerosOfGroups =
-        _mm512_mask_set1_epi64(zerosOfGroups, static_cast<__mmask8>(1u << g),
-                               static_cast<int64_t>(zeros));
-    lineEnds |= zeros & zeros >> 1 & kCharEights;
-    pass->chars[g] = Permute(codes, bytesOfCodes);
+  // Each group's 00s go from a mask register to a lane of one vector
+  // through general registers: stored and loaded as a vector, they would
+  // wait for the stores to reach the cache.
+  uint64_t zeros[kGroupsPerPass];
+  uint64_t last = 0;
+  const uint8_t* group = bytes + 15 * w / 2;
+#pragma GCC unroll 8
+  for (int g = 0; g < kGroupsPerPass; ++g, group += 45) {
+    zeros[g] = 0;
+    if (g < pass->groups) {
+      const __m512i codes = SixWordCodes(group);
+      zeros[g] = _mm512_testn_epi8_mask(codes, codes) & kGroupChars;
+      pass->chars[g] = Permute(codes, bytesOfCodes);
+      last = zeros[g];
+    }
   }
-  pass->lineEnds = lineEnds != 0;
+  const __m512i zerosOfGroups =
+      _mm512_set_epi64(static_cast<int64_t>(zeros[7]), static_cast<int64_t>(zeros[6]),
+                       static_cast<int64_t>(zeros[5]), static_cast<int64_t>(zeros[4]),
+                       static_cast<int64_t>(zeros[3]), static_cast<int64_t>(zeros[2]),
+                       static_cast<int64_t>(zeros[1]), static_cast<int64_t>(zeros[0]));
+  pass->lineEnds =
+      _mm512_test_epi64_mask(
+          _mm512_and_si512(zerosOfGroups, _mm512_srli_epi64(zerosOfGroups, 1)),
+          Lanes(kCharEights)) != 0;
   if (pass->lineEnds) {
-    pass->masks = ReckonMasks(zerosOfGroups, Lanes(*zerosBefore));
+    ReckonMasks(zerosOfGroups, Lanes(*zerosBefore), pass);
   }
-  *zerosBefore = zeros;
+  *zerosBefore = last;
   return w + 6 * pass->groups;
 }
 
@@ -578,11 +583,10 @@ VORMIX_AVX512_TARGET inline char* WritePass(const GroupPass& pass, char* out) {
   }
   const __m512i lineFeeds = _mm512_set1_epi8('\n');
   for (int g = 0; g < pass.groups; ++g) {
-    if ((pass.masks.feedBefore >> g & 1) != 0) out[-1] = '\n';
-    const uint64_t kept = LaneOf(pass.masks.kept, g);
+    if ((pass.feedBefore >> g & 1) != 0) out[-1] = '\n';
+    const uint64_t kept = pass.kept[g];
     const __m512i line = _mm512_maskz_compress_epi8(
-        kept, _mm512_mask_blend_epi8(LaneOf(pass.masks.feeds, g), pass.chars[g],
-                                     lineFeeds));
+        kept, _mm512_mask_blend_epi8(pass.feeds[g], pass.chars[g], lineFeeds));
     _mm512_storeu_si512(out, line);
     out += __builtin_popcountll(kept);
   }
