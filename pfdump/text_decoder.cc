@@ -482,15 +482,15 @@ VORMIX_AVX512_TARGET inline __m512i BottomRuns(__m512i bits, uint64_t fields) {
 
 // The groups of one pass, read and reckoned, to be written.
 struct GroupPass {
-  int groups;
-  bool lineEnds;  // whether a word of them ends a line
+  __m512i chars[kGroupsPerPass];
   // When lineEnds, lane g group g's: the characters kept, and those the
   // line feeds take.
   alignas(64) uint64_t kept[kGroupsPerPass];
   alignas(64) uint64_t feeds[kGroupsPerPass];
   // Bit g where group g's first line feed goes over the 00 before it.
   unsigned feedBefore;
-  __m512i chars[kGroupsPerPass];
+  int groups;
+  bool lineEnds;  // whether a word of them ends a line
 };
 
 // Reckons what the groups of pass keep and write, from their 00
@@ -521,13 +521,11 @@ VORMIX_AVX512_TARGET inline void ReckonMasks(__m512i zeros, __m512i previous,
                        _mm512_srli_epi64(zerosAndBefore, 1)));
   const __m512i feeds = _mm512_or_si512(_mm512_andnot_si512(overZero, firsts),
                                         _mm512_slli_epi64(overZero, 1));
+  const __m512i kept = _mm512_andnot_si512(_mm512_andnot_si512(feeds, dropped),
+                                           Lanes(kGroupChars));
   _mm512_store_si512(pass->feeds, Reversed(feeds));
-  _mm512_store_si512(
-      pass->kept,
-      Reversed(_mm512_andnot_si512(_mm512_andnot_si512(feeds, dropped),
-                                   Lanes(kGroupChars))));
-  pass->feedBefore =
-      _mm512_test_epi64_mask(overZero, Lanes(uint64_t{1} << 59));
+  _mm512_store_si512(pass->kept, Reversed(kept));
+  pass->feedBefore = _mm512_test_epi64_mask(overZero, Lanes(uint64_t{1} << 59));
 }
 
 // Reads the groups of a pass from word w, before word end, after the group
@@ -554,11 +552,11 @@ VORMIX_AVX512_TARGET inline int32_t ReadPass(const uint8_t* bytes, int32_t w,
       last = zeros[g];
     }
   }
-  const __m512i zerosOfGroups =
-      _mm512_set_epi64(static_cast<int64_t>(zeros[7]), static_cast<int64_t>(zeros[6]),
-                       static_cast<int64_t>(zeros[5]), static_cast<int64_t>(zeros[4]),
-                       static_cast<int64_t>(zeros[3]), static_cast<int64_t>(zeros[2]),
-                       static_cast<int64_t>(zeros[1]), static_cast<int64_t>(zeros[0]));
+  const __m512i zerosOfGroups = _mm512_set_epi64(
+      static_cast<int64_t>(zeros[7]), static_cast<int64_t>(zeros[6]),
+      static_cast<int64_t>(zeros[5]), static_cast<int64_t>(zeros[4]),
+      static_cast<int64_t>(zeros[3]), static_cast<int64_t>(zeros[2]),
+      static_cast<int64_t>(zeros[1]), static_cast<int64_t>(zeros[0]));
   pass->lineEnds =
       _mm512_test_epi64_mask(
           _mm512_and_si512(zerosOfGroups, _mm512_srli_epi64(zerosOfGroups, 1)),
