@@ -658,16 +658,16 @@ class TextDecoder::SixBitWords {
 
   // The text of words first to first + count - 1 of record; at most
   // kMaxSixBitBytes a word, and up to kSlack bytes stored past its end. The
-  // AVX2 path, when it runs, takes display and display63 six words at a time;
-  // DecodeWord every word it leaves, and every word without it. 6/12 goes
-  // through DecodeWordPairs.
+  // vector path, AVX-512 or AVX2 when one runs, takes display and display63
+  // six words at a time; DecodeWord every word it leaves, and every word
+  // without it. 6/12 goes through DecodeWordPairs.
   char* operator()(const RecordWords& record, int32_t first, int32_t count,
                    char* text) {
     if constexpr (kPairs) return DecodeWordPairs(record, first, count, text);
     const int32_t end = first + count;
     for (int32_t w = first; w < end; ++w) {
 #if VORMIX_SSSE3_PATHS
-      if (!kPairs && Avx2PathsOn()) {
+      if (Avx2PathsOn()) {
         w = (Avx512PathsOn() ? WriteSixBitTextAvx512 : WriteSixBitTextAvx2)(
             record, w, end, table_, &text, &line_.pendingZeros, &line_.open);
         if (w == end) break;
