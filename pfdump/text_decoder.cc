@@ -385,14 +385,8 @@ __attribute__((target("avx2"))) int32_t WriteSixBitTextAvx2(
 // kept are compressed together. The masks are reckoned for eight groups
 // at once, a 64-bit lane each, so that no long chain of scalar steps
 // stands between a group's load and its store.
-//
-// GCC 12 warns that the unmasked AVX-512 operations' undefined source may
-// be, or is, used uninitialized: it is not used.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#endif
+
+VORMIX_AVX512_WARNINGS_OFF
 
 // Bit i of a group's mask is its character i: character k of word j is
 // bit 10j + k.
@@ -629,9 +623,7 @@ VORMIX_AVX512_TARGET int32_t WriteSixBitTextAvx512(
   return w;
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+VORMIX_AVX512_WARNINGS_ON
 
 #else
 constexpr int32_t kSixBitSlack = 0;

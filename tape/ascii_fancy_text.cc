@@ -185,10 +185,7 @@ __attribute__((target("ssse3"))) char* WriteAsciiFancyPairs(
   return text;
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
+VORMIX_AVX512_WARNINGS_OFF
 
 // The characters of six words in the 64-bit lanes of SixWordsAvx512: lane
 // q holds characters 4q to 4q + 3, character 4q + k in its bytes k, and
@@ -240,9 +237,7 @@ VORMIX_AVX512_TARGET char* WriteAsciiFancySixes(const RecordWords& record,
   return text;
 }
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+VORMIX_AVX512_WARNINGS_ON
 
 #endif  // VORMIX_SSSE3_PATHS
 

@@ -22,12 +22,20 @@
              "popcnt")))
 
 // GCC 12 warns that the unmasked AVX-512 operations' undefined source may
-// be used uninitialized: it is not used. Each file of AVX-512 paths turns
-// the warning off around them in the same way.
+// be, or is, used uninitialized: it is not used. Each file's AVX-512 paths
+// stand between these two, which turn the warnings off and back on.
 #if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#define VORMIX_AVX512_WARNINGS_OFF                                \
+  _Pragma("GCC diagnostic push")                                  \
+      _Pragma("GCC diagnostic ignored \"-Wmaybe-uninitialized\"") \
+          _Pragma("GCC diagnostic ignored \"-Wuninitialized\"")
+#define VORMIX_AVX512_WARNINGS_ON _Pragma("GCC diagnostic pop")
+#else
+#define VORMIX_AVX512_WARNINGS_OFF
+#define VORMIX_AVX512_WARNINGS_ON
 #endif
+
+VORMIX_AVX512_WARNINGS_OFF
 
 namespace vormix {
 
@@ -52,9 +60,7 @@ VORMIX_AVX512_TARGET inline __m512i SixWordsAvx512(const uint8_t* bytes) {
 
 }  // namespace vormix
 
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+VORMIX_AVX512_WARNINGS_ON
 
 #endif  // VORMIX_SSSE3_PATHS
 #endif  // VORMIX_TAPE_SIX_WORDS_AVX512_H_
