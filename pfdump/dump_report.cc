@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/label_date.h"
 #include "pfdump/dump_tape.h"
-#include "pfdump/label_date.h"
 
 namespace vormix {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "pfdump/label_date.h"
+#include "base/label_date.h"
 #include "pfdump/name_mask.h"
 #include "platform/interrupt.h"
 #include "tape/display_code.h"

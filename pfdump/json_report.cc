@@ -1,8 +1,8 @@
 #include "pfdump/json_report.h"
 
 #include "base/json_line.h"
+#include "base/label_date.h"
 #include "nlohmann/json.hpp"
-#include "pfdump/label_date.h"
 #include "tape/container.h"
 
 namespace vormix {

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "base/label_date.h"
 #include "pfdump/chain_walk.h"
 #include "pfdump/disk_names.h"
-#include "pfdump/label_date.h"
 #include "pfdump/text_decoder.h"
 
 namespace vormix {

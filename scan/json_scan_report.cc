@@ -1,4 +1,4 @@
-#include "app/json_scan_report.h"
+#include "scan/json_scan_report.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Dates on a dump tape: five characters YYDDD, a two-digit year (00 to 59
 // are 2000 to 2059, 60 to 99 are 1960 to 1999) and the day of the year.
-#ifndef VORMIX_PFDUMP_LABEL_DATE_H_
-#define VORMIX_PFDUMP_LABEL_DATE_H_
+#ifndef VORMIX_BASE_LABEL_DATE_H_
+#define VORMIX_BASE_LABEL_DATE_H_
 
 #include <cstdint>
 #include <ctime>
@@ -31,4 +31,4 @@ bool GetLabelDateMidnight(const char* chars, time_t* when);
 
 }  // namespace vormix
 
-#endif  // VORMIX_PFDUMP_LABEL_DATE_H_
+#endif  // VORMIX_BASE_LABEL_DATE_H_

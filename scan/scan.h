@@ -1,8 +1,8 @@
 // scan: the structure of a tape image, read from its framing alone.
-#ifndef VORMIX_APP_SCAN_H_
-#define VORMIX_APP_SCAN_H_
+#ifndef VORMIX_SCAN_SCAN_H_
+#define VORMIX_SCAN_SCAN_H_
 
-#include "app/scan_report.h"
+#include "scan/scan_report.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
@@ -19,4 +19,4 @@ void ScanTape(TapeImage& tape, ScanReport& report);
 
 }  // namespace vormix
 
-#endif  // VORMIX_APP_SCAN_H_
+#endif  // VORMIX_SCAN_SCAN_H_

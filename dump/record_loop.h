@@ -1,8 +1,8 @@
 // The record loop of the two dumps: reads the records one by one, numbers
 // them from 1, reports tape marks, passes over the first nrecs_to_skip and
 // hands each later record with data to the dump.
-#ifndef VORMIX_APP_RECORD_LOOP_H_
-#define VORMIX_APP_RECORD_LOOP_H_
+#ifndef VORMIX_DUMP_RECORD_LOOP_H_
+#define VORMIX_DUMP_RECORD_LOOP_H_
 
 #include <cstdint>
 
@@ -24,4 +24,4 @@ void RunRecordLoop(TapeImage& tape, int32_t nrecs_to_skip,
 
 }  // namespace vormix
 
-#endif  // VORMIX_APP_RECORD_LOOP_H_
+#endif  // VORMIX_DUMP_RECORD_LOOP_H_

@@ -1,4 +1,4 @@
-#include "app/record_loop.h"
+#include "dump/record_loop.h"
 
 namespace vormix {
 

@@ -1,4 +1,4 @@
-#include "pfdump/label_date.h"
+#include "base/label_date.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/ansi_label.h"
+#include "scan/ansi_label.h"
 
 #include <string>
 

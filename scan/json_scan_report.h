@@ -16,13 +16,13 @@
 // and last End's: {"type":"end", "container", "bytes", "records",
 // "tape_marks", "damaged", "marked_bad", "padded", "unpadded", ...}
 // (base/json_line.h), the container the one read.
-#ifndef VORMIX_APP_JSON_SCAN_REPORT_H_
-#define VORMIX_APP_JSON_SCAN_REPORT_H_
+#ifndef VORMIX_SCAN_JSON_SCAN_REPORT_H_
+#define VORMIX_SCAN_JSON_SCAN_REPORT_H_
 
-#include "app/scan_report.h"
 #include "base/json_line.h"
 #include "base/output.h"
 #include "nlohmann/json.hpp"
+#include "scan/scan_report.h"
 
 namespace vormix {
 
@@ -60,4 +60,4 @@ class JsonScanReport : public ScanReport {
 
 }  // namespace vormix
 
-#endif  // VORMIX_APP_JSON_SCAN_REPORT_H_
+#endif  // VORMIX_SCAN_JSON_SCAN_REPORT_H_

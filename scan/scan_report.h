@@ -3,13 +3,13 @@
 // JSON Lines, one object for each line (json_scan_report.h). The reader's
 // own events (the entries it passes over, damage, skips) come through
 // TapeEvents.
-#ifndef VORMIX_APP_SCAN_REPORT_H_
-#define VORMIX_APP_SCAN_REPORT_H_
+#ifndef VORMIX_SCAN_SCAN_REPORT_H_
+#define VORMIX_SCAN_SCAN_REPORT_H_
 
 #include <cstdint>
 
-#include "app/ansi_label.h"
 #include "base/output.h"
+#include "scan/ansi_label.h"
 #include "tape/tape_events.h"
 
 namespace vormix {
@@ -84,4 +84,4 @@ class ScanLines : public ScanReport {
 
 }  // namespace vormix
 
-#endif  // VORMIX_APP_SCAN_REPORT_H_
+#endif  // VORMIX_SCAN_SCAN_REPORT_H_

@@ -8,8 +8,8 @@
 // the sequence number at 31 to 34, the creation date at 41 to 46 (a
 // century character, blank for 19YY and 0 for 20YY, then YYDDD) and the
 // block count at 54 to 59.
-#ifndef VORMIX_APP_ANSI_LABEL_H_
-#define VORMIX_APP_ANSI_LABEL_H_
+#ifndef VORMIX_SCAN_ANSI_LABEL_H_
+#define VORMIX_SCAN_ANSI_LABEL_H_
 
 #include <cstdint>
 
@@ -61,4 +61,4 @@ bool AnsiLabelBlockCount(const uint8_t* label, int64_t* blocks);
 
 }  // namespace vormix
 
-#endif  // VORMIX_APP_ANSI_LABEL_H_
+#endif  // VORMIX_SCAN_ANSI_LABEL_H_

@@ -1,9 +1,9 @@
-#include "app/ansi_label.h"
+#include "scan/ansi_label.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "pfdump/label_date.h"
+#include "base/label_date.h"
 
 namespace vormix {
 namespace {

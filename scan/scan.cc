@@ -1,6 +1,6 @@
-#include "app/scan.h"
+#include "scan/scan.h"
 
-#include "app/ansi_label.h"
+#include "scan/ansi_label.h"
 
 namespace vormix {
 namespace {
