@@ -1,7 +1,5 @@
 #include "app/vormix.h"
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "app/command_line.h"
@@ -36,23 +34,20 @@ bool ReportsJson(const Settings& settings) {
   return settings.json && (kJsonActions & ActionBit(settings.action)) != 0;
 }
 
-// Where and why reading stopped before the end of the image, into text
-// (of size bytes): at damage that -r was not given to read past, or at an
-// end-of-medium marker, which nothing reads past. When the read stopped at
-// record 1, the text names a container that reads the first records: ";
-// try -f tpc". False when reading did not stop early.
+// Where and why reading stopped before the end of the image, into *text:
+// at damage that -r was not given to read past, or at an end-of-medium
+// marker, which nothing reads past. When the read stopped at record 1, the
+// text names a container that reads the first records: "; try -f tpc".
+// False when reading did not stop early.
 bool DescribeEarlyStop(const TapeImage& tape, const Settings& settings,
-                       char* text, size_t size) {
+                       std::string* text) {
   if (!tape.stopped_early()) return false;
-  tape.DescribeFailure(text, size);
+  *text = tape.DescribeFailure();
   const char* other =
       tape.records_delivered() == 0
           ? ContainerThatReadsTheStart(settings.tapfile, tape.options())
           : nullptr;
-  if (other != nullptr) {
-    const size_t used = std::strlen(text);
-    std::snprintf(text + used, size - used, "; try -f %s", other);
-  }
+  if (other != nullptr) *text += std::string("; try -f ") + other;
   return true;
 }
 
@@ -74,10 +69,11 @@ void UseAsTextStream(Output& output, int fd) {
 // first.
 void ReportEarlyStop(const TapeImage& tape, const Settings& settings,
                      Output& out, Output& errors) {
-  char text[320];
-  if (!DescribeEarlyStop(tape, settings, text, sizeof text)) return;
+  std::string text;
+  if (!DescribeEarlyStop(tape, settings, &text)) return;
   out.Flush();
-  errors.Printf("vormix: %s: reading stopped at %s\n", settings.tapfile, text);
+  errors.Printf("vormix: %s: reading stopped at %s\n", settings.tapfile,
+                text.c_str());
 }
 
 // The reader's options of the command line; with "-f auto", the container
@@ -151,8 +147,8 @@ int RunOnDumpTape(TapeImage& tape, const Settings& settings,
   }
   int status = result.incomplete_files > 0 ? kExitIncomplete : kExitActionRan;
   if (ReportsJson(settings)) {
-    char stop[320];
-    const bool stopped = DescribeEarlyStop(tape, settings, stop, sizeof stop);
+    std::string stop;
+    const bool stopped = DescribeEarlyStop(tape, settings, &stop);
     // pfcat's data are written out before its last object, which says
     // whether they could be.
     const int dataError =
@@ -160,7 +156,7 @@ int RunOnDumpTape(TapeImage& tape, const Settings& settings,
     if (dataError != 0) status = kExitIncomplete;
     // A run that an interrupt stopped ends with 128 + the signal.
     const int signal = InterruptSignal();
-    json.End(result, stopped ? stop : nullptr,
+    json.End(result, stopped ? stop.c_str() : nullptr,
              signal != 0 ? kExitSignalBase + signal : status, dataError);
   }
   return status;
@@ -207,10 +203,10 @@ int RunScan(TapeImage& tape, const Settings& settings, Output& out) {
   }
   JsonScanReport json(out);
   ScanTape(tape, json);
-  char stop[320];
-  const bool stopped = DescribeEarlyStop(tape, settings, stop, sizeof stop);
-  json.End(ContainerName(tape.options().container), stopped ? stop : nullptr,
-           kExitActionRan);
+  std::string stop;
+  const bool stopped = DescribeEarlyStop(tape, settings, &stop);
+  json.End(ContainerName(tape.options().container),
+           stopped ? stop.c_str() : nullptr, kExitActionRan);
   return kExitActionRan;
 }
 

@@ -1,7 +1,6 @@
 #include "tape/tape_image.h"
 
-#include <cstdio>
-
+#include "base/string_printf.h"
 #include "tape/aws_framing.h"
 #include "tape/decompressor.h"
 #include "tape/p7b_framing.h"
@@ -188,9 +187,7 @@ ReadResult TapeImage::Fail(const Entry& entry) {
 
 void TapeImage::ShowDamage() {
   if (events_ == nullptr) return;
-  char text[256];
-  DescribeFailure(text, sizeof text);
-  events_->Damaged(text);
+  events_->Damaged(DescribeFailure().c_str());
 }
 
 ReadResult TapeImage::SkipToGoodRecord(ReadResult result) {
@@ -251,30 +248,29 @@ void TapeImage::ReportSkip(int64_t start) {
                    static_cast<long long>(start));
 }
 
-void TapeImage::DescribeFailure(char* text, size_t size) const {
-  char reason[128];
-  if (failure_.stream_error) {
-    std::snprintf(reason, sizeof reason, "%s", source_->error());
-  } else if (failure_.end_of_medium) {
-    std::snprintf(reason, sizeof reason, "an end-of-medium marker");
-  } else {
-    framing_->DescribeDamage(failure_.entry, reason, sizeof reason);
-  }
-  char hints[72];
+std::string TapeImage::DescribeFailure() const {
+  std::string text = StringPrintf(
+      "byte %lld, record %lld: ", static_cast<long long>(failure_.offset),
+      static_cast<long long>(failure_.record));
+  text += FailureReason();
   const char* option = failure_.entry.try_option;
   if (IsOtherKindOfFile()) {
-    std::snprintf(hints, sizeof hints, ": this looks like %s, not a tape image",
-                  looks_like_);
-  } else {
-    std::snprintf(
-        hints, sizeof hints, "%s%s%s", option != nullptr ? "; try " : "",
-        option != nullptr ? option : "",
-        failure_.mid_image && !options_.recover ? "; -r reads on past damage"
-                                                : "");
+    text += StringPrintf(": this looks like %s, not a tape image", looks_like_);
+    return text;
   }
-  std::snprintf(text, size, "byte %lld, record %lld: %s%s",
-                static_cast<long long>(failure_.offset),
-                static_cast<long long>(failure_.record), reason, hints);
+  if (option != nullptr) text += StringPrintf("; try %s", option);
+  if (failure_.mid_image && !options_.recover) {
+    text += "; -r reads on past damage";
+  }
+  return text;
+}
+
+std::string TapeImage::FailureReason() const {
+  if (failure_.stream_error) return source_->error();
+  if (failure_.end_of_medium) return "an end-of-medium marker";
+  char reason[128];
+  framing_->DescribeDamage(failure_.entry, reason, sizeof reason);
+  return reason;
 }
 
 bool TapeImage::IsOtherKindOfFile() const {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "base/output.h"
 #include "tape/byte_source.h"
@@ -139,14 +140,14 @@ class TapeImage {
     return stopped_early_ && (!ReadsOnAfter(failure_.entry.result) ||
                               failure_.end_of_medium || failure_.stream_error);
   }
-  // Where and why the last read that failed stopped, in text of at most
-  // size bytes: "byte %lld, record %lld: " and the reason (for a damaged
+  // Where and why the last read that failed stopped: "byte %lld, record
+  // %lld: " and the reason (for a damaged
   // compressed stream, the decompressor's words), then "; try -p" when the
   // padded framing reads that entry, and "; -r reads on past damage" when
   // bytes follow it and recover is off. Damage in the first entry of an
   // image that looks like another kind of file says so instead of the two
   // hints: ": this looks like a zip archive, not a tape image".
-  void DescribeFailure(char* text, size_t size) const;
+  std::string DescribeFailure() const;
 
   // Passes over every byte not yet read, without reading records; gives
   // the length of the whole image in bytes.
@@ -182,6 +183,8 @@ class TapeImage {
   // True when the damage is in the first entry of an image that looks like
   // another kind of file.
   bool IsOtherKindOfFile() const;
+  // Why the last read that failed stopped, as DescribeFailure words it.
+  std::string FailureReason() const;
   void ShowDamage();
   ReadResult SkipToGoodRecord(ReadResult result);
   void ReportSkip(int64_t start);
