@@ -2,9 +2,11 @@
 // man page and the change logs carry.
 #include <algorithm>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/vocabulary.h"
 #include "gtest/gtest.h"
 #include "tests/captured_output.h"
 #include "tests/run_vormix.h"
@@ -81,6 +83,67 @@ std::string FirstLineThatBegins(const std::string& text,
     if (text.find('\n', at) == std::string::npos) break;
   }
   return "<none>";
+}
+
+// The options named in text: each word that begins with "-" or "--" after
+// the start of a line, a blank, "[" or "`".
+std::set<std::string> OptionsIn(const std::string& text) {
+  std::set<std::string> options;
+  const std::regex option("(^|[ \\[`])(--?[A-Za-z0-9]+)");
+  for (std::sregex_iterator it(text.begin(), text.end(), option), end;
+       it != end; ++it) {
+    options.insert((*it)[2]);
+  }
+  return options;
+}
+
+// The lines of text from the first that begins with from (included) to the
+// first after it that begins with to (left out).
+std::string Lines(const std::string& text, const std::string& from,
+                  const std::string& to) {
+  std::string lines;
+  bool in = false;
+  for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    const std::string line = text.substr(at, text.find('\n', at) - at);
+    if (in && line.compare(0, to.size(), to) == 0) break;
+    in = in || line.compare(0, from.size(), from) == 0;
+    if (in) lines += line + "\n";
+    if (text.find('\n', at) == std::string::npos) break;
+  }
+  return lines;
+}
+
+// The man page's text with its escaped minus signs as plain ones.
+std::string Unescaped(std::string text) {
+  for (size_t at = 0; (at = text.find("\\-", at)) != std::string::npos;) {
+    text.erase(at, 1);
+  }
+  return text;
+}
+
+// Every option of the command line's table, and no other, stands in the
+// usage lines and "More options" of --help, the man page's synopsis and
+// the README's option table.
+TEST(HelpTest, TheDocumentsNameEveryOption) {
+  std::set<std::string> table;
+  for (const OptionWord& option : kOptions) table.insert(option.name);
+  const std::string help = RunVormix({"--help"}).out;
+  const std::string readme = ReadFile(kSourceDir + "/README.md");
+  const std::string man = Unescaped(ReadFile(kSourceDir + "/man/vormix.1"));
+  struct Case {
+    const char* where;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"--help's usage lines", Lines(help, "Usage:", "where") +
+                                   Lines(help, "More options:", "Character")},
+      {"the man page's synopsis", Lines(man, ".SH SYNOPSIS", ".SH DESCR")},
+      {"the README's option table", Lines(readme, "| Option |", "Records")},
+      {"the README's synopsis", Lines(readme, "vormix -a action", "```")},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OptionsIn(c.text), table) << c.where << ":\n" << c.text;
+  }
 }
 
 // The version stands in the man page's title line, at the top of NEWS.md
