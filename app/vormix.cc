@@ -6,10 +6,10 @@
 #include "app/container_probe.h"
 #include "app/help_text.h"
 #include "app/warnings.h"
-#include "base/json_line.h"
 #include "dump/ascii_fancy_dump.h"
 #include "dump/raw_dump.h"
 #include "dump/record_loop.h"
+#include "json/json_line.h"
 #include "pfdump/json_report.h"
 #include "pfdump/list.h"
 #include "pfdump/restore.h"
@@ -303,8 +303,9 @@ int RunCommand(int argc, const char* const* argv, Output& out, Output& errors,
   if (settings.action == Action::kCatFiles) out.TranslateLineEnds(false);
   // pfcat's JSON report shares standard error with the warnings and the
   // reader's messages: each of them goes there as an object of its own.
-  errors.PrintfAsJson(ReportsJson(settings) &&
-                      settings.action == Action::kCatFiles);
+  if (ReportsJson(settings) && settings.action == Action::kCatFiles) {
+    errors.WriteMessagesAs(WriteJsonMessage);
+  }
   Output& messages = settings.action == Action::kCatFiles ? errors : out;
   WarnAboutCommandLine(settings, errors);
   errors.Flush();

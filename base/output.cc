@@ -3,83 +3,12 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <memory>
 #include <string>
 
-#include "base/json_line.h"
-#include "nlohmann/json.hpp"
 #include "platform/written_file.h"
 
 namespace vormix {
-namespace {
-
-constexpr size_t kCrLfSlack = 16;
-
-// Writes byte c as "cat -v" shows a control byte, or as itself, a line
-// feed after a carriage return when crlf is on; gives the number of bytes
-// written to shown, 1 to 4.
-size_t ShowByte(unsigned char c, bool crlf, char* shown) {
-  constexpr unsigned char kControlEnd = 0x20;
-  constexpr unsigned char kDelete = 0x7f;
-  constexpr unsigned char kHighControl = 0x80;  // 80-9F: M-^@ to M-^_
-  if (c >= kHighControl && c < kHighControl + kControlEnd) {
-    shown[0] = 'M';
-    shown[1] = '-';
-    shown[2] = '^';
-    shown[3] = static_cast<char>(c - kHighControl + '@');
-    return 4;
-  }
-  if (c == kDelete || (c < kControlEnd && c != '\n' && c != '\t')) {
-    shown[0] = '^';
-    shown[1] = c == kDelete ? '?' : static_cast<char>(c + '@');
-    return 2;
-  }
-  if (c == '\n' && crlf) {
-    shown[0] = '\r';
-    shown[1] = '\n';
-    return 2;
-  }
-  shown[0] = static_cast<char>(c);
-  return 1;
-}
-
-// Copies the bytes of [from, end) to to with a carriage return before each
-// line feed; gives the end of what it wrote. It may write up to
-// kCrLfSlack bytes past that end. A search for each line feed (memchr) and
-// a copy of each line (memcpy) would do, but the C library of Windows
-// takes them a byte at a time, which made CR LF cost twice the dump
-// itself; SSE2, which every x86-64 processor has, takes 16 bytes at once.
-char* CopyWithCrLf(const char* from, const char* end, char* to) {
-#if defined(__SSE2__)
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  while (end - from >= 16) {
-    const __m128i bytes =
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
-    if (hits == 0) {
-      from += 16;
-      to += 16;
-      continue;
-    }
-    // The bytes before the first line feed stay; CR LF follows them.
-    const int before = __builtin_ctz(static_cast<unsigned>(hits));
-    to += before;
-    *to++ = '\r';
-    *to++ = '\n';
-    from += before + 1;
-  }
-#endif
-  for (; from < end; ++from) {
-    if (*from == '\n') *to++ = '\r';
-    *to++ = *from;
-  }
-  return to;
-}
-
-}  // namespace
 
 Output::Output(int fd) : fd_(fd), buffer_(kCapacity) {}
 
@@ -106,21 +35,14 @@ void Output::Printf(const char* format, ...) {
   va_end(again);
   if (n < 0) return;
   const size_t length = static_cast<size_t>(n);
-  if (printf_as_json_) {
-    WriteMessageAsJson(std::string(text, length));
+  if (message_form_ != nullptr) {
+    // The text may lie in the room reserved, where the form's writes go.
+    message_form_(std::string(text, length), *this);
   } else if (text == room) {
     Commit(length);
   } else {
     Write(text, length);
   }
-}
-
-void Output::WriteMessageAsJson(std::string text) {
-  if (!text.empty() && text.back() == '\n') text.pop_back();
-  Json message;
-  message["type"] = "message";
-  message["text"] = JsonBytes(text);
-  WriteJsonLine(message, *this);
 }
 
 int Output::Flush() {
@@ -158,50 +80,16 @@ void Output::WriteSlow(const void* data, size_t n) {
   }
 }
 
-void Output::TranslateLineEnds(bool on) {
-  translate_line_ends_ = on;
-  if (on && translated_.get() == nullptr) {
-    translated_ = PageArray<char>(2 * kCapacity + kCrLfSlack);
-  }
-}
-
 void Output::WriteOut(const char* data, size_t n) {
-  if (show_control_bytes_) {
-    WriteShown(data, n);
-  } else if (translate_line_ends_) {
-    WriteTranslated(data, n);
-  } else {
+  if (!presentation_.ChangesBytes()) {
     WriteAll(data, n);
+    return;
   }
-}
-
-void Output::WriteShown(const char* data, size_t n) {
-  constexpr size_t kPiece = 4096;
-  char shown[4 * kPiece];  // a byte is shown as 4 bytes at most
   while (n > 0 && error_ == 0) {
-    const size_t take = n < kPiece ? n : kPiece;
-    size_t used = 0;
-    for (size_t i = 0; i < take; ++i) {
-      used += ShowByte(static_cast<unsigned char>(data[i]),
-                       translate_line_ends_, shown + used);
-    }
-    WriteAll(shown, used);
-    data += take;
-    n -= take;
-  }
-}
-
-// Up to kCapacity bytes at a time are copied into translated_, which holds
-// twice as many and the slack of CopyWithCrLf.
-void Output::WriteTranslated(const char* data, size_t n) {
-  while (n > 0 && error_ == 0) {
-    const size_t take = n < kCapacity ? n : kCapacity;
-    const char* const written =
-        CopyWithCrLf(data, data + take, translated_.get());
-    WriteAll(translated_.get(),
-             static_cast<size_t>(written - translated_.get()));
-    data += take;
-    n -= take;
+    const TextPresentation::Piece piece = presentation_.Present(data, n);
+    WriteAll(piece.bytes, piece.size);
+    data += piece.taken;
+    n -= piece.taken;
   }
 }
 

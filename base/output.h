@@ -6,6 +6,12 @@
 // remembered as an error number; from then on every byte given is dropped,
 // so a caller can write on and look at error() once, when it is done.
 //
+// Two thin layers change what goes out, and only when asked: the bytes'
+// presentation as the buffer is written out (base/text_presentation.h:
+// control bytes shown as "cat -v" shows them, CR LF line ends), and the
+// form of each Printf's message (a MessageForm, such as the JSON object of
+// json/json_line.h).
+//
 // An Output never owns its descriptor: standard output and standard error
 // stay open for whatever comes after, and the owner of any other closes it,
 // once the Output has gone or after its last Flush.
@@ -15,10 +21,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <string>
+#include <string_view>
 
 #include "base/page_buffer.h"
+#include "base/text_presentation.h"
 
 namespace vormix {
 
@@ -65,11 +71,14 @@ class Output {
   // printf-style formatting of one message.
   void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  // When on, each Printf goes out as one line of JSON Lines in place of its
-  // text: {"type":"message","text":TEXT}, TEXT without its line feed. For
-  // the messages that share a stream with a JSON report, whose own lines
-  // are given with Write. Off by default.
-  void PrintfAsJson(bool on) { printf_as_json_ = on; }
+  // Writes the text of one Printf (its line feed included) on out in a form
+  // of its own, with Write and Put.
+  using MessageForm = void (*)(std::string_view text, Output& out);
+
+  // When form is not null, each Printf's text goes to form in place of
+  // out: for the messages that share a stream with a JSON report, whose
+  // own lines are given with Write. Null by default: the text as it is.
+  void WriteMessagesAs(MessageForm form) { message_form_ = form; }
 
   // Writes out what is buffered. Returns the error number of the first
   // failed write so far, 0 when every write has succeeded.
@@ -81,18 +90,10 @@ class Output {
   // after an error or not.
   int64_t bytes_given() const { return given_ + static_cast<int64_t>(used_); }
 
-  // When on, every control byte (00-1F hex but line feed and tab, 7F and
-  // 80-9F) goes out in the notation of "cat -v": ^@ to ^_, ^?, M-^@ to
-  // M-^_. For a terminal, which bytes from a tape must not drive; off by
-  // default, so that every byte goes out unchanged. The bytes are changed
-  // only as the buffer is written out: the writes above stay as fast.
-  void ShowControlBytes(bool on) { show_control_bytes_ = on; }
-
-  // When on, every line feed goes out as carriage return and line feed, as
-  // a text stream on Windows takes it; a carriage return alone is left as
-  // it is. Off by default. Like ShowControlBytes, it changes the bytes only
-  // as the buffer is written out.
-  void TranslateLineEnds(bool on);
+  // The presentations of TextPresentation, which are off by default: every
+  // byte goes out unchanged.
+  void ShowControlBytes(bool on) { presentation_.ShowControlBytes(on); }
+  void TranslateLineEnds(bool on) { presentation_.TranslateLineEnds(on); }
 
   // When on, what is buffered is written out as soon as it holds a whole
   // line: for a terminal and for standard error, where no line may wait
@@ -104,24 +105,18 @@ class Output {
   void Drain();
   // Drains the buffer when its last n bytes hold a line feed.
   void DrainLines(size_t n);
-  void WriteMessageAsJson(std::string text);
   void WriteSlow(const void* data, size_t n);
   void WriteOut(const char* data, size_t n);
-  void WriteShown(const char* data, size_t n);
-  void WriteTranslated(const char* data, size_t n);
   void WriteAll(const char* data, size_t n);
 
   const int fd_;
   int error_ = 0;
-  bool show_control_bytes_ = false;
-  bool printf_as_json_ = false;
-  bool translate_line_ends_ = false;
   bool by_lines_ = false;
+  MessageForm message_form_ = nullptr;
   size_t used_ = 0;
   int64_t given_ = 0;  // bytes given before those in the buffer
   PageArray<char> buffer_;
-  PageArray<char>
-      translated_;  // 2 * kCapacity bytes and more, once translating
+  TextPresentation presentation_;
 };
 
 }  // namespace vormix

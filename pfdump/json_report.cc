@@ -1,7 +1,7 @@
 #include "pfdump/json_report.h"
 
-#include "base/json_line.h"
 #include "base/label_date.h"
+#include "json/json_line.h"
 #include "nlohmann/json.hpp"
 #include "tape/container.h"
 

@@ -10,7 +10,7 @@
 // "written", "error" (the reason it was not, or null) and "refused" (the
 // errors of the names that a duplicate tried in vain before its
 // disk_name, in order; mostly empty); then End's
-// object, {"type":"end", "files", "incomplete", ...} (base/json_line.h).
+// object, {"type":"end", "files", "incomplete", ...} (json/json_line.h).
 #ifndef VORMIX_PFDUMP_JSON_REPORT_H_
 #define VORMIX_PFDUMP_JSON_REPORT_H_
 
@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "base/json_line.h"
 #include "base/output.h"
+#include "json/json_line.h"
 #include "nlohmann/json.hpp"
 #include "pfdump/dump_report.h"
 #include "pfdump/dump_tape.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "base/json_line.h"
+#include "json/json_line.h"
 #include "nlohmann/json.hpp"
 
 namespace vormix {

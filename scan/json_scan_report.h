@@ -15,12 +15,12 @@
 //   {"type":"parity", "record", "offset", "errors"}
 // and last End's: {"type":"end", "container", "bytes", "records",
 // "tape_marks", "damaged", "marked_bad", "padded", "unpadded", ...}
-// (base/json_line.h), the container the one read.
+// (json/json_line.h), the container the one read.
 #ifndef VORMIX_SCAN_JSON_SCAN_REPORT_H_
 #define VORMIX_SCAN_JSON_SCAN_REPORT_H_
 
-#include "base/json_line.h"
 #include "base/output.h"
+#include "json/json_line.h"
 #include "nlohmann/json.hpp"
 #include "scan/scan_report.h"
 

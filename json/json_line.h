@@ -24,6 +24,11 @@ Json JsonBytes(std::string_view text);
 // Writes object on out as one line, ended by a line feed.
 void WriteJsonLine(const Json& object, Output& out);
 
+// Writes the text of a message as one line {"type":"message","text":TEXT},
+// TEXT without its line feed: the MessageForm (base/output.h) of the
+// messages that share a stream with a JSON report.
+void WriteJsonMessage(std::string_view text, Output& out);
+
 // Writes the last line of a run: "type":"end", the members of fields (its
 // counts), "stopped_early", "stop" (stop: where and why reading stopped
 // before the end of the image, or null) and "status", the exit status.

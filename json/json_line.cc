@@ -1,4 +1,4 @@
-#include "base/json_line.h"
+#include "json/json_line.h"
 
 #include <string>
 
@@ -29,6 +29,14 @@ void WriteJsonLine(const Json& object, Output& out) {
   const std::string line = object.dump(kOneLine, ' ', kAsciiOnly);
   out.Write(line.data(), line.size());
   out.Put('\n');
+}
+
+void WriteJsonMessage(std::string_view text, Output& out) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  Json message;
+  message["type"] = "message";
+  message["text"] = JsonBytes(text);
+  WriteJsonLine(message, out);
 }
 
 void WriteJsonEnd(const Json& fields, const char* stop, int status,

@@ -1,4 +1,4 @@
-#include "base/json_line.h"
+#include "json/json_line.h"
 
 #include <string>
 
@@ -73,6 +73,24 @@ TEST(JsonLineTest, KeepsTheOrderOfMembers) {
   object["a"] = nullptr;
   WriteJsonLine(object, captured.out());
   EXPECT_EQ(captured.Text(), "{\"type\":\"end\",\"b\":1,\"a\":null}\n");
+}
+
+// Each Printf becomes one object of its own, without its line feed, its
+// bytes kept: a short message, formatted where the Output's buffer has
+// room, and one longer than that room.
+TEST(JsonLineTest, WritesEachPrintfAsAMessageObject) {
+  CapturedOutput captured;
+  Output& out = captured.out();
+  out.WriteMessagesAs(WriteJsonMessage);
+  const std::string path(3000, 'p');
+  out.Printf("vormix: %s: \x1b%d\n", "t.tap", 7);
+  out.Printf("Cannot open %s: error %d\n", path.c_str(), 2);
+  out.WriteMessagesAs(nullptr);
+  out.Printf("plain\n");
+  EXPECT_EQ(captured.Text(),
+            "{\"type\":\"message\",\"text\":\"vormix: t.tap: \\u001b7\"}\n"
+            "{\"type\":\"message\",\"text\":\"Cannot open " +
+                path + ": error 2\"}\nplain\n");
 }
 
 }  // namespace
