@@ -16,7 +16,7 @@ Request TakeFormat(const char* value, Settings& settings) {
   }
   if (!ContainerNamed(value, &settings.container)) return Request::kBadFormat;
   settings.auto_container = false;
-  if (settings.container == Container::kP7b) settings.seven_track = true;
+  if (RowOf(settings.container).seven_track) settings.seven_track = true;
   return Request::kRun;
 }
 

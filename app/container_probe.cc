@@ -28,6 +28,7 @@ ContainerReach ProbeContainer(const char* path, const ReadOptions& options,
   ReadOptions trial = options;
   trial.recover = false;
   tape.set_options(trial);
+  trial = tape.options();  // with the container's own 7-track frames
   for (;;) {
     const int64_t offset = tape.offset();
     const ReadResult result = tape.ReadRecord();
@@ -51,7 +52,6 @@ ContainerReach ProbeContainer(const char* path, const ReadOptions& options,
 ReadOptions WithContainer(const ReadOptions& options, Container container) {
   ReadOptions with = options;
   with.container = container;
-  if (container == Container::kP7b) with.seven_track = true;
   return with;
 }
 
@@ -59,7 +59,7 @@ Container FurthestReadingContainer(const char* path,
                                    const ReadOptions& options) {
   Container best = kContainers[0].container;
   int64_t furthest = -1;
-  for (const ContainerWord& word : kContainers) {
+  for (const ContainerRow& word : kContainers) {
     const ContainerReach reach =
         ProbeContainer(path, WithContainer(options, word.container), INT64_MAX);
     if (reach.offset > furthest) {
@@ -72,7 +72,7 @@ Container FurthestReadingContainer(const char* path,
 
 const char* ContainerThatReadsTheStart(const char* path,
                                        const ReadOptions& options) {
-  for (const ContainerWord& word : kContainers) {
+  for (const ContainerRow& word : kContainers) {
     if (word.container == options.container) continue;
     const ContainerReach reach = ProbeContainer(
         path, WithContainer(options, word.container), kFirstRecords);

@@ -26,7 +26,7 @@ struct ContainerReach {
 ContainerReach ProbeContainer(const char* path, const ReadOptions& options,
                               int64_t most);
 
-// options with container in place of its own; p7b also reads 7-track.
+// options with container in place of its own.
 ReadOptions WithContainer(const ReadOptions& options, Container container);
 
 // The container that reads the whole image furthest: the first of

@@ -70,6 +70,21 @@ std::string UsersOf(const OptionWord& option) {
   return users + ": ";
 }
 
+// " tap (the default), ... or p7b (7-track frames, one a byte; implies
+// -7); auto takes ...": each container's row, for the help of "-f".
+std::string ContainersHelp() {
+  std::string help;
+  const size_t count = sizeof kContainers / sizeof kContainers[0];
+  for (size_t i = 0; i < count; ++i) {
+    const ContainerRow& row = kContainers[i];
+    help += i == 0 ? " " : i + 1 < count ? ", " : " or ";
+    help.append(row.name).append(" (").append(row.help);
+    if (row.seven_track) help += "; implies -7";
+    help += ")";
+  }
+  return help + "; " + kAutoFormat + " " + kAutoFormatHelp;
+}
+
 }  // namespace
 
 void WriteUsage(Output& out) { out.Write(kUsage, sizeof kUsage - 1); }
@@ -85,7 +100,9 @@ void WriteHelp(Output& out) {
     if (option.help == nullptr) continue;
     std::string term = option.name;
     if (option.value != nullptr) term.append(" ").append(option.value);
-    WriteEntry(term, UsersOf(option) + option.help, 14, out);
+    std::string help = UsersOf(option) + option.help;
+    if (option.completes == ValueWords::kFormats) help += ContainersHelp();
+    WriteEntry(term, help, 14, out);
   }
   WriteHeading("Character sets of -t:\n", out);
   for (const CharsetWord& charset : kCharsets) {
@@ -95,7 +112,7 @@ void WriteHelp(Output& out) {
 
 std::string FormatChoices() {
   std::string choices;
-  for (const ContainerWord& container : kContainers) {
+  for (const ContainerRow& container : kContainers) {
     choices += container.name;
     choices += ", ";
   }

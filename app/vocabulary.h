@@ -82,14 +82,18 @@ enum class ValueWords {
   kFormats,      // the names of kContainers and kAutoFormat
 };
 
-// The "-f" word that has the container chosen by trying each.
+// The "-f" word that has the container chosen by trying each, and what
+// "--help" says of it after the containers' rows.
 inline constexpr char kAutoFormat[] = "auto";
+inline constexpr char kAutoFormatHelp[] =
+    "takes the one that reads the image furthest.";
 
 // One option. value names its value in "--help" (null: the option takes
 // none). used_by holds the actions that read it: given to another, it is
 // reported as not used. help is null for the options that the usage text
 // names; "--help" adds the others, each line prefixed with the actions
-// that use it when those are not all.
+// that use it when those are not all, and for "-f" followed by what each
+// container's row and kAutoFormatHelp say.
 struct OptionWord {
   const char* name;
   OptionId id;
@@ -127,10 +131,7 @@ inline constexpr OptionWord kOptions[] = {
      kFileActions | ActionBit(Action::kScan),
      "write the report as JSON Lines, one object a line (pfcat: on stderr)."},
     {"-f", OptionId::kFormat, "format", ValueWords::kFormats, kEveryAction,
-     "read the image in the container format: tap (the default), tap-be "
-     "(big-endian lengths), tpc (2-byte lengths, no trailer), aws (6-byte "
-     "chunk headers) or p7b (7-track frames, one a byte; implies -7); auto "
-     "takes the one that reads the image furthest."},
+     "read the image in the container format:"},
     {"-7", OptionId::kSevenTrack, nullptr, ValueWords::kNone, kEveryAction,
      "read each byte of a record as one 7-track frame: a six-bit character "
      "in its low six bits."},

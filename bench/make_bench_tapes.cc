@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     return Usage();
   }
   if (argc == 6 && std::string(argv[5]) != "7") return Usage();
-  const bool sevenTrack = argc == 6 || container == vormix::Container::kP7b;
+  const bool sevenTrack = argc == 6 || vormix::RowOf(container).seven_track;
   vormix::TapeWriter tape(container);
   if (sevenTrack) tape.SevenTrack();
   const std::string kind = argv[1];

@@ -28,11 +28,11 @@ std::vector<const char*> Extra(std::vector<const char*> more) {
 }
 
 // The container's framing, unpadded, with the capacity the target reads
-// with (p7b's frames are always 7-track).
+// with.
 std::unique_ptr<Framing> FramingOf(Container container) {
   ReadOptions options;
   options.container = container;
-  options.seven_track = kSevenTrack || container == Container::kP7b;
+  options.seven_track = kSevenTrack;
   return MakeFraming(options);
 }
 

@@ -75,13 +75,13 @@ class Model {
           continue;
         }
         if (wordClass != 0 && !(wordClass == 8 && length != 0)) {
-          return Fail(ReadResult::kRecordTooLong, 0, nullptr, 4);
+          return Fail(ReadResult::kBadFraming, 0, nullptr, 4);
         }
         n = length;
         bad = wordClass == 8;
       }
       if (n > uint32_t{kRecordCapacity}) {
-        return Fail(ReadResult::kRecordTooLong, 0, nullptr, 4);
+        return Fail(ReadResult::kBadFraming, 0, nullptr, 4);
       }
       if (n == 0) {
         pos_ += 4;

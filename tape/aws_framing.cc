@@ -32,18 +32,14 @@ Entry OfKind(EntryKind kind, uint64_t size, uint32_t word) {
   return EntryOfKind(kind, size, word, kHeaderSize);
 }
 
-Entry Damaged(ReadResult result, Damage damage, uint32_t word, uint64_t size) {
-  return DamagedEntry(result, damage, word, size, kHeaderSize);
+Entry Damaged(AwsFraming::Damage damage, uint32_t word, uint64_t size) {
+  return DamagedEntry(ReadResult::kBadFraming, damage, word, size, kHeaderSize);
 }
 
 // The end of the image inside a record, of which length data bytes are
 // there.
 Entry CutShort(size_t available, int32_t length) {
-  Entry entry =
-      Damaged(length == 0 ? ReadResult::kNoData : ReadResult::kNoTrailer,
-              Damage::kImageEnds, 0, available);
-  entry.length = length;
-  return entry;
+  return ImageEndsInside(0, available, kHeaderSize, length);
 }
 
 }  // namespace
@@ -66,8 +62,7 @@ Entry AwsFraming::Classify(const uint8_t* at, size_t available) const {
   if (available < kHeaderSize) return OfKind(EntryKind::kEnd, available, 0);
   const ChunkHeader header = HeaderAt(at);
   if (know_previous_ && header.previous != previous_) {
-    Entry entry = Damaged(ReadResult::kRecordTooLong, Damage::kPreviousLength,
-                          header.previous, kHeaderSize);
+    Entry entry = Damaged(kPreviousLength, header.previous, kHeaderSize);
     entry.trailer = previous_;
     return entry;
   }
@@ -79,8 +74,8 @@ Entry AwsFraming::Classify(const uint8_t* at, size_t available) const {
     return entry;
   }
   if ((header.flags & kAwsRecordStart) == 0) {
-    return Damaged(ReadResult::kRecordTooLong, Damage::kNotInRecord,
-                   header.flags, available < chunk ? available : chunk);
+    return Damaged(kNotInRecord, header.flags,
+                   available < chunk ? available : chunk);
   }
   return ClassifyRecord(at, available);
 }
@@ -98,19 +93,16 @@ Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available) const {
     const ChunkHeader header = HeaderAt(at + offset);
     if (chunks > 0) {
       if (header.flags & (kAwsRecordStart | kAwsTapeMark)) {
-        return Damaged(ReadResult::kRecordTooLong, Damage::kRecordUnfinished,
-                       header.flags, offset);
+        return Damaged(kRecordUnfinished, header.flags, offset);
       }
       if (header.previous != last) {
-        Entry entry = Damaged(ReadResult::kRecordTooLong,
-                              Damage::kPreviousLength, header.previous, offset);
+        Entry entry = Damaged(kPreviousLength, header.previous, offset);
         entry.trailer = last;
         return entry;
       }
     }
     if (total + header.length > capacity) {
-      return Damaged(ReadResult::kRecordTooLong, Damage::kTooLong,
-                     total + header.length, kHeaderSize);
+      return Damaged(kTooLong, total + header.length, kHeaderSize);
     }
     const uint8_t* data = at + offset + kHeaderSize;
     if (available < offset + kHeaderSize + header.length) {
@@ -139,29 +131,32 @@ Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available) const {
 Entry AwsFraming::RanOut(size_t available, uint32_t total, int32_t held) const {
   // Bytes in hand up to LargestEntry() mean the image goes on.
   if (available >= LargestEntry()) {
-    return Damaged(ReadResult::kRecordTooLong, Damage::kTooLong, total,
-                   kHeaderSize);
+    return Damaged(kTooLong, total, kHeaderSize);
   }
   return CutShort(available, held);
 }
 
 void AwsFraming::DescribeDamage(const Entry& entry, char* text,
                                 size_t size) const {
-  switch (entry.damage) {
-    case Damage::kPreviousLength:
+  if (!entry.read_on) {
+    std::snprintf(text, size, "the image ends inside a record");
+    return;
+  }
+  switch (static_cast<Damage>(entry.damage)) {
+    case kPreviousLength:
       std::snprintf(text, size,
                     "a chunk names %u bytes for the chunk before it, which "
                     "has %u",
                     entry.word, entry.trailer);
       break;
-    case Damage::kNotInRecord:
+    case kNotInRecord:
       std::snprintf(text, size, "a chunk with flags %02X starts no record",
                     entry.word);
       break;
-    case Damage::kRecordUnfinished:
+    case kRecordUnfinished:
       std::snprintf(text, size, "a record ends without its last chunk");
       break;
-    case Damage::kTooLong:
+    case kTooLong:
       if (entry.word > static_cast<uint32_t>(capacity_)) {
         std::snprintf(text, size,
                       "a record of %u bytes or more is longer than %d",
@@ -170,15 +165,17 @@ void AwsFraming::DescribeDamage(const Entry& entry, char* text,
         std::snprintf(text, size, "a record in more chunks than are followed");
       }
       break;
-    default:
-      std::snprintf(text, size, "the image ends inside a record");
-      break;
   }
 }
 
 void AwsFraming::Took(const Entry* entry) {
   know_previous_ = entry != nullptr;
   if (entry != nullptr) previous_ = entry->last_chunk;
+}
+
+std::unique_ptr<Framing> MakeAwsFraming(bool padded, int32_t capacity) {
+  (void)padded;
+  return std::make_unique<AwsFraming>(capacity);
 }
 
 }  // namespace vormix

@@ -22,6 +22,14 @@ namespace vormix {
 
 class AwsFraming : public Framing {
  public:
+  // Why an entry is damaged (Entry::damage).
+  enum Damage : uint8_t {
+    kPreviousLength = 1,  // a chunk names another length for the one before
+    kNotInRecord,         // a chunk that neither starts nor continues one
+    kRecordUnfinished,    // a record's chunks stop before its last one
+    kTooLong,  // a record longer than the capacity, or in too many chunks
+  };
+
   explicit AwsFraming(int32_t capacity);
 
   size_t LargestEntry() const override;
@@ -45,6 +53,10 @@ class AwsFraming : public Framing {
   bool know_previous_ = true;
   uint32_t previous_ = 0;
 };
+
+// The framing of "aws", with records of up to capacity bytes (padded is
+// not used).
+std::unique_ptr<Framing> MakeAwsFraming(bool padded, int32_t capacity);
 
 }  // namespace vormix
 

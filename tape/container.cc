@@ -4,17 +4,17 @@
 
 namespace vormix {
 
-const char* ContainerName(Container container) {
-  for (const ContainerWord& word : kContainers) {
-    if (word.container == container) return word.name;
+const ContainerRow& RowOf(Container container) {
+  for (const ContainerRow& row : kContainers) {
+    if (row.container == container) return row;
   }
-  return "tap";
+  return kContainers[0];
 }
 
 bool ContainerNamed(const char* name, Container* container) {
-  for (const ContainerWord& word : kContainers) {
-    if (std::strcmp(name, word.name) == 0) {
-      *container = word.container;
+  for (const ContainerRow& row : kContainers) {
+    if (std::strcmp(name, row.name) == 0) {
+      *container = row.container;
       return true;
     }
   }

@@ -1,4 +1,6 @@
-// The containers a tape image may come in, as "-f" names them.
+// The containers a tape image may come in, as "-f" names them: one row of
+// kContainers each, with the factory of its framing (in its own file,
+// tape/*_framing.h, which says how it lays its entries out).
 //
 // - tap: a 4-byte little-endian length, the data, the length again; 0 is a
 //   tape mark.
@@ -15,24 +17,52 @@
 #define VORMIX_TAPE_CONTAINER_H_
 
 #include <cstdint>
+#include <memory>
+
+#include "tape/aws_framing.h"
+#include "tape/framing.h"
+#include "tape/p7b_framing.h"
+#include "tape/tap_framing.h"
+#include "tape/tpc_framing.h"
 
 namespace vormix {
 
 enum class Container { kTap, kTapBigEndian, kTpc, kAws, kP7b };
 
-// Every container with its name, in the order "-f auto" tries them.
-struct ContainerWord {
-  const char* name;
+// One container.
+struct ContainerRow {
+  const char* name;  // as "-f" names it
   Container container;
-};
-inline constexpr ContainerWord kContainers[] = {
-    {"tap", Container::kTap}, {"tap-be", Container::kTapBigEndian},
-    {"tpc", Container::kTpc}, {"aws", Container::kAws},
-    {"p7b", Container::kP7b},
+  // Makes its framing: padded (-p, for the containers that have a padded
+  // layout), with records of up to capacity bytes.
+  std::unique_ptr<Framing> (*make_framing)(bool padded, int32_t capacity);
+  // It holds 7-track frames, one a byte with its parity bit: it is read as
+  // with -7, and the frames' parity is checked.
+  bool seven_track;
+  // What "--help" says of it after its name: "big-endian lengths".
+  const char* help;
 };
 
+// Every container, in the order "-f auto" and the hint try them; the first
+// is the default.
+inline constexpr ContainerRow kContainers[] = {
+    {"tap", Container::kTap, MakeTapFraming, false, "the default"},
+    {"tap-be", Container::kTapBigEndian, MakeTapBigEndianFraming, false,
+     "big-endian lengths"},
+    {"tpc", Container::kTpc, MakeTpcFraming, false,
+     "2-byte lengths, no trailer"},
+    {"aws", Container::kAws, MakeAwsFraming, false, "6-byte chunk headers"},
+    {"p7b", Container::kP7b, MakeP7bFraming, true,
+     "7-track frames, one a byte"},
+};
+
+// The row of container in kContainers.
+const ContainerRow& RowOf(Container container);
+
 // The container's name in kContainers.
-const char* ContainerName(Container container);
+inline const char* ContainerName(Container container) {
+  return RowOf(container).name;
+}
 
 // The container whose name is name, into *container; false when none is.
 bool ContainerNamed(const char* name, Container* container);

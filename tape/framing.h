@@ -11,12 +11,12 @@
 // its failures with the framing's DescribeDamage.
 //
 // To add a container: a class in a file of its own that implements the
-// three operations below (see TapFraming for an example), and a line where
-// TapeImage::set_options makes its framing. Classify must
+// three operations below (see TapFraming for an example), with the factory
+// that its row of kContainers (tape/container.h) names. Classify must
 // - look at no byte past at + available, and read nothing itself;
 // - give EntryKind::kEnd when fewer bytes are left than a header holds;
 // - give a record only when all of it (data, pad, trailer) lies within
-//   available, and damage kImageEnds when the image ends inside it;
+//   available, and ImageEndsInside when the image ends inside it;
 // - give the same answer for the same bytes, wherever it is called from,
 //   after the same Took.
 // available is at least LargestEntry() unless the image ends sooner, so a
@@ -43,7 +43,9 @@ enum class ReadResult : int {
   kNoData = 2,           // a header of n > 0, then no data byte
   kNoTrailer = 3,        // data, all or part, then a missing or short trailer
   kTrailerMismatch = 4,  // the trailer differs from the header
-  kRecordTooLong = 5,    // the header is above the capacity
+  kBadFraming = 5,       // a header or chunk that no record can have: a
+                         // length above the capacity, a word or flags the
+                         // container does not take
 };
 
 enum class EntryKind : uint8_t {
@@ -57,25 +59,11 @@ enum class EntryKind : uint8_t {
   kDamage,         // an entry that cannot be read
 };
 
-// Why an entry is damaged, for DescribeDamage.
-enum class Damage : uint8_t {
-  kNone,
-  kImageEnds,         // the image ends inside the entry
-  kMismatch,          // the trailer differs from the header
-  kTooLong,           // a record longer than the capacity
-  kMarkerWord,        // a marker or class word that this framing does not take
-  kNoSuchClass,       // a class word that is no entry
-  kPreviousLength,    // an AWS chunk names another length for the one before
-  kNotInRecord,       // an AWS chunk that neither starts nor continues one
-  kRecordUnfinished,  // an AWS record's chunks stop before its last one
-  kFrameOutsideRecord,  // a p7b frame before any record's first frame
-};
-
 struct Entry {
   EntryKind kind = EntryKind::kEnd;
   // The bytes the entry takes, from its first: for kDamage, those that a
-  // read passes over when it does not search past the damage (for damage
-  // kImageEnds, every byte left). A private record may take more than
+  // read passes over when it does not search past the damage (where the
+  // image ends inside it, every byte left). A private record may take more than
   // available; the reader passes over it.
   uint64_t size = 0;
   // kRecord and kDamage: where the data start, from the entry's first byte,
@@ -84,7 +72,7 @@ struct Entry {
   uint32_t data_offset = 0;
   int32_t length = 0;
   uint32_t word = 0;        // the header as the container holds it
-  uint32_t trailer = 0;     // kDamage kMismatch: the trailer found
+  uint32_t trailer = 0;     // kDamage: a trailer or length found
   uint32_t word_class = 0;  // kPrivateRecord: its class
   bool bad = false;         // kRecord: the drive marked it bad
   bool padded = false;      // kRecord: odd-length data with pad bytes after
@@ -94,9 +82,15 @@ struct Entry {
   const uint8_t* joined = nullptr;
   // AWS: the length of the entry's last chunk, which the next chunk names.
   uint32_t last_chunk = 0;
-  // kDamage: the read's result, and why.
+  // kDamage: the read's result.
   ReadResult result = ReadResult::kRecordRead;
-  Damage damage = Damage::kNone;
+  // kDamage: true when the damage lies in the entry's own bytes, so that a
+  // good record may follow it and the reader may read on after it (-r);
+  // false when the image ends inside the entry.
+  bool read_on = false;
+  // kDamage with read_on: why, as one of the framing's own reasons (its
+  // Damage), which only its DescribeDamage reads.
+  uint8_t damage = 0;
   // kDamage: the option under which the entry reads, for the stop line's
   // hint ("; try -p"), or null.
   const char* try_option = nullptr;
@@ -114,12 +108,24 @@ inline Entry EntryOfKind(EntryKind kind, uint64_t size, uint32_t word,
   return entry;
 }
 
-// A damaged entry: the read's result and why.
-inline Entry DamagedEntry(ReadResult result, Damage damage, uint32_t word,
+// An entry damaged in its own bytes, which the reader may read on after:
+// the read's result and why, one of the framing's reasons.
+inline Entry DamagedEntry(ReadResult result, uint8_t damage, uint32_t word,
                           uint64_t size, uint32_t dataOffset) {
   Entry entry = EntryOfKind(EntryKind::kDamage, size, word, dataOffset);
   entry.result = result;
+  entry.read_on = true;
   entry.damage = damage;
+  return entry;
+}
+
+// The end of the image inside an entry whose header is word, of which
+// size bytes are there, length of them data: kNoData when none is.
+inline Entry ImageEndsInside(uint32_t word, uint64_t size, uint32_t dataOffset,
+                             int32_t length) {
+  Entry entry = EntryOfKind(EntryKind::kDamage, size, word, dataOffset);
+  entry.result = length == 0 ? ReadResult::kNoData : ReadResult::kNoTrailer;
+  entry.length = length;
   return entry;
 }
 
@@ -134,7 +140,8 @@ class Framing {
   // What entry starts at at, of which available bytes are in hand.
   virtual Entry Classify(const uint8_t* at, size_t available) const = 0;
   // Why a damaged entry cannot be read, in text of at most size bytes:
-  // "the trailer differs from the header".
+  // "the trailer differs from the header"; for an entry that the image
+  // ends inside (read_on false), whichever reason it has.
   virtual void DescribeDamage(const Entry& entry, char* text,
                               size_t size) const = 0;
   // The reader has taken entry, which Classify gave, and reads on right

@@ -110,14 +110,14 @@ TEST(P7bFramingTest, FindsTheNextFirstFrameAtEveryPlace) {
       const size_t available = image.size() - offset;
       at[n] |= kP7bRecordStart;
       Entry entry = framing.Classify(at, available);
-      EXPECT_EQ(entry.damage, Damage::kFrameOutsideRecord);
+      EXPECT_EQ(entry.damage, P7bFraming::kFrameOutsideRecord);
       EXPECT_EQ(entry.size, std::min(n, kLimit));
       at[0] |= kP7bRecordStart;
       const bool tapeMark = n == 1 && (at[0] & 077) == kSevenTrackTapeMark;
       for (size_t end : {available, n}) {
         entry = framing.Classify(at, end);
         if (n >= kLimit) {
-          EXPECT_EQ(entry.damage, Damage::kTooLong);
+          EXPECT_EQ(entry.damage, P7bFraming::kTooLong);
         } else if (tapeMark) {
           EXPECT_EQ(entry.kind, EntryKind::kTapeMark);
         } else {
@@ -135,10 +135,10 @@ TEST(P7bFramingTest, FindsTheNextFirstFrameAtEveryPlace) {
 TEST(P7bFramingTest, DamageIsAFrameOutsideARecordOrARecordTooLong) {
   const P7bFraming framing(8);
   Entry entry = ClassifyAll(framing, {0x01, 0x02, 0x81});
-  EXPECT_EQ(entry.damage, Damage::kFrameOutsideRecord);
+  EXPECT_EQ(entry.damage, P7bFraming::kFrameOutsideRecord);
   EXPECT_EQ(entry.size, 2u);
   entry = ClassifyAll(framing, Bytes{0x81, 1, 2, 3, 4, 5, 6, 7, 8, 0x81});
-  EXPECT_EQ(entry.damage, Damage::kTooLong);
+  EXPECT_EQ(entry.damage, P7bFraming::kTooLong);
   entry = ClassifyAll(framing, Bytes{0x81, 1, 2, 3, 4, 5, 6, 7, 0x81});
   EXPECT_EQ(entry.kind, EntryKind::kRecord);
   EXPECT_EQ(entry.length, 8);
@@ -154,9 +154,9 @@ TEST(TpcFramingTest, PadsOddDataAndKnowsItsMarkers) {
   EXPECT_EQ(ClassifyAll(framing, {3, 0, 1, 2, 3}).size, 5u);
   EXPECT_EQ(ClassifyAll(framing, {0, 0}).kind, EntryKind::kTapeMark);
   EXPECT_EQ(ClassifyAll(framing, {0xFF, 0xFF}).kind, EntryKind::kEndOfMedium);
-  EXPECT_EQ(ClassifyAll(framing, {0x01, 0x10}).damage, Damage::kTooLong);
+  EXPECT_EQ(ClassifyAll(framing, {0x01, 0x10}).damage, TpcFraming::kTooLong);
   entry = ClassifyAll(framing, {4, 0, 1, 2});
-  EXPECT_EQ(entry.damage, Damage::kImageEnds);
+  EXPECT_FALSE(entry.read_on);  // the image ends inside it
   EXPECT_EQ(entry.length, 2);
   EXPECT_EQ(ClassifyAll(framing, {4}).kind, EntryKind::kEnd);
 }
@@ -183,7 +183,7 @@ TEST(AwsFramingTest, ChecksThePreviousLengthOnlyWhileItKnowsIt) {
       TapeWriter(Container::kAws).Record({1, 2}).Record({3}).bytes();
   const Bytes second(image.begin() + 8, image.end());
   Entry entry = ClassifyAll(framing, second);  // the previous chunk: none
-  EXPECT_EQ(entry.damage, Damage::kPreviousLength);
+  EXPECT_EQ(entry.damage, AwsFraming::kPreviousLength);
   EXPECT_EQ(entry.word, 2u);
   EXPECT_EQ(entry.trailer, 0u);
   const Entry first = ClassifyAll(framing, image);
@@ -199,26 +199,26 @@ TEST(AwsFramingTest, DamageOfTheChunks) {
   AwsFraming framing(8);
   // A chunk that starts no record.
   EXPECT_EQ(ClassifyAll(framing, {1, 0, 0, 0, 0x20, 0, 5}).damage,
-            Damage::kNotInRecord);
+            AwsFraming::kNotInRecord);
   // A record cut off by the start of the next.
   EXPECT_EQ(
       ClassifyAll(framing, {1, 0, 0, 0, 0x80, 0, 5, 1, 0, 1, 0, 0xA0, 0, 6})
           .damage,
-      Damage::kRecordUnfinished);
+      AwsFraming::kRecordUnfinished);
   // Longer than the capacity across its chunks.
   EXPECT_EQ(ClassifyAll(framing, {5, 0, 0, 0, 0x80, 0, 1, 2, 3, 4, 5,
                                   5, 0, 5, 0, 0x20, 0, 1, 2, 3, 4, 5})
                 .damage,
-            Damage::kTooLong);
+            AwsFraming::kTooLong);
   // More chunks than the reader keeps in hand: 70 empty ones.
   Bytes many = {0, 0, 0, 0, 0x80, 0};
   for (int chunk = 1; chunk < 70; ++chunk) {
     many.insert(many.end(), {0, 0, 0, 0, 0, 0});
   }
   many.resize(framing.LargestEntry() + 100, 0);
-  EXPECT_EQ(ClassifyAll(framing, many).damage, Damage::kTooLong);
+  EXPECT_EQ(ClassifyAll(framing, many).damage, AwsFraming::kTooLong);
   const Entry cut = ClassifyAll(framing, {5, 0, 0, 0, 0xA0, 0, 1, 2});
-  EXPECT_EQ(cut.damage, Damage::kImageEnds);
+  EXPECT_FALSE(cut.read_on);  // the image ends inside it
   EXPECT_EQ(cut.length, 2);
 }
 

@@ -188,14 +188,19 @@ size_t NextStart(const uint8_t* at, size_t from, size_t end) {
   return NextStartPortable(at, from, end);
 }
 
-Entry Damaged(Damage damage, uint64_t size) {
-  return DamagedEntry(ReadResult::kRecordTooLong, damage, 0, size, 0);
+Entry Damaged(P7bFraming::Damage damage, uint64_t size) {
+  return DamagedEntry(ReadResult::kBadFraming, damage, 0, size, 0);
 }
 
 }  // namespace
 
 static_assert(2 * (kSevenTrackCapacity + 1) <= ByteSource::kMaxEnsure,
               "a record and the entry after it fit one window");
+
+std::unique_ptr<Framing> MakeP7bFraming(bool padded, int32_t capacity) {
+  (void)padded;
+  return std::make_unique<P7bFraming>(capacity);
+}
 
 int32_t CountParityErrors(const uint8_t* frames, size_t n) {
   size_t odd = 0;
@@ -223,11 +228,11 @@ Entry P7bFraming::Classify(const uint8_t* at, size_t available) const {
   }
   const size_t limit = available < LargestEntry() ? available : LargestEntry();
   if ((at[0] & kP7bRecordStart) == 0) {
-    return Damaged(Damage::kFrameOutsideRecord, NextStart(at, 1, limit));
+    return Damaged(kFrameOutsideRecord, NextStart(at, 1, limit));
   }
   const size_t n = NextStart(at, 1, limit);
   if (n > static_cast<size_t>(capacity_)) {
-    Entry entry = Damaged(Damage::kTooLong, n);
+    Entry entry = Damaged(kTooLong, n);
     entry.word = static_cast<uint32_t>(n);
     return entry;
   }
@@ -245,7 +250,7 @@ Entry P7bFraming::Classify(const uint8_t* at, size_t available) const {
 
 void P7bFraming::DescribeDamage(const Entry& entry, char* text,
                                 size_t size) const {
-  if (entry.damage == Damage::kTooLong) {
+  if (entry.damage == kTooLong) {
     std::snprintf(text, size, "a record of more than %d frames", capacity_);
   } else {
     std::snprintf(text, size, "frames before the first record's start");

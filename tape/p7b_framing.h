@@ -10,12 +10,20 @@
 #ifndef VORMIX_TAPE_P7B_FRAMING_H_
 #define VORMIX_TAPE_P7B_FRAMING_H_
 
+#include <memory>
+
 #include "tape/framing.h"
 
 namespace vormix {
 
 class P7bFraming : public Framing {
  public:
+  // Why an entry is damaged (Entry::damage).
+  enum Damage : uint8_t {
+    kTooLong = 1,         // a record of more frames than the capacity
+    kFrameOutsideRecord,  // frames before any record's first frame
+  };
+
   explicit P7bFraming(int32_t capacity) : capacity_(capacity) {}
 
   size_t LargestEntry() const override;
@@ -26,6 +34,10 @@ class P7bFraming : public Framing {
  private:
   int32_t capacity_;
 };
+
+// The framing of "p7b", with records of up to capacity frames (padded is
+// not used).
+std::unique_ptr<Framing> MakeP7bFraming(bool padded, int32_t capacity);
 
 // The number of frames among the n bytes at frames whose seven low bits
 // hold an even number of ones: a wrong parity bit under odd parity. Where

@@ -87,7 +87,8 @@ Entry OfKind(EntryKind kind, uint64_t size, uint32_t word) {
   return EntryOfKind(kind, size, word, 0);
 }
 
-Entry Damaged(ReadResult result, Damage damage, uint32_t word, uint64_t size) {
+Entry Damaged(ReadResult result, TapFraming::Damage damage, uint32_t word,
+              uint64_t size) {
   return DamagedEntry(result, damage, word, size, kWordSize);
 }
 
@@ -138,31 +139,24 @@ Entry TapFraming::ClassifyClassWord(uint32_t word) const {
     entry.word_class = wordClass;
     return entry;
   }
-  return Damaged(ReadResult::kRecordTooLong, Damage::kNoSuchClass, word,
-                 kWordSize);
+  return Damaged(ReadResult::kBadFraming, kNoSuchClass, word, kWordSize);
 }
 
 Entry TapFraming::ClassifyRecord(const uint8_t* at, size_t available,
                                  uint32_t word, uint32_t n, bool bad) const {
   if (n > capacity_) {
     const bool marker = !padded_ && IsMarkerOrClassWord(word);
-    Entry entry = Damaged(ReadResult::kRecordTooLong,
-                          marker ? Damage::kMarkerWord : Damage::kTooLong, word,
-                          kWordSize);
+    Entry entry = Damaged(ReadResult::kBadFraming,
+                          marker ? kMarkerWord : kTooLong, word, kWordSize);
     if (marker) entry.try_option = "-p";
     return entry;
   }
   if (n == 0) return OfKind(EntryKind::kTapeMark, kWordSize, word);
-  if (available <= kWordSize) {
-    return Damaged(ReadResult::kNoData, Damage::kImageEnds, word, available);
-  }
   const size_t whole = 2 * kWordSize + n;
   if (available < whole) {
-    Entry entry =
-        Damaged(ReadResult::kNoTrailer, Damage::kImageEnds, word, available);
-    const size_t held = available - kWordSize;
-    entry.length = static_cast<int32_t>(held < n ? held : n);
-    return entry;
+    const size_t held = available > kWordSize ? available - kWordSize : 0;
+    return ImageEndsInside(word, available, kWordSize,
+                           static_cast<int32_t>(held < n ? held : n));
   }
   const uint32_t trailer = Word32(at + kWordSize + n);
   const uint32_t padBytes =
@@ -175,8 +169,7 @@ Entry TapFraming::ClassifyRecord(const uint8_t* at, size_t available,
     entry.bad = bad;
     return entry;
   }
-  Entry entry =
-      Damaged(ReadResult::kTrailerMismatch, Damage::kMismatch, word, whole);
+  Entry entry = Damaged(ReadResult::kTrailerMismatch, kMismatch, word, whole);
   entry.length = static_cast<int32_t>(n);
   entry.trailer = trailer;
   if (padBytes != 0) entry.try_option = "-p";
@@ -242,23 +235,19 @@ bool TapFraming::IsMarkerOrClassWord(uint32_t word) const {
 void TapFraming::DescribeDamage(const Entry& entry, char* text,
                                 size_t size) const {
   const uint32_t word = entry.word;
-  switch (entry.damage) {
-    case Damage::kNone:
-    case Damage::kImageEnds:
-    case Damage::kPreviousLength:  // the damage of other containers
-    case Damage::kNotInRecord:
-    case Damage::kRecordUnfinished:
-    case Damage::kFrameOutsideRecord:
-      std::snprintf(text, size, "the image ends inside a record");
-      break;
-    case Damage::kMismatch:
+  if (!entry.read_on) {
+    std::snprintf(text, size, "the image ends inside a record");
+    return;
+  }
+  switch (static_cast<Damage>(entry.damage)) {
+    case kMismatch:
       std::snprintf(text, size, "the trailer differs from the header");
       break;
-    case Damage::kTooLong:
+    case kTooLong:
       std::snprintf(text, size, "a record of %u bytes is longer than %u",
                     padded_ ? word & kLengthMask : word, capacity_);
       break;
-    case Damage::kMarkerWord:
+    case kMarkerWord:
       std::snprintf(text, size, "the header %08X %s", word,
                     word == kEndOfMediumWord ? "is an end-of-medium marker"
                     : word == kEraseGapWord  ? "is an erase-gap marker"
@@ -267,11 +256,20 @@ void TapFraming::DescribeDamage(const Entry& entry, char* text,
                     : ClassOf(word) == kBadClass ? "marks a bad-data record"
                                                  : "marks a private record");
       break;
-    case Damage::kNoSuchClass:
+    case kNoSuchClass:
       std::snprintf(text, size,
                     "the header %08X is no record, tape mark or marker", word);
       break;
   }
+}
+
+std::unique_ptr<Framing> MakeTapFraming(bool padded, int32_t capacity) {
+  return std::make_unique<TapFraming>(padded, false, capacity);
+}
+
+std::unique_ptr<Framing> MakeTapBigEndianFraming(bool padded,
+                                                 int32_t capacity) {
+  return std::make_unique<TapFraming>(padded, true, capacity);
 }
 
 }  // namespace vormix

@@ -16,12 +16,22 @@
 #ifndef VORMIX_TAPE_TAP_FRAMING_H_
 #define VORMIX_TAPE_TAP_FRAMING_H_
 
+#include <memory>
+
 #include "tape/framing.h"
 
 namespace vormix {
 
 class TapFraming : public Framing {
  public:
+  // Why an entry is damaged (Entry::damage).
+  enum Damage : uint8_t {
+    kMismatch = 1,  // the trailer differs from the header
+    kTooLong,       // a record longer than the capacity
+    kMarkerWord,    // a marker or class word, read only when padded
+    kNoSuchClass,   // a class word that is no entry
+  };
+
   TapFraming(bool padded, bool bigEndian, int32_t capacity)
       : padded_(padded),
         big_endian_(bigEndian),
@@ -58,6 +68,11 @@ class TapFraming : public Framing {
   bool big_endian_;
   uint32_t capacity_;
 };
+
+// The framings of "tap" and "tap-be", padded or not, with records of up to
+// capacity bytes.
+std::unique_ptr<Framing> MakeTapFraming(bool padded, int32_t capacity);
+std::unique_ptr<Framing> MakeTapBigEndianFraming(bool padded, int32_t capacity);
 
 }  // namespace vormix
 

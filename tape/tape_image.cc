@@ -1,31 +1,15 @@
 #include "tape/tape_image.h"
 
 #include "base/string_printf.h"
-#include "tape/aws_framing.h"
 #include "tape/decompressor.h"
-#include "tape/p7b_framing.h"
-#include "tape/tap_framing.h"
-#include "tape/tpc_framing.h"
 
 namespace vormix {
 
 std::unique_ptr<Framing> MakeFraming(const ReadOptions& options) {
-  const int32_t capacity =
-      options.seven_track ? kSevenTrackCapacity : kRecordCapacity;
-  switch (options.container) {
-    case Container::kTap:
-    case Container::kTapBigEndian:
-      return std::make_unique<TapFraming>(
-          options.padded, options.container == Container::kTapBigEndian,
-          capacity);
-    case Container::kTpc:
-      return std::make_unique<TpcFraming>(capacity);
-    case Container::kAws:
-      return std::make_unique<AwsFraming>(capacity);
-    case Container::kP7b:
-      return std::make_unique<P7bFraming>(capacity);
-  }
-  return nullptr;
+  const ContainerRow& row = RowOf(options.container);
+  const bool sevenTrack = options.seven_track || row.seven_track;
+  return row.make_framing(options.padded,
+                          sevenTrack ? kSevenTrackCapacity : kRecordCapacity);
 }
 
 int32_t ParityErrorsOf(const RecordBytes& record) {
@@ -58,8 +42,8 @@ int TapeImage::Open(const char* path) {
 
 void TapeImage::set_options(const ReadOptions& options) {
   options_ = options;
-  // p7b holds nothing but 7-track frames.
-  if (options.container == Container::kP7b) options_.seven_track = true;
+  frames_with_parity_ = RowOf(options.container).seven_track;
+  options_.seven_track |= frames_with_parity_;
   framing_ = MakeFraming(options_);
   largest_entry_ = framing_->LargestEntry();
   if (options_.seven_track) {
@@ -111,7 +95,7 @@ Entry TapeImage::CutShort(const Entry& entry) {
   cut.size = 0;  // passed over already
   cut.length = 0;
   cut.result = ReadResult::kNoTrailer;
-  cut.damage = Damage::kImageEnds;
+  cut.read_on = false;
   return cut;
 }
 
@@ -134,8 +118,8 @@ ReadResult TapeImage::Delivered(const Entry& entry) {
 }
 
 void TapeImage::SetRecord(const uint8_t* data, int32_t length) {
-  record_ = {data, length, options_.container == Container::kP7b,
-             options_.seven_track, BitStringOf(data, length)};
+  record_ = {data, length, frames_with_parity_, options_.seven_track,
+             BitStringOf(data, length)};
   if (options_.seven_track) {
     record_.bits = PackFrames(data, length, packed_frames_.get());
   }
@@ -164,21 +148,21 @@ ReadResult TapeImage::Fail(const Entry& entry) {
   stopped_early_ = true;
   // The image ends inside the entry where a compressed stream ended in
   // error: the stream's error is why.
-  const bool streamError =
-      entry.damage == Damage::kImageEnds && source_->error() != nullptr;
+  const bool streamError = !entry.read_on && source_->error() != nullptr;
   failure_ = {entry, false, streamError, entry_offset_, delivered_ + 1, false};
   if (entry.result == ReadResult::kTrailerMismatch) {
     messages_.Printf("*** Error: header len=%d; trailer byte len=%d\n",
                      static_cast<int32_t>(entry.word),
                      static_cast<int32_t>(entry.trailer));
   }
-  if (ReadsOnAfter(entry.result)) {  // a read that reads on delivers nothing
+  if (options_.recover && entry.read_on) {  // a read that reads on delivers
+                                            // nothing
     ShowDamage();
     return SkipToGoodRecord(entry.result);
   }
   // Bytes after the entry are looked for while it still lies in the buffer.
-  failure_.mid_image = entry.result >= ReadResult::kTrailerMismatch &&
-                       source_->Ensure(entry.size + 1) > entry.size;
+  failure_.mid_image =
+      entry.read_on && source_->Ensure(entry.size + 1) > entry.size;
   SetRecord(source_->Next() + entry.data_offset, entry.length);
   source_->Advance(entry.size);
   ShowDamage();
@@ -275,8 +259,8 @@ std::string TapeImage::FailureReason() const {
 
 bool TapeImage::IsOtherKindOfFile() const {
   return looks_like_ != nullptr && failure_.offset == 0 &&
-         failure_.entry.kind == EntryKind::kDamage &&
-         failure_.entry.damage != Damage::kImageEnds && !failure_.stream_error;
+         failure_.entry.kind == EntryKind::kDamage && failure_.entry.read_on &&
+         !failure_.stream_error;
 }
 
 int64_t TapeImage::LengthOfImage() { return source_->PassAll(); }

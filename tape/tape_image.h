@@ -35,8 +35,8 @@ struct ReadOptions {
   bool seven_track = false;
 };
 
-// The framing of options' container, padded and with the capacity of
-// seven_track as options say.
+// The framing of options' container, padded as options say, with the
+// capacity of 7-track records when options or the container say so.
 std::unique_ptr<Framing> MakeFraming(const ReadOptions& options);
 
 // The data of the record last read, where the reader holds them: valid
@@ -95,13 +95,14 @@ class TapeImage {
   // %lld is marked bad on the tape\n" as it is delivered, and an
   // end-of-medium marker gives kEndOfImage from then on.
   //
-  // With options().recover, a read that fails with kTrailerMismatch or
-  // kRecordTooLong delivers nothing (record() is empty), looks for the next
-  // good record and prints "*** Skipped %lld bytes at byte %lld\n" (or,
-  // with a sink of events set, tells it the skip instead). It
-  // then gives its own result, and the next read delivers that record;
-  // when no good record follows, the skip runs to the end of the image (or
-  // to an end-of-medium marker) and the read gives kEndOfImage.
+  // With options().recover, a read that fails at damage that a good record
+  // may follow (Entry::read_on: kTrailerMismatch or kBadFraming, not the
+  // image ending inside an entry) delivers nothing (record() is empty), looks
+  // for the next good record and prints "*** Skipped %lld bytes at byte %lld\n"
+  // (or, with a sink of events set, tells it the skip instead). It then gives
+  // its own result, and the next read delivers that record; when no good record
+  // follows, the skip runs to the end of the image (or to an end-of-medium
+  // marker) and the read gives kEndOfImage.
   ReadResult ReadRecord();
 
   // The record that the last read delivered (length 0 for a tape mark).
@@ -110,8 +111,8 @@ class TapeImage {
   // True when result came from a read that passed over damage: the caller
   // may read on, and the next read delivers the good record found.
   bool ReadsOnAfter(ReadResult result) const {
-    return options_.recover && (result == ReadResult::kTrailerMismatch ||
-                                result == ReadResult::kRecordTooLong);
+    return options_.recover && result != ReadResult::kRecordRead &&
+           result != ReadResult::kEndOfImage && failure_.entry.read_on;
   }
 
   // Records and tape marks delivered so far (reads that gave kRecordRead):
@@ -202,7 +203,8 @@ class TapeImage {
   Compression compression_ = Compression::kNone;
   const char* looks_like_ = nullptr;  // LooksLike() of the first bytes
   std::unique_ptr<Framing> framing_;
-  size_t largest_entry_;  // framing_->LargestEntry()
+  bool frames_with_parity_ = false;  // the container's frames carry parity
+  size_t largest_entry_;             // framing_->LargestEntry()
   // With -7, the frames of the record last read, packed.
   std::unique_ptr<uint8_t[]> packed_frames_;
   RecordBytes record_;

@@ -33,18 +33,12 @@ Entry TpcFraming::Classify(const uint8_t* at, size_t available) const {
     return OfKind(EntryKind::kEndOfMedium, kHeaderSize, n);
   }
   if (n > static_cast<uint32_t>(capacity_)) {
-    Entry entry = OfKind(EntryKind::kDamage, kHeaderSize, n);
-    entry.result = ReadResult::kRecordTooLong;
-    entry.damage = Damage::kTooLong;
-    return entry;
+    return DamagedEntry(ReadResult::kBadFraming, kTooLong, n, kHeaderSize,
+                        kHeaderSize);
   }
   if (available < kHeaderSize + n) {  // the length runs past the end
-    Entry entry = OfKind(EntryKind::kDamage, available, n);
-    entry.length = static_cast<int32_t>(available - kHeaderSize);
-    entry.result =
-        entry.length == 0 ? ReadResult::kNoData : ReadResult::kNoTrailer;
-    entry.damage = Damage::kImageEnds;
-    return entry;
+    return ImageEndsInside(n, available, kHeaderSize,
+                           static_cast<int32_t>(available - kHeaderSize));
   }
   // The pad byte of odd data; an image that ends without it has ended.
   const size_t padded = kHeaderSize + n + (n & 1);
@@ -56,12 +50,17 @@ Entry TpcFraming::Classify(const uint8_t* at, size_t available) const {
 
 void TpcFraming::DescribeDamage(const Entry& entry, char* text,
                                 size_t size) const {
-  if (entry.damage == Damage::kTooLong) {
+  if (entry.damage == kTooLong) {
     std::snprintf(text, size, "a record of %u bytes is longer than %d",
                   entry.word, capacity_);
   } else {
     std::snprintf(text, size, "the image ends inside a record");
   }
+}
+
+std::unique_ptr<Framing> MakeTpcFraming(bool padded, int32_t capacity) {
+  (void)padded;
+  return std::make_unique<TpcFraming>(capacity);
 }
 
 }  // namespace vormix

@@ -7,12 +7,19 @@
 #ifndef VORMIX_TAPE_TPC_FRAMING_H_
 #define VORMIX_TAPE_TPC_FRAMING_H_
 
+#include <memory>
+
 #include "tape/framing.h"
 
 namespace vormix {
 
 class TpcFraming : public Framing {
  public:
+  // Why an entry is damaged (Entry::damage).
+  enum Damage : uint8_t {
+    kTooLong = 1,  // a length above the capacity
+  };
+
   explicit TpcFraming(int32_t capacity) : capacity_(capacity) {}
 
   size_t LargestEntry() const override;
@@ -23,6 +30,10 @@ class TpcFraming : public Framing {
  private:
   int32_t capacity_;
 };
+
+// The framing of "tpc", with records of up to capacity bytes (padded is
+// not used).
+std::unique_ptr<Framing> MakeTpcFraming(bool padded, int32_t capacity);
 
 }  // namespace vormix
 

@@ -190,8 +190,8 @@ TEST(ContainerChoiceTest, StopAtRecordOneNamesTheContainerThatReadsIt) {
 }
 
 TEST(ContainerChoiceTest, AutoTakesTheContainerThatReadsFurthest) {
-  for (const ContainerWord& word : kContainers) {
-    const bool sevenTrack = word.container == Container::kP7b;
+  for (const ContainerRow& word : kContainers) {
+    const bool sevenTrack = word.seven_track;
     const Bytes image = SameTape(word.container, sevenTrack);
     const ImageRun automatic = RunOn(image, {"-a", "scan", "-f", "auto"});
     const ImageRun named = RunOn(image, {"-a", "scan", "-f", word.name});

@@ -103,7 +103,7 @@ Bytes OtherLabel(const std::string& name);
 class TapeWriter {
  public:
   explicit TapeWriter(Container container = Container::kTap)
-      : container_(container), seven_track_(container == Container::kP7b) {}
+      : container_(container), seven_track_(RowOf(container).seven_track) {}
 
   // A record of data in the writer's container. In p7b, data are frames:
   // bits 6 to 0 of each byte are written as they stand, bit 7 marks the
