@@ -2,52 +2,6 @@
 
 namespace vormix {
 
-bool CanDecompress(Compression compression) {
-  // In the order of Compression's values.
-  constexpr bool kBuilt[] = {
-      true,           VORMIX_HAVE_GZIP, VORMIX_HAVE_BZIP2,
-      VORMIX_HAVE_XZ, VORMIX_HAVE_ZSTD, VORMIX_HAVE_COMPRESS};
-  return kBuilt[static_cast<size_t>(compression)];
-}
-
-std::unique_ptr<ByteStream> MakeDecompressor(Compression compression,
-                                             ByteSource& compressed) {
-  if (!CanDecompress(compression)) return nullptr;
-  std::unique_ptr<StreamDecoder> decoder;
-  switch (compression) {
-    case Compression::kNone:
-      return nullptr;
-#if VORMIX_HAVE_GZIP
-    case Compression::kGzip:
-      decoder = MakeGzipDecoder();
-      break;
-#endif
-#if VORMIX_HAVE_BZIP2
-    case Compression::kBzip2:
-      decoder = MakeBzip2Decoder();
-      break;
-#endif
-#if VORMIX_HAVE_XZ
-    case Compression::kXz:
-      decoder = MakeXzDecoder();
-      break;
-#endif
-#if VORMIX_HAVE_ZSTD
-    case Compression::kZstd:
-      decoder = MakeZstdDecoder();
-      break;
-#endif
-#if VORMIX_HAVE_COMPRESS
-    case Compression::kCompress:
-      return MakeCompressStream(compressed);
-#endif
-    default:
-      return nullptr;
-  }
-  return std::make_unique<DecodingStream>(compression, compressed,
-                                          std::move(decoder));
-}
-
 DecodingStream::DecodingStream(Compression compression, ByteSource& input,
                                std::unique_ptr<StreamDecoder> decoder)
     : name_(CompressionName(compression)),

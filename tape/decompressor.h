@@ -6,7 +6,8 @@
 // Each format is decoded by the library of its own tool (zlib, libbz2,
 // liblzma, libzstd; libarchive for compress, whose LZW no library of its
 // own decodes), straight into the reader's buffer. A build takes the
-// formats whose libraries it finds (cmake/compression.cmake). A stream that
+// formats whose libraries it finds (cmake/compression.cmake), and
+// kCompressionFormats (tape/compression.h) names their streams. A stream that
 // is damaged or cut short ends there; its error() says so, in the
 // library's words where it has any.
 #ifndef VORMIX_TAPE_DECOMPRESSOR_H_
@@ -18,17 +19,9 @@
 #include <string>
 
 #include "tape/byte_source.h"
-#include "tape/image_magic.h"
+#include "tape/compression.h"
 
 namespace vormix {
-
-// True when this build can decompress the format.
-bool CanDecompress(Compression compression);
-
-// A stream of the decompressed bytes of compressed (which must outlive it),
-// or null when this build cannot decompress the format.
-std::unique_ptr<ByteStream> MakeDecompressor(Compression compression,
-                                             ByteSource& compressed);
 
 // One step of a library's streaming decoder, for DecodingStream.
 class StreamDecoder {
@@ -71,12 +64,14 @@ class DecodingStream : public ByteStream {
   std::string error_;
 };
 
-// The decoders of the formats this build takes, each in a file of its own.
-std::unique_ptr<StreamDecoder> MakeGzipDecoder();
-std::unique_ptr<StreamDecoder> MakeBzip2Decoder();
-std::unique_ptr<StreamDecoder> MakeXzDecoder();
-std::unique_ptr<StreamDecoder> MakeZstdDecoder();
-std::unique_ptr<ByteStream> MakeCompressStream(ByteSource& input);
+// The streams of the formats this build takes, each in a file of its own
+// (FORMAT_decoder.cc) that kCompressionFormats names: the decompressed
+// bytes of compressed, which must outlive the stream.
+std::unique_ptr<ByteStream> MakeGzipStream(ByteSource& compressed);
+std::unique_ptr<ByteStream> MakeBzip2Stream(ByteSource& compressed);
+std::unique_ptr<ByteStream> MakeXzStream(ByteSource& compressed);
+std::unique_ptr<ByteStream> MakeZstdStream(ByteSource& compressed);
+std::unique_ptr<ByteStream> MakeCompressStream(ByteSource& compressed);
 
 }  // namespace vormix
 

@@ -54,8 +54,9 @@ class GzipDecoder : public StreamDecoder {
 
 }  // namespace
 
-std::unique_ptr<StreamDecoder> MakeGzipDecoder() {
-  return std::make_unique<GzipDecoder>();
+std::unique_ptr<ByteStream> MakeGzipStream(ByteSource& compressed) {
+  return std::make_unique<DecodingStream>(Compression::kGzip, compressed,
+                                          std::make_unique<GzipDecoder>());
 }
 
 }  // namespace vormix

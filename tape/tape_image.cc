@@ -1,7 +1,7 @@
 #include "tape/tape_image.h"
 
 #include "base/string_printf.h"
-#include "tape/decompressor.h"
+#include "tape/compression.h"
 
 namespace vormix {
 

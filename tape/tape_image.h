@@ -18,6 +18,7 @@
 
 #include "base/output.h"
 #include "tape/byte_source.h"
+#include "tape/compression.h"
 #include "tape/container.h"
 #include "tape/file_stream.h"
 #include "tape/framing.h"

@@ -69,8 +69,9 @@ class XzDecoder : public StreamDecoder {
 
 }  // namespace
 
-std::unique_ptr<StreamDecoder> MakeXzDecoder() {
-  return std::make_unique<XzDecoder>();
+std::unique_ptr<ByteStream> MakeXzStream(ByteSource& compressed) {
+  return std::make_unique<DecodingStream>(Compression::kXz, compressed,
+                                          std::make_unique<XzDecoder>());
 }
 
 }  // namespace vormix

@@ -49,8 +49,9 @@ class ZstdDecoder : public StreamDecoder {
 
 }  // namespace
 
-std::unique_ptr<StreamDecoder> MakeZstdDecoder() {
-  return std::make_unique<ZstdDecoder>();
+std::unique_ptr<ByteStream> MakeZstdStream(ByteSource& compressed) {
+  return std::make_unique<DecodingStream>(Compression::kZstd, compressed,
+                                          std::make_unique<ZstdDecoder>());
 }
 
 }  // namespace vormix

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "tape/decompressor.h"
+#include "tape/compression.h"
 #include "tests/run_vormix.h"
 #include "tools/compressor.h"
 #include "tools/tape_writer.h"

@@ -3,7 +3,7 @@
 #ifndef VORMIX_TOOLS_COMPRESSOR_H_
 #define VORMIX_TOOLS_COMPRESSOR_H_
 
-#include "tape/image_magic.h"
+#include "tape/compression.h"
 #include "tools/tape_writer.h"
 
 namespace vormix {

@@ -71,8 +71,8 @@ class CompressStream : public ByteStream {
 
 }  // namespace
 
-std::unique_ptr<ByteStream> MakeCompressStream(ByteSource& input) {
-  return std::make_unique<CompressStream>(input);
+std::unique_ptr<ByteStream> MakeCompressStream(ByteSource& compressed) {
+  return std::make_unique<CompressStream>(compressed);
 }
 
 }  // namespace vormix
