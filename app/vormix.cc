@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/action_streams.h"
 #include "app/command_line.h"
 #include "app/container_probe.h"
 #include "app/help_text.h"
@@ -68,12 +69,12 @@ void UseAsTextStream(Output& output, int fd) {
 // after everything the action printed, so standard output is flushed
 // first.
 void ReportEarlyStop(const TapeImage& tape, const Settings& settings,
-                     Output& out, Output& errors) {
+                     const RunOutputs& outputs) {
   std::string text;
   if (!DescribeEarlyStop(tape, settings, &text)) return;
-  out.Flush();
-  errors.Printf("vormix: %s: reading stopped at %s\n", settings.tapfile,
-                text.c_str());
+  outputs.data.Flush();
+  outputs.errors.Printf("vormix: %s: reading stopped at %s\n", settings.tapfile,
+                        text.c_str());
 }
 
 // The reader's options of the command line; with "-f auto", the container
@@ -91,42 +92,33 @@ ReadOptions ReadOptionsOf(const Settings& settings, Output& out) {
   return WithContainer(options, container);
 }
 
-// "Cannot open %s: error %d\n" on messages, or with a JSON report the last
-// object, with that message as its error. Returns kExitCannotOpen.
+// "Cannot open %s: error %d\n" on the messages, or with a JSON report its
+// last object, with that message as its error. Returns kExitCannotOpen.
 int ReportCannotOpen(const Settings& settings, const char* path, int error,
-                     Output& messages) {
+                     const RunOutputs& outputs) {
   if (!ReportsJson(settings)) {
-    messages.Printf("Cannot open %s: error %d\n", path, error);
+    outputs.messages.Printf("Cannot open %s: error %d\n", path, error);
     return kExitCannotOpen;
   }
   WriteJsonFailure(
       std::string("Cannot open ") + path + ": error " + std::to_string(error),
-      kExitCannotOpen, messages);
+      kExitCannotOpen, outputs.report);
   return kExitCannotOpen;
 }
-
-// The outputs of a run: out for the action's reports or data, messages for
-// every report that is not the action's data (pfcat's go to standard
-// error), errors for the lines on standard error.
-struct Outputs {
-  Output& out;
-  Output& messages;
-  Output& errors;
-};
 
 // A permanent-file action: reads the labels, warns when record 1 is no
 // volume label, gives the labels and the action's report to run (which
 // returns a DumpTapeResult) when they were read, and warns when the mask
 // matched no file. The report is the action's text lines, or with --json
-// its JSON Lines, on messages; the JSON's last object says where reading
-// stopped early, in place of the line on standard error. Returns the exit
-// status of the result.
+// its JSON Lines, on the report's Output; the JSON's last object says where
+// reading stopped early, in place of the line on standard error. Returns the
+// exit status of the result.
 template <typename RunOnLabels>
 int RunOnDumpTape(TapeImage& tape, const Settings& settings,
-                  const Outputs& outputs, RunOnLabels run) {
-  TextListReport listLines(outputs.messages);
-  TextCopyReport copyLines(outputs.messages);
-  JsonDumpReport json(outputs.messages, tape, settings.tapfile,
+                  const RunOutputs& outputs, RunOnLabels run) {
+  TextListReport listLines(outputs.report);
+  TextCopyReport copyLines(outputs.report);
+  JsonDumpReport json(outputs.report, tape, settings.tapfile,
                       settings.action == Action::kLoadFiles);
   DumpReport* report = &json;
   if (!ReportsJson(settings)) {
@@ -141,8 +133,8 @@ int RunOnDumpTape(TapeImage& tape, const Settings& settings,
   if (read) result = run(labels, *report);
   if (settings.mask != nullptr && result.matched_files == 0 &&
       !InterruptRequested()) {
-    outputs.out.Flush();
-    outputs.messages.Flush();
+    outputs.data.Flush();
+    outputs.report.Flush();
     WarnNoMatch(settings.mask, outputs.errors);
   }
   int status = result.incomplete_files > 0 ? kExitIncomplete : kExitActionRan;
@@ -152,7 +144,7 @@ int RunOnDumpTape(TapeImage& tape, const Settings& settings,
     // pfcat's data are written out before its last object, which says
     // whether they could be.
     const int dataError =
-        settings.action == Action::kCatFiles ? outputs.out.Flush() : 0;
+        StreamsOfAction(settings.action).data ? outputs.data.Flush() : 0;
     if (dataError != 0) status = kExitIncomplete;
     // A run that an interrupt stopped ends with 128 + the signal.
     const int signal = InterruptSignal();
@@ -165,7 +157,7 @@ int RunOnDumpTape(TapeImage& tape, const Settings& settings,
 // pfload: restores into settings.directory, or the current directory. A
 // directory that cannot be opened ends the run before anything is read.
 int RunRestore(TapeImage& tape, const Settings& settings,
-               const Outputs& outputs) {
+               const RunOutputs& outputs) {
   RestoreOptions options;
   options.mask = settings.mask;
   options.charset = settings.charset;
@@ -174,8 +166,7 @@ int RunRestore(TapeImage& tape, const Settings& settings,
   RestoreDirectory directory;
   if (settings.directory != nullptr) {
     if (const int error = directory.Open(settings.directory)) {
-      return ReportCannotOpen(settings, settings.directory, error,
-                              outputs.messages);
+      return ReportCannotOpen(settings, settings.directory, error, outputs);
     }
   }
   options.directory = &directory;
@@ -212,16 +203,15 @@ int RunScan(TapeImage& tape, const Settings& settings, Output& out) {
 
 // Runs the action on the open tape image.
 int RunOpenAction(TapeImage& tape, const Settings& settings,
-                  const Outputs& outputs) {
-  Output& out = outputs.out;
+                  const RunOutputs& outputs) {
   switch (settings.action) {
     case Action::kDumpRaw:
       RunRecordLoop(tape, settings.nrecs_to_skip, settings.nrecs_to_dump,
-                    DumpRawOf, out);
+                    DumpRawOf, outputs.report);
       break;
     case Action::kDumpAsciiFancy:
       RunRecordLoop(tape, settings.nrecs_to_skip, settings.nrecs_to_dump,
-                    DumpAsciiFancyOf, out);
+                    DumpAsciiFancyOf, outputs.report);
       break;
     case Action::kListFiles:
       return RunOnDumpTape(tape, settings, outputs,
@@ -238,10 +228,10 @@ int RunOpenAction(TapeImage& tape, const Settings& settings,
                            [&](const DumpLabels& labels, DumpReport& report) {
                              return CopyPermanentFiles(
                                  tape, labels, settings.mask, settings.charset,
-                                 out, report);
+                                 outputs.data, report);
                            });
     case Action::kScan:
-      return RunScan(tape, settings, out);
+      return RunScan(tape, settings, outputs.report);
     case Action::kNone:
       break;
   }
@@ -249,10 +239,9 @@ int RunOpenAction(TapeImage& tape, const Settings& settings,
 }
 
 // Opens the tape image, runs the action and says where reading stopped
-// early. Beside a JSON report the reader's own messages go to standard
-// error.
-int RunAction(const Settings& settings, const Outputs& outputs) {
-  TapeImage tape(ReportsJson(settings) ? outputs.errors : outputs.messages);
+// early.
+int RunAction(const Settings& settings, const RunOutputs& outputs) {
+  TapeImage tape(outputs.messages);
   const int error = tape.Open(settings.tapfile);
   if (error == TapeImage::kCannotDecompress) {
     outputs.errors.Printf(
@@ -262,15 +251,13 @@ int RunAction(const Settings& settings, const Outputs& outputs) {
     return kExitCannotOpen;
   }
   if (error != 0) {
-    return ReportCannotOpen(settings, settings.tapfile, error,
-                            outputs.messages);
+    return ReportCannotOpen(settings, settings.tapfile, error, outputs);
   }
-  tape.set_options(ReadOptionsOf(settings, outputs.out));
+  tape.set_options(ReadOptionsOf(settings, outputs.report));
   const int status = RunOpenAction(tape, settings, outputs);
+  outputs.report.Flush();
   outputs.messages.Flush();
-  if (!ReportsJson(settings)) {
-    ReportEarlyStop(tape, settings, outputs.out, outputs.errors);
-  }
+  if (!ReportsJson(settings)) ReportEarlyStop(tape, settings, outputs);
   return status;
 }
 
@@ -298,18 +285,11 @@ int RunCommand(int argc, const char* const* argv, Output& out, Output& errors,
       out.Printf("vormix %s\n", VORMIX_VERSION);
       return kExitActionRan;
   }
-  // pfcat keeps standard output for the files' data, which is binary:
-  // every message goes to standard error.
-  if (settings.action == Action::kCatFiles) out.TranslateLineEnds(false);
-  // pfcat's JSON report shares standard error with the warnings and the
-  // reader's messages: each of them goes there as an object of its own.
-  if (ReportsJson(settings) && settings.action == Action::kCatFiles) {
-    errors.WriteMessagesAs(WriteJsonMessage);
-  }
-  Output& messages = settings.action == Action::kCatFiles ? errors : out;
+  const RunOutputs outputs =
+      PlaceOutputs(settings.action, ReportsJson(settings), out, errors);
   WarnAboutCommandLine(settings, errors);
   errors.Flush();
-  return RunAction(settings, {out, messages, errors});
+  return RunAction(settings, outputs);
 }
 
 }  // namespace
@@ -320,8 +300,8 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
   Settings settings;
   int status = RunCommand(argc, argv, out, errors, &settings);
   if (const int error = out.Flush()) {
-    // pfcat's JSON report has said it in its last object.
-    if (!ReportsJson(settings) || settings.action != Action::kCatFiles) {
+    // A JSON report beside the data has said it in its last object.
+    if (!ReportsJson(settings) || !StreamsOfAction(settings.action).data) {
       errors.Printf("vormix: cannot write standard output: error %d\n", error);
     }
     status = kExitIncomplete;
