@@ -38,14 +38,15 @@ bool ReportsJson(const Settings& settings) {
 // Where and why reading stopped before the end of the image, into *text:
 // at damage that -r was not given to read past, or at an end-of-medium
 // marker, which nothing reads past. When the read stopped at record 1, the
-// text names a container that reads the first records: "; try -f tpc".
-// False when reading did not stop early.
+// text names a container that reads the first records: "; try -f tpc",
+// unless a read of the image failed, which no container reads past. False
+// when reading did not stop early.
 bool DescribeEarlyStop(const TapeImage& tape, const Settings& settings,
                        std::string* text) {
   if (!tape.stopped_early()) return false;
   *text = tape.DescribeFailure();
   const char* other =
-      tape.records_delivered() == 0
+      tape.records_delivered() == 0 && tape.read_error() == 0
           ? ContainerThatReadsTheStart(settings.tapfile, tape.options())
           : nullptr;
   if (other != nullptr) *text += std::string("; try -f ") + other;
@@ -90,6 +91,13 @@ ReadOptions ReadOptionsOf(const Settings& settings, Output& out) {
     out.Printf("Container: %s\n", ContainerName(container));
   }
   return WithContainer(options, container);
+}
+
+// The exit status of a run whose action on tape gave status: an image
+// that could not be read to its end fails the run as one that cannot be
+// opened does, whatever else failed.
+int StatusAfterReading(const TapeImage& tape, int status) {
+  return tape.read_error() != 0 ? kExitCannotOpen : status;
 }
 
 // "Cannot open %s: error %d\n" on the messages, or with a JSON report its
@@ -149,7 +157,9 @@ int RunOnDumpTape(TapeImage& tape, const Settings& settings,
     // A run that an interrupt stopped ends with 128 + the signal.
     const int signal = InterruptSignal();
     json.End(result, stopped ? stop.c_str() : nullptr,
-             signal != 0 ? kExitSignalBase + signal : status, dataError);
+             signal != 0 ? kExitSignalBase + signal
+                         : StatusAfterReading(tape, status),
+             dataError);
   }
   return status;
 }
@@ -197,7 +207,8 @@ int RunScan(TapeImage& tape, const Settings& settings, Output& out) {
   std::string stop;
   const bool stopped = DescribeEarlyStop(tape, settings, &stop);
   json.End(ContainerName(tape.options().container),
-           stopped ? stop.c_str() : nullptr, kExitActionRan);
+           stopped ? stop.c_str() : nullptr,
+           StatusAfterReading(tape, kExitActionRan));
   return kExitActionRan;
 }
 
@@ -239,8 +250,9 @@ int RunOpenAction(TapeImage& tape, const Settings& settings,
 }
 
 // Opens the tape image, runs the action and says where reading stopped
-// early.
-int RunAction(const Settings& settings, const RunOutputs& outputs) {
+// early; *readFailed tells whether a read of the image failed.
+int RunAction(const Settings& settings, const RunOutputs& outputs,
+              bool* readFailed) {
   TapeImage tape(outputs.messages);
   const int error = tape.Open(settings.tapfile);
   if (error == TapeImage::kCannotDecompress) {
@@ -254,17 +266,20 @@ int RunAction(const Settings& settings, const RunOutputs& outputs) {
     return ReportCannotOpen(settings, settings.tapfile, error, outputs);
   }
   tape.set_options(ReadOptionsOf(settings, outputs.report));
-  const int status = RunOpenAction(tape, settings, outputs);
+  const int status =
+      StatusAfterReading(tape, RunOpenAction(tape, settings, outputs));
   outputs.report.Flush();
   outputs.messages.Flush();
   if (!ReportsJson(settings)) ReportEarlyStop(tape, settings, outputs);
+  *readFailed = tape.read_error() != 0;
   return status;
 }
 
 // RunVormix but for the final flush of out, with the lines of standard
-// error on errors; fills *settings from the command line.
+// error on errors; fills *settings from the command line, and *readFailed
+// as RunAction does.
 int RunCommand(int argc, const char* const* argv, Output& out, Output& errors,
-               Settings* settingsOut) {
+               Settings* settingsOut, bool* readFailed) {
   Settings& settings = *settingsOut;
   switch (ParseCommandLine(argc, argv, &settings)) {
     case Request::kRun:
@@ -289,7 +304,7 @@ int RunCommand(int argc, const char* const* argv, Output& out, Output& errors,
       PlaceOutputs(settings.action, ReportsJson(settings), out, errors);
   WarnAboutCommandLine(settings, errors);
   errors.Flush();
-  return RunAction(settings, outputs);
+  return RunAction(settings, outputs, readFailed);
 }
 
 }  // namespace
@@ -298,13 +313,15 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
   Output errors(kStandardError);
   UseAsTextStream(errors, kStandardError);
   Settings settings;
-  int status = RunCommand(argc, argv, out, errors, &settings);
+  bool readFailed = false;
+  int status = RunCommand(argc, argv, out, errors, &settings, &readFailed);
   if (const int error = out.Flush()) {
     // A JSON report beside the data has said it in its last object.
     if (!ReportsJson(settings) || !StreamsOfAction(settings.action).data) {
       errors.Printf("vormix: cannot write standard output: error %d\n", error);
     }
-    status = kExitIncomplete;
+    // A failed read of the image outranks it.
+    if (!readFailed) status = kExitIncomplete;
   }
   errors.Flush();
   return status;

@@ -80,6 +80,11 @@ bool MakeFifo(const std::string& path) {
   return mkfifo(path.c_str(), 0600) == 0;
 }
 
+int FileWhoseReadFails(std::string* path) {
+  *path = "/proc/self/mem";
+  return access(path->c_str(), R_OK) == 0 ? EIO : 0;
+}
+
 bool RunsPrivileged() { return geteuid() == 0; }
 
 time_t ModificationTime(const std::string& path) {

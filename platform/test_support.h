@@ -38,6 +38,12 @@ int OpenForWriting(const std::string& path);
 // A FIFO at path; false when it cannot be made, as on Windows.
 bool MakeFifo(const std::string& path);
 
+// A file that opens for reading and whose first read fails, as a disk that
+// fails under the reader does, into *path, and the error number of the
+// read; 0 where the system has none (Windows). On Linux it is
+// /proc/self/mem, whose first page no process maps: EIO.
+int FileWhoseReadFails(std::string* path);
+
 // True when the tests run with privileges that no permission bit stops
 // (root); false on Windows.
 bool RunsPrivileged();

@@ -97,6 +97,8 @@ int OpenForWriting(const std::string& path) {
 
 bool MakeFifo(const std::string& /*path*/) { return false; }
 
+int FileWhoseReadFails(std::string* /*path*/) { return 0; }
+
 bool RunsPrivileged() { return false; }
 
 time_t ModificationTime(const std::string& path) {

@@ -48,6 +48,10 @@ bool ByteSource::Pass(uint64_t n) {
   return n == 0;
 }
 
+std::string CannotReadTheImage(int error) {
+  return "cannot read the image: error " + std::to_string(error);
+}
+
 int64_t ByteSource::PassAll() {
   Pass(UINT64_MAX);
   return end_offset_;

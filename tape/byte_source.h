@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "base/page_buffer.h"
 
@@ -28,7 +29,15 @@ class ByteStream {
   // The text of the error that ended the stream before its end, as the
   // library that reads it words it; null when the stream ended cleanly.
   virtual const char* error() const { return nullptr; }
+  // The error number of a failed read of the image itself that ended the
+  // stream, 0 when none did: the image could not be read, where a
+  // decompressor's error() tells of damage in the bytes it was given.
+  virtual int read_error() const { return 0; }
 };
+
+// The error() of a stream whose read of the image failed with the error
+// number error: "cannot read the image: error E".
+std::string CannotReadTheImage(int error);
 
 class ByteSource {
  public:

@@ -2,6 +2,8 @@
 #ifndef VORMIX_TAPE_FILE_STREAM_H_
 #define VORMIX_TAPE_FILE_STREAM_H_
 
+#include <string>
+
 #include "platform/file_identity.h"
 #include "platform/read_only_file.h"
 #include "tape/byte_source.h"
@@ -18,15 +20,21 @@ class FileStream : public ByteStream {
   // open; a directory gives EISDIR.
   int Open(const char* path) { return file_.Open(path); }
 
-  // A read error ends the stream as its end does: the image is read as
-  // far as it could be.
+  // A read error ends the stream, and is kept: error() and read_error()
+  // then tell it, so that it is never taken for the image's end.
   size_t Read(uint8_t* into, size_t room) override;
+  const char* error() const override {
+    return read_error_ != 0 ? error_.c_str() : nullptr;
+  }
+  int read_error() const override { return read_error_; }
 
   // The identity of the open file.
   FileIdentity Identity() const { return file_.Identity(); }
 
  private:
   ReadOnlyFile file_;
+  int read_error_ = 0;
+  std::string error_;  // CannotReadTheImage(read_error_)
 };
 
 }  // namespace vormix

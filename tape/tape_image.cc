@@ -27,6 +27,14 @@ TapeImage::~TapeImage() = default;
 
 int TapeImage::Open(const char* path) {
   if (const int error = file_.Open(path)) return error;
+  return Open(file_);
+}
+
+int TapeImage::Open(ByteStream& image) {
+  if (&image != image_) {  // the constructor's source reads file_
+    image_ = &image;
+    source_ = std::make_unique<ByteSource>(image);
+  }
   size_t size = source_->Ensure(kMagicBytes);
   compression_ = CompressionOf(source_->Next(), size);
   if (compression_ != Compression::kNone) {
@@ -137,18 +145,24 @@ ReadResult TapeImage::EndOfMedium(const Entry& marker) {
 }
 
 void TapeImage::CheckStreamEnd() {
-  if (source_->error() == nullptr) return;
+  // A read after the failed one, with nothing read between, keeps its stop.
+  if (StreamError() == nullptr || stopped_early_) return;
   stopped_early_ = true;
   failure_ = {Entry(), false, true, entry_offset_, delivered_ + 1, false};
+}
+
+const char* TapeImage::StreamError() const {
+  const char* error = image_->error();
+  return error != nullptr ? error : source_->error();
 }
 
 ReadResult TapeImage::Fail(const Entry& entry) {
   framing_->Took(nullptr);
   ++damaged_entries_;
   stopped_early_ = true;
-  // The image ends inside the entry where a compressed stream ended in
-  // error: the stream's error is why.
-  const bool streamError = !entry.read_on && source_->error() != nullptr;
+  // The image ends inside the entry where a stream ended in error: the
+  // stream's error is why.
+  const bool streamError = !entry.read_on && StreamError() != nullptr;
   failure_ = {entry, false, streamError, entry_offset_, delivered_ + 1, false};
   if (entry.result == ReadResult::kTrailerMismatch) {
     messages_.Printf("*** Error: header len=%d; trailer byte len=%d\n",
@@ -250,7 +264,7 @@ std::string TapeImage::DescribeFailure() const {
 }
 
 std::string TapeImage::FailureReason() const {
-  if (failure_.stream_error) return source_->error();
+  if (failure_.stream_error) return StreamError();
   if (failure_.end_of_medium) return "an end-of-medium marker";
   char reason[128];
   framing_->DescribeDamage(failure_.entry, reason, sizeof reason);

@@ -75,6 +75,9 @@ class TapeImage {
   // and lengths are those of the decompressed image.
   int Open(const char* path);
   static constexpr int kCannotDecompress = -1;
+  // Opens the image that image (which must outlive the reader) gives, as
+  // Open(path) opens a file's: returns 0 or kCannotDecompress.
+  int Open(ByteStream& image);
 
   // How the image is compressed, from its first bytes: kNone for a plain
   // one.
@@ -142,8 +145,13 @@ class TapeImage {
     return stopped_early_ && (!ReadsOnAfter(failure_.entry.result) ||
                               failure_.end_of_medium || failure_.stream_error);
   }
+  // The error number of the failed read of the image that ended reading,
+  // 0 when no read failed. Reading then stopped early, there.
+  int read_error() const { return image_->read_error(); }
+
   // Where and why the last read that failed stopped: "byte %lld, record
-  // %lld: " and the reason (for a damaged
+  // %lld: " and the reason (for a failed read of the image, "cannot read
+  // the image: error E"; for a damaged
   // compressed stream, the decompressor's words), then "; try -p" when the
   // padded framing reads that entry, and "; -r reads on past damage" when
   // bytes follow it and recover is off. Damage in the first entry of an
@@ -179,9 +187,12 @@ class TapeImage {
   void SetRecord(const uint8_t* data, int32_t length);
   ReadResult EndOfMedium(const Entry& marker);
   ReadResult Fail(const Entry& entry);
-  // At the end of the image: when a compressed stream ended there in
-  // error, reading stopped early.
+  // At the end of the image: when a stream ended there in error, reading
+  // stopped early.
   void CheckStreamEnd();
+  // Why the image's bytes ended early, or null: a failed read of the image
+  // first, since a decompressor takes it for a stream cut short.
+  const char* StreamError() const;
   // True when the damage is in the first entry of an image that looks like
   // another kind of file.
   bool IsOtherKindOfFile() const;
@@ -197,6 +208,7 @@ class TapeImage {
   ReadOptions options_;
   TapeEvents* events_ = nullptr;
   FileStream file_;
+  ByteStream* image_ = &file_;  // the image's own bytes: file_, or Open's
   // A compressed image: the file's bytes, and what decompresses them.
   std::unique_ptr<ByteSource> compressed_;
   std::unique_ptr<ByteStream> decompressor_;

@@ -9,7 +9,9 @@
 #include "gtest/gtest.h"
 #include "platform/test_support.h"
 #include "tests/captured_output.h"
+#include "tests/failing_stream.h"
 #include "tests/run_vormix.h"
+#include "tools/compressor.h"
 #include "tools/tape_writer.h"
 
 namespace vormix {
@@ -470,6 +472,113 @@ TEST(ReadRecordTest, ReadsEveryRecordOfALongImage) {
   int32_t length = 0;
   EXPECT_EQ(image.Read(&length), -1);
   EXPECT_EQ(image.Messages(), "");
+}
+
+// A read of the image that fails part way (FailingStream, with EIO): where
+// the reads stop, and the stop that DescribeFailure then gives.
+struct ReadErrorCase {
+  const char* name;
+  size_t fail_at;
+  bool recover;
+  std::vector<ExpectedRead> reads;  // in order; the last one fails
+  std::string stop;
+};
+
+// Record 1 at byte 0 (23 bytes), record 2 at byte 23 (18 bytes), a tape
+// mark at byte 41; the image ends at byte 45.
+const Bytes kThreeEntries =
+    TapeWriter().Record(kData15).Record(kData10).TapeMark().bytes();
+
+std::vector<ReadErrorCase> ReadErrorCases() {
+  const std::string error = "cannot read the image: error 5";
+  return {
+      {"AtTheStart", 0, false, {{-1, 0}}, "byte 0, record 1: " + error},
+      {"BetweenRecords",
+       23,
+       false,
+       {{0, 15}, {-1, 0}},
+       "byte 23, record 2: " + error},
+      {"InsideAHeader",
+       25,
+       false,
+       {{0, 15}, {-1, 0}},
+       "byte 23, record 2: " + error},
+      // The data that were read are there, as for an image cut short.
+      {"InsideARecord",
+       30,
+       false,
+       {{0, 15}, {3, 3}},
+       "byte 23, record 2: " + error},
+      // -r reads on past damage, never past a failed read.
+      {"InsideARecordWithRecover",
+       30,
+       true,
+       {{0, 15}, {3, 3}},
+       "byte 23, record 2: " + error},
+      // Even after the last entry a failed read is no end of the image.
+      {"AfterTheLastEntry",
+       kThreeEntries.size(),
+       false,
+       {{0, 15}, {0, 10}, {0, 0}, {-1, 0}},
+       "byte 45, record 4: " + error},
+  };
+}
+
+void PrintTo(const ReadErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class ReadErrorTest : public testing::TestWithParam<ReadErrorCase> {};
+
+TEST_P(ReadErrorTest, StopsReadingAndKeepsTheError) {
+  const ReadErrorCase& c = GetParam();
+  FailingStream image(kThreeEntries, c.fail_at, EIO);
+  CapturedOutput messages;
+  TapeImage tape(messages.out());
+  ASSERT_EQ(tape.Open(image), 0);
+  ReadOptions options;
+  options.recover = c.recover;
+  tape.set_options(options);
+  for (size_t i = 0; i < c.reads.size(); ++i) {
+    EXPECT_EQ(static_cast<int>(tape.ReadRecord()), c.reads[i].result)
+        << "read " << i + 1;
+    EXPECT_EQ(tape.record().length, c.reads[i].length) << "read " << i + 1;
+  }
+  EXPECT_TRUE(tape.stopped_early());
+  EXPECT_EQ(tape.read_error(), EIO);
+  const std::string stop = tape.DescribeFailure();
+  EXPECT_EQ(stop, c.stop);
+  EXPECT_EQ(messages.Text(), "");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(FailedRead, ReadErrorTest, testing::ValuesIn(ReadErrorCases()));
+// clang-format on
+
+// A compressed image whose file fails part way: the decompressor takes the
+// failed read for a stream cut short, and the failed read is what is told.
+TEST(ReadErrorTest, OfACompressedImageIsTheFailedRead) {
+  TapeWriter writer;
+  for (unsigned i = 0; i < 200; ++i) writer.Record(RandomBytes(4096, i));
+  Bytes compressed;
+  if (!Compress(Compression::kGzip, writer.bytes(), &compressed)) {
+    GTEST_SKIP() << "this build has no gzip";
+  }
+  FailingStream image(compressed, compressed.size() / 2, EIO);
+  CapturedOutput messages;
+  TapeImage tape(messages.out());
+  ASSERT_EQ(tape.Open(image), 0);
+  ASSERT_EQ(tape.compression(), Compression::kGzip);
+  while (tape.ReadRecord() == ReadResult::kRecordRead) {
+  }
+  EXPECT_GT(tape.records_delivered(), 0);
+  EXPECT_LT(tape.records_delivered(), 200);
+  EXPECT_TRUE(tape.stopped_early());
+  EXPECT_EQ(tape.read_error(), EIO);
+  const std::string stop = tape.DescribeFailure();
+  const std::string expected = "byte " + std::to_string(tape.entry_offset()) +
+                               ", record " +
+                               std::to_string(tape.records_delivered() + 1) +
+                               ": cannot read the image: error 5";
+  EXPECT_EQ(stop, expected);
 }
 
 TEST(TapeImageOpenTest, MissingFileGivesErrorNumber2) {

@@ -1,7 +1,8 @@
 // End-to-end tests of what the system the program runs on changes: text
 // lines end in CR LF on Windows and pfcat's data stays binary; Windows'
 // file-name rules; and what holds on every system: paths in any script,
-// masks that reach the program as typed, images past 4 GiB.
+// masks that reach the program as typed, images past 4 GiB; and an image
+// whose read fails, where the system has one.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/system.h"
+#include "platform/test_support.h"
 #include "tests/captured_output.h"
 #include "tests/labelled_tape.h"
 #include "tests/run_vormix.h"
@@ -221,6 +223,72 @@ TEST_F(SystemTest, ImagePast4GiBIsReadToItsEnd) {
   EXPECT_NE(run.out.find("Image: " + std::to_string(size) + " bytes;"),
             std::string::npos)
       << run.out;
+}
+
+// A disk that fails under the reader: the image opens and its first read
+// fails. Every action tells where reading stopped and why, and ends with
+// status 2, as for an image that cannot be opened, whatever else failed.
+TEST(FailedReadTest, EndsEveryActionWithStatus2) {
+  std::string path;
+  const int error = FileWhoseReadFails(&path);
+  if (error == 0) GTEST_SKIP() << "no file here fails its read";
+  const std::string stop =
+      "byte 0, record 1: cannot read the image: error " + std::to_string(error);
+  const std::string stopLine =
+      "vormix: " + path + ": reading stopped at " + stop + "\n";
+  const std::string notDumpTape =
+      "vormix: " + path +
+      ": record 1 is not a VOL1 label; this may not be a dump tape\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string stdout_path;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"-a", "dumpraw"}, "", "", stopLine},
+      {{"-a", "dumpaf", "-r"}, "", "", stopLine},
+      {{"-a", "scan"},
+       "",
+       "Image: 0 bytes; records: 0, tape marks: 0, damaged: 0, marked bad: 0; "
+       "odd lengths: 0 with a pad byte, 0 without\n",
+       stopLine},
+      {{"-a", "scan", "--json"},
+       "",
+       "{\"type\":\"end\",\"container\":\"tap\",\"bytes\":0,"
+       "\"compression\":null,\"records\":0,\"tape_marks\":0,\"damaged\":0,"
+       "\"marked_bad\":0,\"padded\":0,\"unpadded\":0,\"stopped_early\":true,"
+       "\"stop\":\"" +
+           stop + "\",\"status\":2}\n",
+       ""},
+      {{"-a", "pflist", "-v"}, "", "", notDumpTape + stopLine},
+      {{"-a", "pfload", "--json"},
+       "",
+       "{\"type\":\"end\",\"files\":0,\"incomplete\":0,"
+       "\"stopped_early\":true,\"stop\":\"" +
+           stop + "\",\"status\":2}\n",
+       notDumpTape},
+      {{"-a", "pfcat"}, "", "", notDumpTape + stopLine},
+      // The failed write to standard output gives way to the failed read.
+      {{"-a", "scan"},
+       "/dev/full",
+       "",
+       stopLine + "vormix: cannot write standard output: error 28\n"},
+  };
+  ScratchDir dir;
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back(path);
+    RunOptions options;
+    options.cwd = dir.path();
+    options.stdout_path = c.stdout_path;
+    const RunResult run = RunVormix(args, options);
+    const std::string name = args[1] + (args.size() > 3 ? " " + args[2] : "");
+    EXPECT_EQ(run.out, c.out) << name;
+    EXPECT_EQ(run.err, c.err) << name;
+    EXPECT_EQ(run.status, 2) << name;
+  }
+  EXPECT_TRUE(ListDir(dir.path()).empty());
 }
 
 }  // namespace
