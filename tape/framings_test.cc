@@ -205,6 +205,14 @@ TEST(AwsFramingTest, DamageOfTheChunks) {
       ClassifyAll(framing, {1, 0, 0, 0, 0x80, 0, 5, 1, 0, 1, 0, 0xA0, 0, 6})
           .damage,
       AwsFraming::kRecordUnfinished);
+  // A tape mark inside a record is damage, not an empty chunk of it, even
+  // where a chunk after it would end the record: the record's start up to
+  // the mark is the damaged entry.
+  const Entry unfinished = ClassifyAll(
+      framing,
+      {1, 0, 0, 0, 0x80, 0, 5, 0, 0, 1, 0, 0x40, 0, 1, 0, 0, 0, 0x20, 0, 6});
+  EXPECT_EQ(unfinished.damage, AwsFraming::kRecordUnfinished);
+  EXPECT_EQ(unfinished.size, 7u);
   // Longer than the capacity across its chunks.
   EXPECT_EQ(ClassifyAll(framing, {5, 0, 0, 0, 0x80, 0, 1, 2, 3, 4, 5,
                                   5, 0, 5, 0, 0x20, 0, 1, 2, 3, 4, 5})

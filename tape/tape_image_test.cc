@@ -355,6 +355,18 @@ std::vector<OptionCase> OptionCases() {
        {{5, 0}, {0, 7}, {0, 9}, {-1, 0}},
        "*** Skipped 4 bytes at byte 0\n"
        "*** Warning: record 2 is marked bad on the tape\n"},
+      // A record followed by an erase gap is a good record: the search
+      // ends at it.
+      {"ARecordBeforeAnEraseGapIsAPlaceToResume",
+       kBoth,
+       TapeWriter()
+           .Header(0xC0000000)
+           .Record(kSeven)
+           .EraseGap()
+           .Record(kEight)
+           .bytes(),
+       {{5, 0}, {0, 7}, {0, 8}, {-1, 0}},
+       "*** Skipped 4 bytes at byte 0\n"},
       {"ImageEndingInsideARecordStaysFinal",
        kRecover,
        TapeWriter().Header(10).Raw(kSeven).bytes(),
