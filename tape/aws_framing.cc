@@ -10,9 +10,10 @@ namespace vormix {
 namespace {
 
 constexpr size_t kHeaderSize = 6;
-// The most chunks of one record that are followed: a writer splits a
-// record into chunks of a few kilobytes, if at all.
-constexpr size_t kMostChunks = 64;
+// The chunks of a record that one read sees whole: a writer splits a
+// record into chunks of a few kilobytes, if at all. A record in more is
+// taken a part at a time (EntryKind::kRecordPart).
+constexpr size_t kChunksInHand = 64;
 
 struct ChunkHeader {
   uint32_t length;
@@ -36,15 +37,13 @@ Entry Damaged(AwsFraming::Damage damage, uint32_t word, uint64_t size) {
   return DamagedEntry(ReadResult::kBadFraming, damage, word, size, kHeaderSize);
 }
 
-// The end of the image inside a record, of which length data bytes are
-// there.
-Entry CutShort(size_t available, int32_t length) {
-  return ImageEndsInside(0, available, kHeaderSize, length);
+uint32_t Saturated(uint64_t n) {
+  return n < UINT32_MAX ? static_cast<uint32_t>(n) : UINT32_MAX;
 }
 
 }  // namespace
 
-static_assert(2 * (kSevenTrackCapacity + kMostChunks * kHeaderSize) <=
+static_assert(2 * (kSevenTrackCapacity + kChunksInHand * kHeaderSize) <=
                   ByteSource::kMaxEnsure,
               "a record and the entry after it fit one window");
 
@@ -53,13 +52,15 @@ AwsFraming::AwsFraming(int32_t capacity)
       joined_(new uint8_t[static_cast<size_t>(capacity)]) {}
 
 size_t AwsFraming::LargestEntry() const {
-  // A record of the capacity in up to kMostChunks chunks: no more is kept
-  // in hand ahead of each read than a record in tap takes, give or take.
-  return static_cast<size_t>(capacity_) + kMostChunks * kHeaderSize;
+  // A record of the capacity in up to kChunksInHand chunks: no more is
+  // kept in hand ahead of each read than a record in tap takes, give or
+  // take.
+  return static_cast<size_t>(capacity_) + kChunksInHand * kHeaderSize;
 }
 
 Entry AwsFraming::Classify(const uint8_t* at, size_t available) const {
-  if (available < kHeaderSize) return OfKind(EntryKind::kEnd, available, 0);
+  if (in_record_) return ClassifyRecord(at, available, held_, previous_);
+  if (available < kHeaderSize) return EndOrHeaderCut(available);
   const ChunkHeader header = HeaderAt(at);
   if (know_previous_ && header.previous != previous_) {
     Entry entry = Damaged(kPreviousLength, header.previous, kHeaderSize);
@@ -68,7 +69,7 @@ Entry AwsFraming::Classify(const uint8_t* at, size_t available) const {
   }
   const uint64_t chunk = kHeaderSize + uint64_t{header.length};
   if (header.flags & kAwsTapeMark) {
-    if (available < chunk) return CutShort(available, 0);
+    if (available < chunk) return CutShort(available, 0, false);
     Entry entry = OfKind(EntryKind::kTapeMark, chunk, header.flags);
     entry.last_chunk = header.length;
     return entry;
@@ -77,21 +78,24 @@ Entry AwsFraming::Classify(const uint8_t* at, size_t available) const {
     return Damaged(kNotInRecord, header.flags,
                    available < chunk ? available : chunk);
   }
-  return ClassifyRecord(at, available);
+  return ClassifyRecord(at, available, 0, 0);
 }
 
-Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available) const {
+Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available,
+                                 uint64_t held, uint32_t last) const {
   const uint32_t capacity = static_cast<uint32_t>(capacity_);
   size_t offset = 0;
-  uint32_t total = 0;
-  uint32_t last = 0;
-  bool joined = false;
-  for (int chunks = 0;; ++chunks) {
+  uint64_t total = held;
+  // The chunks of a record that goes on from an earlier part are joined
+  // already.
+  bool joined = in_record_;
+  for (bool first = !in_record_;; first = false) {
     if (available < offset + kHeaderSize) {
-      return RanOut(available, total, static_cast<int32_t>(total));
+      if (GoesOn(offset, available)) return Part(offset, total, last);
+      return CutShort(available, HeldLength(total), joined);
     }
     const ChunkHeader header = HeaderAt(at + offset);
-    if (chunks > 0) {
+    if (!first) {
       if (header.flags & (kAwsRecordStart | kAwsTapeMark)) {
         return Damaged(kRecordUnfinished, header.flags, offset);
       }
@@ -101,23 +105,30 @@ Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available) const {
         return entry;
       }
     }
-    if (total + header.length > capacity) {
-      return Damaged(kTooLong, total + header.length, kHeaderSize);
-    }
+    // The data of a record longer than the capacity are not looked at,
+    // only its length counted to its last chunk.
+    const bool kept = total + header.length <= capacity;
+    const size_t chunkEnd = offset + kHeaderSize + header.length;
     const uint8_t* data = at + offset + kHeaderSize;
-    if (available < offset + kHeaderSize + header.length) {
-      return RanOut(available, total,
-                    static_cast<int32_t>(total + (at + available - data)));
+    if (kept && available < chunkEnd) {
+      if (GoesOn(offset, available)) return Part(offset, total, last);
+      // The data there, joined to those before when there are any.
+      const size_t there = static_cast<size_t>(at + available - data);
+      if (joined) std::memcpy(joined_.get() + total, data, there);
+      return CutShort(available, HeldLength(total + there), joined);
     }
     const bool ends = (header.flags & kAwsRecordEnd) != 0;
-    if (chunks > 0 || !ends) {
+    if (kept && (!first || !ends)) {
       std::memcpy(joined_.get() + total, data, header.length);
       joined = true;
     }
     total += header.length;
     last = header.length;
-    offset += kHeaderSize + header.length;
+    offset = chunkEnd;
     if (ends) break;
+  }
+  if (total > capacity) {
+    return Damaged(kTooLong, Saturated(total), kHeaderSize);
   }
   // An empty record reads as a tape mark, as a length of 0 does elsewhere.
   Entry entry =
@@ -128,18 +139,35 @@ Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available) const {
   return entry;
 }
 
-Entry AwsFraming::RanOut(size_t available, uint32_t total, int32_t held) const {
-  // Bytes in hand up to LargestEntry() mean the image goes on.
-  if (available >= LargestEntry()) {
-    return Damaged(kTooLong, total, kHeaderSize);
-  }
-  return CutShort(available, held);
+int32_t AwsFraming::HeldLength(uint64_t total) const {
+  // Past the capacity only the length is counted.
+  return total < static_cast<uint64_t>(capacity_) ? static_cast<int32_t>(total)
+                                                  : capacity_;
+}
+
+bool AwsFraming::GoesOn(size_t offset, size_t available) const {
+  // Bytes in hand up to LargestEntry() mean the image goes on; a part
+  // takes at least one whole chunk.
+  return available >= LargestEntry() && offset > 0;
+}
+
+Entry AwsFraming::Part(size_t offset, uint64_t total, uint32_t last) {
+  Entry part = OfKind(EntryKind::kRecordPart, offset, Saturated(total));
+  part.last_chunk = last;
+  return part;
+}
+
+Entry AwsFraming::CutShort(size_t available, int32_t length,
+                           bool joined) const {
+  Entry entry = ImageEndsInside(0, available, kHeaderSize, length);
+  if (joined) entry.joined = joined_.get();
+  return entry;
 }
 
 void AwsFraming::DescribeDamage(const Entry& entry, char* text,
                                 size_t size) const {
   if (!entry.read_on) {
-    std::snprintf(text, size, "the image ends inside a record");
+    std::snprintf(text, size, "%s", WhereTheImageEnds(entry));
     return;
   }
   switch (static_cast<Damage>(entry.damage)) {
@@ -157,20 +185,17 @@ void AwsFraming::DescribeDamage(const Entry& entry, char* text,
       std::snprintf(text, size, "a record ends without its last chunk");
       break;
     case kTooLong:
-      if (entry.word > static_cast<uint32_t>(capacity_)) {
-        std::snprintf(text, size,
-                      "a record of %u bytes or more is longer than %d",
-                      entry.word, capacity_);
-      } else {
-        std::snprintf(text, size, "a record in more chunks than are followed");
-      }
+      std::snprintf(text, size, "a record of %u bytes is longer than %d",
+                    entry.word, capacity_);
       break;
   }
 }
 
 void AwsFraming::Took(const Entry* entry) {
   know_previous_ = entry != nullptr;
+  in_record_ = entry != nullptr && entry->kind == EntryKind::kRecordPart;
   if (entry != nullptr) previous_ = entry->last_chunk;
+  held_ = in_record_ ? entry->word : 0;
 }
 
 std::unique_ptr<Framing> MakeAwsFraming(bool padded, int32_t capacity) {

@@ -4,13 +4,15 @@
 // little-endian 16-bit fields: the chunk's length, the length of the chunk
 // before it (0 for the first), and flags. Flag 80 starts a record and 20
 // ends it, so that a record is one chunk with both or several from one
-// with 80 to one with 20; flag 40 is a tape mark. Damage is a chunk whose
-// previous-length field names another length than the chunk before it
-// has, a chunk that starts no record, a record cut off by the next one's
-// start or a tape mark, one longer than the capacity or in more than 64
-// chunks, and the end of the image inside a record. A record of one chunk is
-// delivered where it lies; the chunks of a longer one are joined in a buffer of
-// the framing's own.
+// with 80 to one with 20, in any number of chunks of any length; flag 40
+// is a tape mark. Damage is a chunk whose previous-length field names
+// another length than the chunk before it has, a chunk that starts no
+// record, a record cut off by the next one's start or a tape mark, one
+// longer than the capacity, and the end of the image inside a record or
+// a chunk header. A record of one chunk is delivered where it lies; the
+// chunks of a longer one are joined in a buffer of the framing's own, and
+// those of a record that runs past the bytes in hand are taken a part at
+// a time (EntryKind::kRecordPart), the framing keeping what it joined.
 #ifndef VORMIX_TAPE_AWS_FRAMING_H_
 #define VORMIX_TAPE_AWS_FRAMING_H_
 
@@ -27,7 +29,7 @@ class AwsFraming : public Framing {
     kPreviousLength = 1,  // a chunk names another length for the one before
     kNotInRecord,         // a chunk that neither starts nor continues one
     kRecordUnfinished,    // a record's chunks stop before its last one
-    kTooLong,  // a record longer than the capacity, or in too many chunks
+    kTooLong,             // a record longer than the capacity
   };
 
   explicit AwsFraming(int32_t capacity);
@@ -39,12 +41,22 @@ class AwsFraming : public Framing {
   void Took(const Entry* entry) override;
 
  private:
-  // The record whose first chunk is at at, header fields read.
-  Entry ClassifyRecord(const uint8_t* at, size_t available) const;
-  // A record whose chunks run past the available bytes, of which total
-  // bytes of data lie in whole chunks and held in all: too many chunks
-  // when the image goes on, its end inside the record when it does not.
-  Entry RanOut(size_t available, uint32_t total, int32_t held) const;
+  // The rest of a record, whose first held bytes are joined already (0
+  // and !in_record_ at its first chunk) and whose last chunk so far had
+  // last bytes.
+  Entry ClassifyRecord(const uint8_t* at, size_t available, uint64_t held,
+                       uint32_t last) const;
+  // True when a record whose next chunk, at offset, is not all in hand is
+  // taken in parts: the image goes on past the available bytes, and whole
+  // chunks lie before offset.
+  bool GoesOn(size_t offset, size_t available) const;
+  // The whole chunks before offset of a record of total bytes so far.
+  static Entry Part(size_t offset, uint64_t total, uint32_t last);
+  // The end of the image inside a record, of which length data bytes are
+  // there, in joined_ when joined.
+  Entry CutShort(size_t available, int32_t length, bool joined) const;
+  // The data bytes of a record of total bytes that are held.
+  int32_t HeldLength(uint64_t total) const;
 
   int32_t capacity_;
   // The chunks of a record of several, joined.
@@ -52,6 +64,10 @@ class AwsFraming : public Framing {
   // The length of the chunk before the next one, when it is known.
   bool know_previous_ = true;
   uint32_t previous_ = 0;
+  // Parts of a record are taken: the next chunk goes on with it, after
+  // held_ bytes (the length only, past the capacity).
+  bool in_record_ = false;
+  uint64_t held_ = 0;
 };
 
 // The framing of "aws", with records of up to capacity bytes (padded is

@@ -14,7 +14,8 @@
 // three operations below (see TapFraming for an example), with the factory
 // that its row of kContainers (tape/container.h) names. Classify must
 // - look at no byte past at + available, and read nothing itself;
-// - give EntryKind::kEnd when fewer bytes are left than a header holds;
+// - give EntryKind::kEnd when no byte is left, and EndOrHeaderCut when
+//   fewer are left than a header holds;
 // - give a record only when all of it (data, pad, trailer) lies within
 //   available, and ImageEndsInside when the image ends inside it;
 // - give the same answer for the same bytes, wherever it is called from,
@@ -57,6 +58,10 @@ enum class EntryKind : uint8_t {
   kPrivateRecord,  // a record of the tape's writer, passed over unread
   kEndOfMedium,    // the end of the recorded medium: nothing after it is read
   kDamage,         // an entry that cannot be read
+  // The first part of a record that runs past the bytes in hand, in a
+  // container that splits records into chunks: the reader takes it and
+  // classifies on, and the framing goes on with the record (Took).
+  kRecordPart,
 };
 
 struct Entry {
@@ -127,6 +132,24 @@ inline Entry ImageEndsInside(uint32_t word, uint64_t size, uint32_t dataOffset,
   entry.result = length == 0 ? ReadResult::kNoData : ReadResult::kNoTrailer;
   entry.length = length;
   return entry;
+}
+
+// The end of the image after the last entry, with available bytes left,
+// fewer than a header holds: none ends the image; 1 or more make no
+// header, damage whose result is kEndOfImage.
+inline Entry EndOrHeaderCut(size_t available) {
+  if (available == 0) return EntryOfKind(EntryKind::kEnd, 0, 0, 0);
+  Entry entry = EntryOfKind(EntryKind::kDamage, available, 0, 0);
+  entry.result = ReadResult::kEndOfImage;
+  return entry;
+}
+
+// Where the image ends inside an entry that it cuts short (read_on
+// false), in every container's words.
+inline const char* WhereTheImageEnds(const Entry& entry) {
+  return entry.result == ReadResult::kEndOfImage
+             ? "the image ends inside a header"
+             : "the image ends inside a record";
 }
 
 class Framing {

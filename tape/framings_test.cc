@@ -69,6 +69,12 @@ Entry ClassifyAll(const Framing& framing, const Bytes& bytes) {
   return framing.Classify(bytes.data(), bytes.size());
 }
 
+// Bytes after the last entry that make no header.
+bool IsHeaderCut(const Entry& entry) {
+  return entry.kind == EntryKind::kDamage && !entry.read_on &&
+         entry.result == ReadResult::kEndOfImage;
+}
+
 TEST(P7bFramingTest, ARecordRunsToTheNextFirstFrame) {
   const P7bFraming framing(kSevenTrackCapacity);
   const Bytes image = TapeWriter(Container::kP7b)
@@ -150,15 +156,21 @@ TEST(TpcFramingTest, PadsOddDataAndKnowsItsMarkers) {
   EXPECT_EQ(entry.kind, EntryKind::kRecord);
   EXPECT_EQ(entry.size, 6u);
   EXPECT_EQ(entry.length, 3);
+  EXPECT_TRUE(entry.padded);
+  EXPECT_FALSE(ClassifyAll(framing, {2, 0, 1, 2}).padded);
   // An image that ends where the pad byte would be has ended.
-  EXPECT_EQ(ClassifyAll(framing, {3, 0, 1, 2, 3}).size, 5u);
+  entry = ClassifyAll(framing, {3, 0, 1, 2, 3});
+  EXPECT_EQ(entry.size, 5u);
+  EXPECT_FALSE(entry.padded);
   EXPECT_EQ(ClassifyAll(framing, {0, 0}).kind, EntryKind::kTapeMark);
   EXPECT_EQ(ClassifyAll(framing, {0xFF, 0xFF}).kind, EntryKind::kEndOfMedium);
   EXPECT_EQ(ClassifyAll(framing, {0x01, 0x10}).damage, TpcFraming::kTooLong);
   entry = ClassifyAll(framing, {4, 0, 1, 2});
   EXPECT_FALSE(entry.read_on);  // the image ends inside it
   EXPECT_EQ(entry.length, 2);
-  EXPECT_EQ(ClassifyAll(framing, {4}).kind, EntryKind::kEnd);
+  // A byte after the last entry makes no header.
+  EXPECT_TRUE(IsHeaderCut(ClassifyAll(framing, {4})));
+  EXPECT_EQ(ClassifyAll(framing, {}).kind, EntryKind::kEnd);
 }
 
 TEST(AwsFramingTest, JoinsTheChunksOfARecord) {
@@ -218,16 +230,68 @@ TEST(AwsFramingTest, DamageOfTheChunks) {
                                   5, 0, 5, 0, 0x20, 0, 1, 2, 3, 4, 5})
                 .damage,
             AwsFraming::kTooLong);
-  // More chunks than the reader keeps in hand: 70 empty ones.
-  Bytes many = {0, 0, 0, 0, 0x80, 0};
-  for (int chunk = 1; chunk < 70; ++chunk) {
-    many.insert(many.end(), {0, 0, 0, 0, 0, 0});
-  }
-  many.resize(framing.LargestEntry() + 100, 0);
-  EXPECT_EQ(ClassifyAll(framing, many).damage, AwsFraming::kTooLong);
   const Entry cut = ClassifyAll(framing, {5, 0, 0, 0, 0xA0, 0, 1, 2});
   EXPECT_FALSE(cut.read_on);  // the image ends inside it
   EXPECT_EQ(cut.length, 2);
+  // One to five bytes after the last entry make no header.
+  for (size_t n = 1; n < 6; ++n) {
+    EXPECT_TRUE(IsHeaderCut(ClassifyAll(framing, Bytes(n, 0))));
+  }
+}
+
+// Takes the parts of the record at the start of image as the reader does,
+// which holds LargestEntry() bytes in hand,
+// and gives the entry that ends them.
+Entry ClassifyInParts(AwsFraming& framing, const Bytes& image, int* parts) {
+  size_t at = 0;
+  for (*parts = 0;; ++*parts) {
+    const size_t available =
+        std::min(image.size() - at, framing.LargestEntry());
+    const Entry entry = framing.Classify(image.data() + at, available);
+    if (entry.kind != EntryKind::kRecordPart) return entry;
+    EXPECT_GT(entry.size, 0u);
+    framing.Took(&entry);
+    at += static_cast<size_t>(entry.size);
+  }
+}
+
+// A record in more chunks than one read sees is taken a part at a time,
+// its data joined across the parts; past the capacity its length is
+// counted to its last chunk.
+TEST(AwsFramingTest, TakesARecordOfManyChunksInParts) {
+  for (size_t chunk : {1, 2, 63, 64}) {
+    SCOPED_TRACE(chunk);
+    AwsFraming framing(kRecordCapacity);
+    const Bytes data = RandomBytes(4096, static_cast<unsigned>(chunk));
+    int parts = 0;
+    Entry entry = ClassifyInParts(
+        framing,
+        TapeWriter(Container::kAws).AwsChunkSize(chunk).Record(data).bytes(),
+        &parts);
+    ASSERT_EQ(entry.kind, EntryKind::kRecord);
+    EXPECT_EQ(parts > 0, chunk < 64);
+    ASSERT_EQ(entry.length, 4096);
+    EXPECT_EQ(Bytes(entry.joined, entry.joined + entry.length), data);
+    framing.Took(nullptr);
+    entry = ClassifyInParts(framing,
+                            TapeWriter(Container::kAws)
+                                .AwsChunkSize(chunk)
+                                .Record(Bytes(5000 + chunk, 1))
+                                .bytes(),
+                            &parts);
+    EXPECT_EQ(entry.damage, AwsFraming::kTooLong);
+    EXPECT_EQ(entry.word, 5000 + chunk);
+    framing.Took(nullptr);
+  }
+  // Empty chunks without end.
+  AwsFraming framing(kRecordCapacity);
+  Bytes many = {0, 0, 0, 0, 0x80, 0};
+  many.resize(10 * framing.LargestEntry(), 0);
+  int parts = 0;
+  const Entry entry = ClassifyInParts(framing, many, &parts);
+  EXPECT_EQ(entry.kind, EntryKind::kDamage);
+  EXPECT_FALSE(entry.read_on);  // the image ends inside it
+  EXPECT_GT(parts, 5);
 }
 
 }  // namespace

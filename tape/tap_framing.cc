@@ -106,7 +106,7 @@ size_t TapFraming::LargestEntry() const {
 }
 
 Entry TapFraming::Classify(const uint8_t* at, size_t available) const {
-  if (available < kWordSize) return OfKind(EntryKind::kEnd, available, 0);
+  if (available < kWordSize) return EndOrHeaderCut(available);
   const uint32_t word = Word32(at);
   if (word > capacity_ && padded_) {
     const uint32_t wordClass = ClassOf(word);
@@ -236,7 +236,7 @@ void TapFraming::DescribeDamage(const Entry& entry, char* text,
                                 size_t size) const {
   const uint32_t word = entry.word;
   if (!entry.read_on) {
-    std::snprintf(text, size, "the image ends inside a record");
+    std::snprintf(text, size, "%s", WhereTheImageEnds(entry));
     return;
   }
   switch (static_cast<Damage>(entry.damage)) {

@@ -62,13 +62,11 @@ void TapeImage::set_options(const ReadOptions& options) {
 ReadResult TapeImage::ReadRecord() {
   record_ = {};
   if (at_end_of_medium_) return ReadResult::kEndOfImage;
+  entry_offset_ = source_->Offset();
   for (;;) {
-    entry_offset_ = source_->Offset();
     const size_t available = source_->Ensure(largest_entry_);
     const Entry entry = framing_->Classify(source_->Next(), available);
-    if (entry.kind == EntryKind::kEnd) {  // a short header ends the image
-      if (available > 0) stopped_early_ = false;
-      source_->Advance(available);
+    if (entry.kind == EntryKind::kEnd) {
       CheckStreamEnd();
       return ReadResult::kEndOfImage;
     }
@@ -82,12 +80,18 @@ ReadResult TapeImage::ReadRecord() {
       case EntryKind::kEnd:
       case EntryKind::kDamage:
         return Fail(entry);
+      case EntryKind::kRecordPart:
+        // The record's offset stays that of its first part.
+        framing_->Took(&entry);
+        if (!source_->Pass(entry.size)) return Fail(CutShort(entry));
+        continue;
       case EntryKind::kEraseGap:
       case EntryKind::kPrivateMarker:
       case EntryKind::kPrivateRecord:
         break;
     }
     if (!PassOver(entry)) return Fail(CutShort(entry));
+    entry_offset_ = source_->Offset();
   }
 }
 
@@ -107,11 +111,13 @@ Entry TapeImage::CutShort(const Entry& entry) {
   return cut;
 }
 
+const uint8_t* TapeImage::DataOf(const Entry& entry) const {
+  return entry.joined != nullptr ? entry.joined
+                                 : source_->Next() + entry.data_offset;
+}
+
 ReadResult TapeImage::Delivered(const Entry& entry) {
-  const uint8_t* data = entry.joined != nullptr
-                            ? entry.joined
-                            : source_->Next() + entry.data_offset;
-  SetRecord(data, entry.length);
+  SetRecord(DataOf(entry), entry.length);
   framing_->Took(&entry);
   source_->Advance(entry.size);
   ++delivered_;
@@ -177,7 +183,7 @@ ReadResult TapeImage::Fail(const Entry& entry) {
   // Bytes after the entry are looked for while it still lies in the buffer.
   failure_.mid_image =
       entry.read_on && source_->Ensure(entry.size + 1) > entry.size;
-  SetRecord(source_->Next() + entry.data_offset, entry.length);
+  SetRecord(DataOf(entry), entry.length);
   source_->Advance(entry.size);
   ShowDamage();
   return entry.result;
@@ -229,10 +235,14 @@ bool TapeImage::IsResumePoint(const Entry& entry, const uint8_t* at,
   if (entry.kind != EntryKind::kRecord) return false;
   // The window holds the whole next entry when the image has one.
   const size_t size = static_cast<size_t>(entry.size);
-  const EntryKind next = framing_->Classify(at + size, available - size).kind;
-  return next == EntryKind::kEnd || next == EntryKind::kTapeMark ||
-         next == EntryKind::kRecord || next == EntryKind::kEndOfMedium ||
-         next == EntryKind::kEraseGap;
+  const Entry after = framing_->Classify(at + size, available - size);
+  return after.kind == EntryKind::kEnd || after.kind == EntryKind::kTapeMark ||
+         after.kind == EntryKind::kRecord ||
+         after.kind == EntryKind::kRecordPart ||
+         after.kind == EntryKind::kEndOfMedium ||
+         after.kind == EntryKind::kEraseGap ||
+         (after.kind == EntryKind::kDamage &&
+          after.result == ReadResult::kEndOfImage);
 }
 
 void TapeImage::ReportSkip(int64_t start) {

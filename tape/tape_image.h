@@ -182,6 +182,8 @@ class TapeImage {
   bool PassOver(const Entry& entry);
   // The damage of an entry passed over that the image ends inside.
   static Entry CutShort(const Entry& entry);
+  // Where the data of a record or damaged entry at Next() lie.
+  const uint8_t* DataOf(const Entry& entry) const;
   ReadResult Delivered(const Entry& entry);
   // record_ of the data at data, and with -7 their frames packed.
   void SetRecord(const uint8_t* data, int32_t length);

@@ -26,7 +26,7 @@ size_t TpcFraming::LargestEntry() const {
 }
 
 Entry TpcFraming::Classify(const uint8_t* at, size_t available) const {
-  if (available < kHeaderSize) return OfKind(EntryKind::kEnd, available, 0);
+  if (available < kHeaderSize) return EndOrHeaderCut(available);
   const uint32_t n = uint32_t{at[0]} | uint32_t{at[1]} << 8;
   if (n == 0) return OfKind(EntryKind::kTapeMark, kHeaderSize, n);
   if (n == kEndOfMediumLength) {
@@ -45,16 +45,17 @@ Entry TpcFraming::Classify(const uint8_t* at, size_t available) const {
   Entry entry =
       OfKind(EntryKind::kRecord, available < padded ? available : padded, n);
   entry.length = static_cast<int32_t>(n);
+  entry.padded = (n & 1) != 0 && available >= padded;
   return entry;
 }
 
 void TpcFraming::DescribeDamage(const Entry& entry, char* text,
                                 size_t size) const {
-  if (entry.damage == kTooLong) {
+  if (entry.read_on) {
     std::snprintf(text, size, "a record of %u bytes is longer than %d",
                   entry.word, capacity_);
   } else {
-    std::snprintf(text, size, "the image ends inside a record");
+    std::snprintf(text, size, "%s", WhereTheImageEnds(entry));
   }
 }
 

@@ -20,11 +20,13 @@ namespace {
 // A dump tape of two files, one in several blocks, then a tape file of
 // two more records and two tape marks: every action has something to do.
 // As 7-track frames (with -7, and always in p7b) or as 9-track bytes.
-Bytes SameTape(Container container, bool sevenTrack = false) {
+// In aws, records are split into chunks of awsChunk bytes.
+Bytes SameTape(Container container, bool sevenTrack = false,
+               size_t awsChunk = 1000) {
   TapeWriter tape(container);
   if (sevenTrack) tape.SevenTrack();
   // Records of several chunks, one of a single short chunk.
-  tape.AwsChunkSize(1000);
+  tape.AwsChunkSize(awsChunk);
   const std::vector<uint8_t> codes = {001, 002, 003};
   tape.DumpLabels("VOL001", "86123")
       .PermanentFile("FIRST", "86120", RandomWords(700, 1))
@@ -42,6 +44,19 @@ Bytes SameTape(Container container, bool sevenTrack = false) {
 std::string OffsetsAside(const std::string& text) {
   static const std::regex kOffset("byte [0-9]+|Image: [0-9]+ bytes");
   return std::regex_replace(text, kOffset, "OFFSET");
+}
+
+// What scan says of the plain image, as the container gives it: tpc pads
+// every odd-length record, so that scan counts them all with a pad byte.
+std::string AsScanOf(Container container, const std::string& text) {
+  if (container != Container::kTpc) return text;
+  static const std::regex kOdd(
+      "odd lengths: ([0-9]+) with a pad byte, ([0-9]+) without");
+  std::smatch odd;
+  if (!std::regex_search(text, odd, kOdd)) return text;
+  const int all = std::stoi(odd[1]) + std::stoi(odd[2]);
+  return odd.prefix().str() + "odd lengths: " + std::to_string(all) +
+         " with a pad byte, 0 without" + odd.suffix().str();
 }
 
 struct ImageRun {
@@ -82,7 +97,8 @@ TEST_P(SameTapeTest, EveryContainerGivesWhatThePlainImageGives) {
   args.push_back("-f");
   args.push_back(ContainerName(container));
   const ImageRun framed = RunOn(SameTape(container), args);
-  EXPECT_EQ(OffsetsAside(framed.result.out), OffsetsAside(plain.result.out));
+  EXPECT_EQ(OffsetsAside(framed.result.out),
+            AsScanOf(container, OffsetsAside(plain.result.out)));
   EXPECT_EQ(framed.result.err, plain.result.err);
   EXPECT_EQ(framed.result.status, plain.result.status);
   EXPECT_EQ(framed.files, plain.files);
@@ -101,7 +117,8 @@ TEST_P(SevenTrackTapeTest, EveryContainerGivesWhatThePlainImageGives) {
   args.push_back("-f");
   args.push_back(ContainerName(container));
   const ImageRun framed = RunOn(SameTape(container, true), args);
-  EXPECT_EQ(OffsetsAside(framed.result.out), OffsetsAside(plain.result.out));
+  EXPECT_EQ(OffsetsAside(framed.result.out),
+            AsScanOf(container, OffsetsAside(plain.result.out)));
   EXPECT_EQ(framed.result.err, plain.result.err);
   EXPECT_EQ(framed.result.status, plain.result.status);
   EXPECT_EQ(framed.files, plain.files);
@@ -144,6 +161,34 @@ INSTANTIATE_TEST_SUITE_P(
                                      Container::kP7b),
                      kEveryAction),
     CaseName);
+
+// AWS records in chunks of any size, many more than a read sees at once
+// among them, read as the same records in tap.
+class AwsChunkSizeTest
+    : public testing::TestWithParam<std::tuple<size_t, bool>> {};
+
+TEST_P(AwsChunkSizeTest, ReadsTheRecordsOfTheTapImage) {
+  const size_t chunk = std::get<0>(GetParam());
+  const bool sevenTrack = std::get<1>(GetParam());
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"-a", "dumpraw"},
+        std::vector<std::string>{"-a", "pflist", "-v"},
+        std::vector<std::string>{"-a", "scan", "-r"}}) {
+    SCOPED_TRACE(args[1]);
+    if (sevenTrack) args.push_back("-7");
+    const ImageRun plain = RunOn(SameTape(Container::kTap, sevenTrack), args);
+    args.insert(args.end(), {"-f", "aws"});
+    const ImageRun framed =
+        RunOn(SameTape(Container::kAws, sevenTrack, chunk), args);
+    EXPECT_EQ(OffsetsAside(framed.result.out), OffsetsAside(plain.result.out));
+    EXPECT_EQ(framed.result.err, plain.result.err);
+    EXPECT_EQ(framed.result.status, plain.result.status);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chunks, AwsChunkSizeTest,
+                         testing::Combine(testing::Values(1, 3, 63, 64),
+                                          testing::Bool()));
 
 // The characters of 7-track frames are those of the 9-track bytes of the
 // same words: the dump-tape actions, and dumpaf of the records of words
@@ -269,6 +314,11 @@ const Container kP7b = Container::kP7b;
 
 TapeWriter In(Container container) { return TapeWriter(container); }
 
+Bytes WithoutLast(size_t n, Bytes image) {
+  image.resize(image.size() - n);
+  return image;
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Damage, ContainerDamageTest,
@@ -367,6 +417,44 @@ INSTANTIATE_TEST_SUITE_P(
             DumpedAs(1, 1),
             "vormix: TAPE: reading stopped at byte 7, record 2: the image "
             "ends inside a record\n"},
+        // A record of 5000 bytes in 1-byte chunks, worded as in tap.
+        DamageCase{"AwsTooLong", kAws, false,
+            In(kAws).Record(Letter(1)).AwsChunkSize(1)
+                .Record(Bytes(5000, 7)).Record(Letter(3)).bytes(),
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 7, record 2: a record of "
+            "5000 bytes is longer than 4096; -r reads on past damage\n"},
+        DamageCase{"AwsTooLongReadPast", kAws, true,
+            In(kAws).Record(Letter(1)).AwsChunkSize(1)
+                .Record(Bytes(5000, 7)).Record(Letter(3)).bytes(),
+            DumpedAs(1, 1) + "*** Skipped 35000 bytes at byte 7\n" +
+                DumpedAs(2, 3), ""},
+        // The image ends in a later part of a record of many chunks.
+        DamageCase{"AwsEndInManyChunks", kAws, false,
+            WithoutLast(30, In(kAws).Record(Letter(1)).AwsChunkSize(1)
+                .Record(Bytes(4000, 7)).bytes()),
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 7, record 2: the image "
+            "ends inside a record\n"},
+        // Bytes after the last entry that make no header.
+        DamageCase{"TapHeaderCut", Container::kTap, false,
+            In(Container::kTap).Record(Letter(1)).Raw({1, 0, 0}).bytes(),
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 9, record 2: the image "
+            "ends inside a header\n"},
+        DamageCase{"TapBeHeaderCutReadPast", kTapBe, true,
+            In(kTapBe).Record(Letter(1)).Raw({0}).bytes(), DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 9, record 2: the image "
+            "ends inside a header\n"},
+        DamageCase{"TpcHeaderCut", kTpc, true,
+            In(kTpc).Record(Letter(1)).Raw({0}).bytes(), DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 4, record 2: the image "
+            "ends inside a header\n"},
+        DamageCase{"AwsHeaderCut", kAws, false,
+            In(kAws).Record(Letter(1)).Raw({0, 0, 1, 0, 0x40}).bytes(),
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 7, record 2: the image "
+            "ends inside a header\n"},
         // Frames before the first record's start.
         DamageCase{"P7bStart", kP7b, false,
             In(kP7b).Raw({0x01, 0x02}).Record(Frame(1)).bytes(), "",

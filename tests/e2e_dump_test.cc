@@ -216,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "vormix: TAPE: reading stopped at byte 9, record 2: the trailer differs from "
                 "the header; try -p; -r reads on past damage\n", 0},
         RunCase{"HeaderCutShort", {"-a", "dumpraw", "TAPE"},
-                Concat(Tape(2), {1, 0, 0}), Dumped(1, 2), "", 0},
+                Concat(Tape(2), {1, 0, 0}), Dumped(1, 2),
+                "vormix: TAPE: reading stopped at byte 18, record 3: the image ends inside a header\n",
+                0},
         RunCase{"TrailerCutShort", {"-a", "dumpraw", "TAPE"},
                 Concat(Tape(2), TapeWriter().Header(1).Raw({0x0C, 1, 0}).bytes()),
                 Dumped(1, 2),

@@ -284,6 +284,16 @@ INSTANTIATE_TEST_SUITE_P(
             "File 2 at byte 57: records 4 to 5 (2), lengths 2 to 3\n" +
                 ScanEnd(78, 4, 1, 2, 0, 0, 2),
             "", 0},
+        // Bytes after the last entry that make no header are damage, also
+        // read past.
+        FramingCase{"HeaderCutAtTheEnd", {"-r", "-a", "scan"},
+            TapeWriter().Record(Bytes(8, 1)).Raw({0, 0, 0}).bytes(),
+            "Damaged entry at byte 16, record 2: the image ends inside a "
+            "header\n"
+            "File 1 at byte 0: records 1 to 1 (1), lengths 8 to 8\n" +
+                ScanEnd(19, 1, 0, 1, 0, 0, 0),
+            "vormix: TAPE: reading stopped at byte 16, record 2: the image ends inside a "
+            "header\n", 0},
         // The search starts at the byte after the first of the refused
         // header: a stray byte before a record costs one byte.
         FramingCase{"StrayByteReadPast", {"-r", "-a", "scan"},
