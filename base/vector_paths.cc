@@ -7,7 +7,7 @@ namespace {
 // constructor has looked them up: each asking calls __builtin_cpu_init.
 
 bool ProcessorHasSsse3() {
-#if VORMIX_SSSE3_PATHS
+#if VORMIX_X86_VECTOR_PATHS
   __builtin_cpu_init();
   return __builtin_cpu_supports("ssse3") != 0;
 #else
@@ -16,7 +16,7 @@ bool ProcessorHasSsse3() {
 }
 
 bool ProcessorHasAvx2() {
-#if VORMIX_SSSE3_PATHS
+#if VORMIX_X86_VECTOR_PATHS
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") != 0;
 #else
@@ -25,7 +25,7 @@ bool ProcessorHasAvx2() {
 }
 
 bool ProcessorHasAvx512() {
-#if VORMIX_SSSE3_PATHS
+#if VORMIX_X86_VECTOR_PATHS
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512f") != 0 &&
          __builtin_cpu_supports("avx512bw") != 0 &&

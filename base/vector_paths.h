@@ -1,23 +1,24 @@
 // The choice between the vector paths of the hot loops and their portable
 // loops: SSSE3 for the ASCII-Fancy text and the word images, AVX2 for the
-// six-bit text and the ASCII-Fancy text of a file (8/12), AVX-512 for the
-// six-bit text where the processor has it.
+// six-bit text, the ASCII-Fancy text of a file (8/12) and the p7b framing,
+// AVX-512 for the six-bit text and the ASCII-Fancy text where the processor
+// has it.
 //
-// On x86-64 each vector path is one function compiled for its instruction
-// set alone (__attribute__((target("ssse3"))), target("avx2") and so on); the
-// rest of the program keeps the baseline instruction set, so the binary runs on
-// any x86-64 processor. Which sets the processor has is asked once, at
-// start-up; a processor without one, and every other processor, runs the
-// portable loops, which give the same bytes.
+// The vector paths are x86-64's, built when the build's VORMIX_VECTOR_PATHS
+// switch is on (its default on x86-64 alone): each is one function compiled
+// for its instruction set alone (__attribute__((target("ssse3"))),
+// target("avx2") and so on); the rest of the program keeps the baseline
+// instruction set, so the binary runs on any x86-64 processor. Which sets
+// the processor has is asked once, at start-up; a processor without one,
+// a build without them and every other processor run the portable loops,
+// which give the same bytes.
 #ifndef VORMIX_BASE_VECTOR_PATHS_H_
 #define VORMIX_BASE_VECTOR_PATHS_H_
 
-// 1 where the vector paths are compiled: x86-64, unless the build turned
-// them off (VORMIX_NO_SSSE3).
-#if defined(__x86_64__) && !defined(VORMIX_NO_SSSE3)
-#define VORMIX_SSSE3_PATHS 1
-#else
-#define VORMIX_SSSE3_PATHS 0
+// 1 where the x86-64 vector paths are compiled: the build defines it so
+// when VORMIX_VECTOR_PATHS is on, for x86-64 alone.
+#ifndef VORMIX_X86_VECTOR_PATHS
+#define VORMIX_X86_VECTOR_PATHS 0
 #endif
 
 namespace vormix {
@@ -38,7 +39,8 @@ enum class VectorPaths { kPortable, kSsse3, kAvx2, kAvx512 };
 
 // Runs no path wider than widest, so that the tests check each path, and
 // the portable loops (kPortable), on a machine that has wider ones;
-// kAvx512 gives back the processor's own choice.
+// kAvx512 gives back the processor's own choice. Set before the loops run:
+// a text decoder takes its path when it is made.
 void LimitVectorPaths(VectorPaths widest);
 
 }  // namespace vormix

@@ -16,6 +16,7 @@
 
 #include "base/output.h"
 #include "pfdump/charset.h"
+#include "pfdump/text_decoder_paths.h"
 #include "tape/record_words.h"
 #include "tape/six_bit.h"
 
@@ -25,8 +26,9 @@ namespace vormix {
 // "-t" character sets, written to an Output as the words arrive, read
 // straight from the bytes of the record that holds them: no word is packed
 // on the way. On x86-64 with AVX2 or AVX-512, display and display63 take
-// six words at a time (base/vector_paths.h); the portable loop, word by
-// word, gives the same bytes.
+// six words at a time (pfdump/text_decoder_paths.h), through the widest
+// path that runs (base/vector_paths.h) when the decoder is made; the
+// portable loop, word by word, gives the same bytes.
 //
 // Only what a line's end may still drop is held back: the pending run of
 // 00 characters (a count) and a pending 74 or 76 of 6/12. Memory stays
@@ -66,6 +68,8 @@ class TextDecoder {
 
   const Charset charset_;
   Output& out_;
+  // The vector path of display and display63; null for the portable loop.
+  const SixBitTextPath sixBitPath_;
   LineState line_;
 };
 

@@ -4,7 +4,7 @@
 
 #include "base/vector_paths.h"
 
-#if VORMIX_SSSE3_PATHS
+#if VORMIX_X86_VECTOR_PATHS
 #include <tmmintrin.h>
 #endif
 
@@ -20,7 +20,7 @@ void WriteWordImage(Word60 word, char* out) {
   for (int b = 0; b < 8; ++b) out[b] = static_cast<char>(word >> (8 * b));
 }
 
-#if VORMIX_SSSE3_PATHS
+#if VORMIX_X86_VECTOR_PATHS
 
 // The images of words 0 and 1 of the 15 bytes at pair (16 may be read) at
 // out. Word 0 is bytes 0 to 7 shifted down by four bits, word 1 the low 60
@@ -54,7 +54,7 @@ __attribute__((target("ssse3"))) int32_t WriteWordPairsImages(
   return pairs > w / 2 ? 2 * pairs : w;
 }
 
-#endif  // VORMIX_SSSE3_PATHS
+#endif  // VORMIX_X86_VECTOR_PATHS
 
 }  // namespace
 
@@ -67,7 +67,7 @@ void WriteWordImages(const RecordWords& record, int32_t first, int32_t count,
     WriteWordImage(record.word(w), out);
     ++w;
   }
-#if VORMIX_SSSE3_PATHS
+#if VORMIX_X86_VECTOR_PATHS
   if (Ssse3PathsOn()) {
     w = WriteWordPairsImages(record, w, end, out + 8 * (w - first));
   }

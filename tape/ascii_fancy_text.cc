@@ -3,7 +3,7 @@
 #include "base/vector_paths.h"
 #include "tape/six_words_avx512.h"
 
-#if VORMIX_SSSE3_PATHS
+#if VORMIX_X86_VECTOR_PATHS
 #include <immintrin.h>
 #endif
 
@@ -24,7 +24,7 @@ char* WriteAsciiFancyWord(Word60 word, char* text) {
 
 namespace {
 
-#if VORMIX_SSSE3_PATHS
+#if VORMIX_X86_VECTOR_PATHS
 
 // The shuffles that compact the text of a pair of words, whose characters
 // 0 to 4 and 5 to 9 sit in bytes 0 to 9 of a vector: by the masks of which
@@ -239,7 +239,7 @@ VORMIX_AVX512_TARGET char* WriteAsciiFancySixes(const RecordWords& record,
 
 VORMIX_AVX512_WARNINGS_ON
 
-#endif  // VORMIX_SSSE3_PATHS
+#endif  // VORMIX_X86_VECTOR_PATHS
 
 }  // namespace
 
@@ -250,7 +250,7 @@ char* WriteAsciiFancyWords(const RecordWords& record, int32_t first,
   // The pairs start at an even word.
   if (w < end && (w & 1) != 0)
     text = WriteAsciiFancyWord(record.word(w++), text);
-#if VORMIX_SSSE3_PATHS
+#if VORMIX_X86_VECTOR_PATHS
   if (Avx512PathsOn()) text = WriteAsciiFancySixes(record, &w, end, text);
   if (data == AsciiFancyData::kText && Avx2PathsOn()) {
     text = WriteAsciiFancyQuads(record, &w, end, text);

@@ -5,7 +5,7 @@
 
 #include "base/vector_paths.h"
 
-#if VORMIX_SSSE3_PATHS
+#if VORMIX_X86_VECTOR_PATHS
 #include <immintrin.h>
 #elif defined(__SSE2__)
 #include <emmintrin.h>
@@ -107,7 +107,7 @@ size_t OddFramesPortable(const uint8_t* frames, size_t n) {
   return odd;
 }
 
-#if VORMIX_SSSE3_PATHS
+#if VORMIX_X86_VECTOR_PATHS
 
 // NextStartPortable's search, 64 bytes at a time, for as long as 64 bytes
 // lie before end: returns the first start found, or where it stopped
@@ -177,12 +177,12 @@ __attribute__((target("avx2"))) size_t OddFramesAvx2(const uint8_t* frames,
   return odd;
 }
 
-#endif  // VORMIX_SSSE3_PATHS
+#endif  // VORMIX_X86_VECTOR_PATHS
 
 // The offset of the first byte from from to end with bit 7 set, or end:
 // 128 and 64 bytes at a time where the AVX2 paths run.
 size_t NextStart(const uint8_t* at, size_t from, size_t end) {
-#if VORMIX_SSSE3_PATHS
+#if VORMIX_X86_VECTOR_PATHS
   if (Avx2PathsOn()) from = NextStartAvx2(at, from, end);
 #endif
   return NextStartPortable(at, from, end);
@@ -205,7 +205,7 @@ std::unique_ptr<Framing> MakeP7bFraming(bool padded, int32_t capacity) {
 int32_t CountParityErrors(const uint8_t* frames, size_t n) {
   size_t odd = 0;
   size_t counted = 0;
-#if VORMIX_SSSE3_PATHS
+#if VORMIX_X86_VECTOR_PATHS
   if (Avx2PathsOn()) {
     odd = OddFramesAvx2(frames, n);
     counted = n - n % 32;

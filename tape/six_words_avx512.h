@@ -10,7 +10,7 @@
 
 #include "base/vector_paths.h"
 
-#if VORMIX_SSSE3_PATHS
+#if VORMIX_X86_VECTOR_PATHS
 #include <immintrin.h>
 
 #include <cstdint>
@@ -62,5 +62,5 @@ VORMIX_AVX512_TARGET inline __m512i SixWordsAvx512(const uint8_t* bytes) {
 
 VORMIX_AVX512_WARNINGS_ON
 
-#endif  // VORMIX_SSSE3_PATHS
+#endif  // VORMIX_X86_VECTOR_PATHS
 #endif  // VORMIX_TAPE_SIX_WORDS_AVX512_H_
