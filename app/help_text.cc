@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/vocabulary.h"
+#include "base/vector_paths.h"
 #include "pfdump/charset.h"
 #include "tape/container.h"
 
@@ -108,6 +109,13 @@ void WriteHelp(Output& out) {
   for (const CharsetWord& charset : kCharsets) {
     WriteEntry(charset.name, charset.help, 14, out);
   }
+  WriteHeading("Environment:\n", out);
+  WriteEntry(
+      "VORMIX_VECTOR_PATH=paths",
+      "run no vector path wider than paths, one of: " + VectorPathsChoices() +
+          " (for a test or a bug report); unset, each loop takes the "
+          "widest that the processor has.",
+      14, out);
 }
 
 std::string FormatChoices() {

@@ -7,6 +7,7 @@
 #include "app/container_probe.h"
 #include "app/help_text.h"
 #include "app/warnings.h"
+#include "base/vector_paths.h"
 #include "dump/ascii_fancy_dump.h"
 #include "dump/raw_dump.h"
 #include "dump/record_loop.h"
@@ -303,6 +304,8 @@ int RunCommand(int argc, const char* const* argv, Output& out, Output& errors,
   const RunOutputs outputs =
       PlaceOutputs(settings.action, ReportsJson(settings), out, errors);
   WarnAboutCommandLine(settings, errors);
+  LimitVectorPaths(VectorPathsAsked(EnvironmentValue("VORMIX_VECTOR_PATH"),
+                                    AvailableVectorPaths(), errors));
   errors.Flush();
   return RunAction(settings, outputs, readFailed);
 }

@@ -21,6 +21,26 @@ void WarnAboutCommandLine(const Settings& settings, Output& warnings) {
   }
 }
 
+VectorPaths VectorPathsAsked(const std::string& value, VectorPaths available,
+                             Output& warnings) {
+  if (value.empty()) return available;
+  VectorPaths asked = available;
+  if (!VectorPathsNamed(value, &asked)) {
+    warnings.Printf(
+        "vormix: ignoring VORMIX_VECTOR_PATH=%s: it takes one of: %s\n",
+        value.c_str(), VectorPathsChoices().c_str());
+    return available;
+  }
+  if (asked > available) {
+    warnings.Printf(
+        "vormix: ignoring VORMIX_VECTOR_PATH=%s: no path wider than %s runs "
+        "here\n",
+        value.c_str(), VectorPathsName(available));
+    return available;
+  }
+  return asked;
+}
+
 void WarnNotADumpTape(const char* path, Output& warnings) {
   warnings.Printf(
       "vormix: %s: record 1 is not a VOL1 label; this may not be a dump "

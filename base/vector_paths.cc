@@ -43,6 +43,9 @@ const bool kProcessorHasAvx2 = ProcessorHasAvx2();
 const bool kProcessorHasAvx512 = ProcessorHasAvx512();
 VectorPaths widestPaths = VectorPaths::kAvx512;
 
+// Each VectorPaths's name, in the order of the enum.
+constexpr const char* kNames[] = {"portable", "ssse3", "avx2", "avx512"};
+
 }  // namespace
 
 bool Ssse3PathsOn() {
@@ -58,5 +61,35 @@ bool Avx512PathsOn() {
 }
 
 void LimitVectorPaths(VectorPaths widest) { widestPaths = widest; }
+
+VectorPaths AvailableVectorPaths() {
+  if (kProcessorHasAvx512) return VectorPaths::kAvx512;
+  if (kProcessorHasAvx2) return VectorPaths::kAvx2;
+  if (kProcessorHasSsse3) return VectorPaths::kSsse3;
+  return VectorPaths::kPortable;
+}
+
+const char* VectorPathsName(VectorPaths paths) {
+  return kNames[static_cast<int>(paths)];
+}
+
+bool VectorPathsNamed(const std::string& name, VectorPaths* paths) {
+  for (int i = 0; i <= static_cast<int>(VectorPaths::kAvx512); ++i) {
+    if (name == kNames[i]) {
+      *paths = static_cast<VectorPaths>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string VectorPathsChoices() {
+  std::string choices;
+  for (const char* name : kNames) {
+    if (!choices.empty()) choices += ", ";
+    choices += name;
+  }
+  return choices;
+}
 
 }  // namespace vormix

@@ -15,6 +15,8 @@
 #ifndef VORMIX_BASE_VECTOR_PATHS_H_
 #define VORMIX_BASE_VECTOR_PATHS_H_
 
+#include <string>
+
 // 1 where the x86-64 vector paths are compiled: the build defines it so
 // when VORMIX_VECTOR_PATHS is on, for x86-64 alone.
 #ifndef VORMIX_X86_VECTOR_PATHS
@@ -34,14 +36,31 @@ bool Avx2PathsOn();
 // AVX-512 F, BW, VBMI and VBMI2, and GFNI (and so POPCNT).
 bool Avx512PathsOn();
 
-// The instruction sets of the vector paths, narrowest first.
+// The instruction sets of the vector paths, narrowest first; each takes
+// the narrower ones' paths too.
 enum class VectorPaths { kPortable, kSsse3, kAvx2, kAvx512 };
 
-// Runs no path wider than widest, so that the tests check each path, and
-// the portable loops (kPortable), on a machine that has wider ones;
-// kAvx512 gives back the processor's own choice. Set before the loops run:
-// a text decoder takes its path when it is made.
+// Runs no path wider than widest, so that the tests, and a run asked to
+// (VORMIX_VECTOR_PATH), check each path, and the portable loops
+// (kPortable), on a machine that has wider ones; kAvx512 gives back the
+// processor's own choice. Set before the loops run: a text decoder takes
+// its path when it is made.
 void LimitVectorPaths(VectorPaths widest);
+
+// The widest paths that this build and this processor have, whatever the
+// limit.
+VectorPaths AvailableVectorPaths();
+
+// The name of paths: "portable", "ssse3", "avx2" or "avx512".
+const char* VectorPathsName(VectorPaths paths);
+
+// The paths that name names, as VectorPathsName gives it; false, leaving
+// *paths, when it names none.
+bool VectorPathsNamed(const std::string& name, VectorPaths* paths);
+
+// The names of every VectorPaths, narrowest first, as "portable, ssse3,
+// avx2, avx512".
+std::string VectorPathsChoices();
 
 }  // namespace vormix
 

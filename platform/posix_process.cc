@@ -1,4 +1,5 @@
 #include <csignal>
+#include <cstdlib>
 
 #include "platform/process.h"
 
@@ -7,6 +8,11 @@ namespace vormix {
 Arguments::Arguments(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) pointers_.push_back(argv[i]);
   pointers_.push_back(nullptr);
+}
+
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
 }
 
 void UseBinaryStandardStreams() {}

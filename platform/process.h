@@ -1,5 +1,5 @@
-// What the program sets up at its start: its arguments, its standard
-// streams and what a failed write does.
+// What the program sets up at its start: its arguments, its environment,
+// its standard streams and what a failed write does.
 #ifndef VORMIX_PLATFORM_PROCESS_H_
 #define VORMIX_PLATFORM_PROCESS_H_
 
@@ -23,6 +23,10 @@ class Arguments {
   std::vector<std::string> words_;
   std::vector<const char*> pointers_;
 };
+
+// The value of the environment variable name, in UTF-8 (taken in UTF-16
+// on Windows); empty when it is not set.
+std::string EnvironmentValue(const char* name);
 
 // Standard input, output and error carry bytes unchanged: on Windows they
 // leave the C library's text mode.

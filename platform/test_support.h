@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vormix {
@@ -21,6 +22,9 @@ struct ProcessOptions {
   // starts, instead of stdout_path.
   bool stdout_unread = false;
   long file_size_limit = -1;  // POSIX: RLIMIT_FSIZE in bytes
+  // Environment variables set for the program, names and values in UTF-8,
+  // beside those it inherits.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 // Runs command (its first word the program, found on PATH on POSIX) and

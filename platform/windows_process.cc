@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/process.h"
 #include "platform/windows_support.h"
@@ -28,6 +29,11 @@ Arguments::Arguments(int /*argc*/, char** /*argv*/) {
   }
   for (const std::string& word : words_) pointers_.push_back(word.c_str());
   pointers_.push_back(nullptr);
+}
+
+std::string EnvironmentValue(const char* name) {
+  const wchar_t* value = _wgetenv(Widen(name).c_str());
+  return value != nullptr ? Narrow(value) : "";
 }
 
 void UseBinaryStandardStreams() {

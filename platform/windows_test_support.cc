@@ -41,6 +41,45 @@ HANDLE OpenInherited(const std::string& path, DWORD access, DWORD creation) {
                      FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// While it lives, the process's environment holds the variables given,
+// which a process it starts inherits; the destructor puts back what they
+// were.
+class SetEnvironment {
+ public:
+  explicit SetEnvironment(
+      const std::vector<std::pair<std::string, std::string>>& variables) {
+    for (const auto& [name, value] : variables) {
+      Saved saved{Widen(name.c_str()), L"", false};
+      const DWORD size =
+          GetEnvironmentVariableW(saved.name.c_str(), nullptr, 0);
+      if (size > 0) {
+        saved.value.resize(size);
+        saved.was_set = GetEnvironmentVariableW(saved.name.c_str(),
+                                                &saved.value[0], size) < size;
+        saved.value.resize(size - 1);
+      }
+      SetEnvironmentVariableW(saved.name.c_str(), Widen(value.c_str()).c_str());
+      saved_.push_back(saved);
+    }
+  }
+  ~SetEnvironment() {
+    for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
+      SetEnvironmentVariableW(saved->name.c_str(),
+                              saved->was_set ? saved->value.c_str() : nullptr);
+    }
+  }
+  SetEnvironment(const SetEnvironment&) = delete;
+  SetEnvironment& operator=(const SetEnvironment&) = delete;
+
+ private:
+  struct Saved {
+    std::wstring name;
+    std::wstring value;
+    bool was_set;
+  };
+  std::vector<Saved> saved_;
+};
+
 }  // namespace
 
 int RunProcess(const std::vector<std::string>& command,
@@ -72,6 +111,7 @@ int RunProcess(const std::vector<std::string>& command,
     start.hStdError = err;
     PROCESS_INFORMATION process = {};
     const std::wstring cwd = Widen(options.cwd.c_str());
+    const SetEnvironment environment(options.environment);
     if (CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr,
                        cwd.empty() ? nullptr : cwd.c_str(), &start, &process)) {
       WaitForSingleObject(process.hProcess, INFINITE);

@@ -47,12 +47,12 @@ expect "vormix -m " ""
 
 # The words of --help: actions are the entries that begin "to" in its
 # lists, options the words beginning with "-" in the usage line and the
-# option list, charsets the entries after "Character sets of -t:".
+# option list, charsets the entries of "Character sets of -t:".
 sorted_words() { LC_ALL=C sort -u | paste -sd ' '; }
 help_actions=$(sed -nE 's/^  ([a-z]+) +to .*/\1/p' <<<"$help" | sorted_words)
 help_options=$( (sed -n '2,3p' <<<"$help" | grep -oE -- '-[a-z]+' || true
   sed -n '/^More options:/,/^[^ ]/p' <<<"$help" | sed -nE 's/^  (-[^ ]+).*/\1/p') | sorted_words)
-help_charsets=$(sed -n '/^Character sets of -t:/,$p' <<<"$help" | sed -nE 's/^  ([^ ]+) .*/\1/p' | sorted_words)
+help_charsets=$(sed -n '/^Character sets of -t:/,/^[^ ]/p' <<<"$help" | sed -nE 's/^  ([^ ]+) .*/\1/p' | sorted_words)
 expect "vormix -a " "$help_actions"
 expect "vormix -" "$help_options"
 expect "vormix -t " "$help_charsets"

@@ -31,8 +31,9 @@ TEST(HelpTest, PrintsTheUsageTextThenEveryAddedWord) {
   EXPECT_EQ(help.err, "");
   ASSERT_EQ(help.out.compare(0, usage.out.size(), usage.out), 0) << help.out;
   const std::string added = help.out.substr(usage.out.size());
-  for (const char* word : {" scan ", " pfcat ", " -p ", " -r ", " -t ", " -v ",
-                           " -C ", " -k ", " --help ", " --version "}) {
+  for (const char* word :
+       {" scan ", " pfcat ", " -p ", " -r ", " -t ", " -v ", " -C ", " -k ",
+        " --help ", " --version ", " VORMIX_VECTOR_PATH="}) {
     EXPECT_NE(added.find(word), std::string::npos) << word << " in\n" << added;
   }
 }

@@ -50,6 +50,7 @@ RunResult RunVormix(const std::vector<std::string>& args,
   process.stderr_path = capture.File("stderr");
   process.stdout_unread = options.stdout_unread;
   process.file_size_limit = options.file_size_limit;
+  process.environment = options.environment;
 
   RunResult result;
   result.status = RunProcess(VormixCommand(args), process);

@@ -4,6 +4,7 @@
 #define VORMIX_TESTS_RUN_VORMIX_H_
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/scratch_dir.h"
@@ -15,6 +16,8 @@ struct RunOptions {
   std::string stdout_path;     // empty: captured; otherwise opened for writing
   bool stdout_unread = false;  // standard output a pipe that no one reads
   long file_size_limit = -1;   // POSIX: RLIMIT_FSIZE in bytes
+  // Environment variables set for the run, beside the test's own.
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 
 // Standard output (unless pfcat's) and standard error are text: where
