@@ -51,8 +51,7 @@ void ClassifyEveryOffset(const uint8_t* data, size_t size) {
       Require(entry.length > 0 && entry.length <= kSevenTrackCapacity,
               "a record of no length or above the capacity");
     }
-    char text[96];
-    framing->DescribeDamage(entry, text, sizeof text);
+    framing->DescribeDamage(entry);
     framing->Took(at % 2 == 0 ? &entry : nullptr);
   }
 }

@@ -1,8 +1,8 @@
 #include "tape/aws_framing.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "base/string_printf.h"
 #include "tape/byte_source.h"
 #include "tape/container.h"
 
@@ -164,31 +164,23 @@ Entry AwsFraming::CutShort(size_t available, int32_t length,
   return entry;
 }
 
-void AwsFraming::DescribeDamage(const Entry& entry, char* text,
-                                size_t size) const {
-  if (!entry.read_on) {
-    std::snprintf(text, size, "%s", WhereTheImageEnds(entry));
-    return;
-  }
+std::string AwsFraming::DescribeDamage(const Entry& entry) const {
+  if (!entry.read_on) return WhereTheImageEnds(entry);
   switch (static_cast<Damage>(entry.damage)) {
     case kPreviousLength:
-      std::snprintf(text, size,
-                    "a chunk names %u bytes for the chunk before it, which "
-                    "has %u",
-                    entry.word, entry.trailer);
-      break;
+      return StringPrintf(
+          "a chunk names %u bytes for the chunk before it, which has %u",
+          entry.word, entry.trailer);
     case kNotInRecord:
-      std::snprintf(text, size, "a chunk with flags %02X starts no record",
-                    entry.word);
-      break;
+      return StringPrintf("a chunk with flags %02X starts no record",
+                          entry.word);
     case kRecordUnfinished:
-      std::snprintf(text, size, "a record ends without its last chunk");
-      break;
+      return "a record ends without its last chunk";
     case kTooLong:
-      std::snprintf(text, size, "a record of %u bytes is longer than %d",
-                    entry.word, capacity_);
       break;
   }
+  return StringPrintf("a record of %u bytes is longer than %d", entry.word,
+                      capacity_);
 }
 
 void AwsFraming::Took(const Entry* entry) {

@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace vormix {
 
@@ -162,11 +163,10 @@ class Framing {
   virtual size_t LargestEntry() const = 0;
   // What entry starts at at, of which available bytes are in hand.
   virtual Entry Classify(const uint8_t* at, size_t available) const = 0;
-  // Why a damaged entry cannot be read, in text of at most size bytes:
-  // "the trailer differs from the header"; for an entry that the image
-  // ends inside (read_on false), whichever reason it has.
-  virtual void DescribeDamage(const Entry& entry, char* text,
-                              size_t size) const = 0;
+  // Why a damaged entry cannot be read: "the trailer differs from the
+  // header"; for an entry that the image ends inside (read_on false),
+  // whichever reason it has.
+  virtual std::string DescribeDamage(const Entry& entry) const = 0;
   // The reader has taken entry, which Classify gave, and reads on right
   // after it; null when it has lost the thread (at damage) and searches.
   // A framing whose entries name the one before (an AWS chunk names the

@@ -1,8 +1,8 @@
 #include "tape/p7b_framing.h"
 
-#include <cstdio>
 #include <cstring>
 
+#include "base/string_printf.h"
 #include "base/vector_paths.h"
 
 #if VORMIX_X86_VECTOR_PATHS
@@ -248,13 +248,9 @@ Entry P7bFraming::Classify(const uint8_t* at, size_t available) const {
   return entry;
 }
 
-void P7bFraming::DescribeDamage(const Entry& entry, char* text,
-                                size_t size) const {
-  if (entry.damage == kTooLong) {
-    std::snprintf(text, size, "a record of more than %d frames", capacity_);
-  } else {
-    std::snprintf(text, size, "frames before the first record's start");
-  }
+std::string P7bFraming::DescribeDamage(const Entry& entry) const {
+  if (entry.damage != kTooLong) return "frames before the first record's start";
+  return StringPrintf("a record of more than %d frames", capacity_);
 }
 
 }  // namespace vormix

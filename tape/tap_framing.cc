@@ -1,12 +1,12 @@
 #include "tape/tap_framing.h"
 
-#include <cstdio>
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "base/string_printf.h"
 #include "tape/byte_source.h"
 
 namespace vormix {
@@ -232,35 +232,28 @@ bool TapFraming::IsMarkerOrClassWord(uint32_t word) const {
          (wordClass == kBadClass && n != 0 && n <= capacity_);
 }
 
-void TapFraming::DescribeDamage(const Entry& entry, char* text,
-                                size_t size) const {
+std::string TapFraming::DescribeDamage(const Entry& entry) const {
   const uint32_t word = entry.word;
-  if (!entry.read_on) {
-    std::snprintf(text, size, "%s", WhereTheImageEnds(entry));
-    return;
-  }
+  if (!entry.read_on) return WhereTheImageEnds(entry);
   switch (static_cast<Damage>(entry.damage)) {
     case kMismatch:
-      std::snprintf(text, size, "the trailer differs from the header");
-      break;
+      return "the trailer differs from the header";
     case kTooLong:
-      std::snprintf(text, size, "a record of %u bytes is longer than %u",
-                    padded_ ? word & kLengthMask : word, capacity_);
-      break;
+      return StringPrintf("a record of %u bytes is longer than %u",
+                          padded_ ? word & kLengthMask : word, capacity_);
     case kMarkerWord:
-      std::snprintf(text, size, "the header %08X %s", word,
-                    word == kEndOfMediumWord ? "is an end-of-medium marker"
-                    : word == kEraseGapWord  ? "is an erase-gap marker"
-                    : ClassOf(word) == kPrivateMarkerClass
-                        ? "is a private marker"
-                    : ClassOf(word) == kBadClass ? "marks a bad-data record"
+      return StringPrintf(
+          "the header %08X %s", word,
+          word == kEndOfMediumWord               ? "is an end-of-medium marker"
+          : word == kEraseGapWord                ? "is an erase-gap marker"
+          : ClassOf(word) == kPrivateMarkerClass ? "is a private marker"
+          : ClassOf(word) == kBadClass           ? "marks a bad-data record"
                                                  : "marks a private record");
-      break;
     case kNoSuchClass:
-      std::snprintf(text, size,
-                    "the header %08X is no record, tape mark or marker", word);
       break;
   }
+  return StringPrintf("the header %08X is no record, tape mark or marker",
+                      word);
 }
 
 std::unique_ptr<Framing> MakeTapFraming(bool padded, int32_t capacity) {

@@ -39,8 +39,7 @@ class TapFraming : public Framing {
 
   size_t LargestEntry() const override;
   Entry Classify(const uint8_t* at, size_t available) const override;
-  void DescribeDamage(const Entry& entry, char* text,
-                      size_t size) const override;
+  std::string DescribeDamage(const Entry& entry) const override;
   // A record's length, at most the capacity, has its two top bytes zero:
   // offsets where they are not are passed over to the next pair of zero
   // bytes, and runs of zeros (all tape marks) a block at a time. Padded,

@@ -276,9 +276,7 @@ std::string TapeImage::DescribeFailure() const {
 std::string TapeImage::FailureReason() const {
   if (failure_.stream_error) return StreamError();
   if (failure_.end_of_medium) return "an end-of-medium marker";
-  char reason[128];
-  framing_->DescribeDamage(failure_.entry, reason, sizeof reason);
-  return reason;
+  return framing_->DescribeDamage(failure_.entry);
 }
 
 bool TapeImage::IsOtherKindOfFile() const {

@@ -1,7 +1,6 @@
 #include "tape/tpc_framing.h"
 
-#include <cstdio>
-
+#include "base/string_printf.h"
 #include "tape/byte_source.h"
 
 namespace vormix {
@@ -49,14 +48,10 @@ Entry TpcFraming::Classify(const uint8_t* at, size_t available) const {
   return entry;
 }
 
-void TpcFraming::DescribeDamage(const Entry& entry, char* text,
-                                size_t size) const {
-  if (entry.read_on) {
-    std::snprintf(text, size, "a record of %u bytes is longer than %d",
-                  entry.word, capacity_);
-  } else {
-    std::snprintf(text, size, "%s", WhereTheImageEnds(entry));
-  }
+std::string TpcFraming::DescribeDamage(const Entry& entry) const {
+  if (!entry.read_on) return WhereTheImageEnds(entry);
+  return StringPrintf("a record of %u bytes is longer than %d", entry.word,
+                      capacity_);
 }
 
 std::unique_ptr<Framing> MakeTpcFraming(bool padded, int32_t capacity) {

@@ -24,8 +24,7 @@ class TpcFraming : public Framing {
 
   size_t LargestEntry() const override;
   Entry Classify(const uint8_t* at, size_t available) const override;
-  void DescribeDamage(const Entry& entry, char* text,
-                      size_t size) const override;
+  std::string DescribeDamage(const Entry& entry) const override;
 
  private:
   int32_t capacity_;
