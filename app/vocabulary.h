@@ -117,8 +117,10 @@ inline constexpr OptionWord kOptions[] = {
     {"-r", OptionId::kRecover, nullptr, ValueWords::kNone, kEveryAction,
      "read on past damaged entries to the next good record."},
     {"-t", OptionId::kCharset, "charset", ValueWords::kCharsets,
-     ActionBit(Action::kLoadFiles) | ActionBit(Action::kCatFiles),
-     "write the PFs as text in one of the character sets below."},
+     ActionBit(Action::kLoadFiles) | ActionBit(Action::kCatFiles) |
+         ActionBit(Action::kListFiles),
+     "write the PFs as text in one of the character sets below (pflist -v: "
+     "show the set of each)."},
     {"-v", OptionId::kVerify, nullptr, ValueWords::kNone,
      ActionBit(Action::kListFiles),
      "walk each PF as pfload does and show its size."},

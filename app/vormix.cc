@@ -125,8 +125,9 @@ int ReportCannotOpen(const Settings& settings, const char* path, int error,
 template <typename RunOnLabels>
 int RunOnDumpTape(TapeImage& tape, const Settings& settings,
                   const RunOutputs& outputs, RunOnLabels run) {
-  TextListReport listLines(outputs.report);
-  TextCopyReport copyLines(outputs.report);
+  const bool namesCharset = settings.charset != Charset::kNone;
+  TextListReport listLines(outputs.report, namesCharset);
+  TextCopyReport copyLines(outputs.report, namesCharset);
   JsonDumpReport json(outputs.report, tape, settings.tapfile,
                       settings.action == Action::kLoadFiles);
   DumpReport* report = &json;
@@ -228,9 +229,9 @@ int RunOpenAction(TapeImage& tape, const Settings& settings,
     case Action::kListFiles:
       return RunOnDumpTape(tape, settings, outputs,
                            [&](const DumpLabels& labels, DumpReport& report) {
-                             return ListPermanentFiles(tape, labels,
-                                                       settings.mask,
-                                                       settings.verify, report);
+                             return ListPermanentFiles(
+                                 tape, labels, settings.mask, settings.verify,
+                                 settings.charset, report);
                            });
     case Action::kLoadFiles:
       return RunRestore(tape, settings, outputs);

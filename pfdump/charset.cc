@@ -11,4 +11,11 @@ Charset CharsetNamed(const char* name) {
   return Charset::kNone;
 }
 
+const char* CharsetName(Charset charset) {
+  for (const CharsetWord& word : kCharsets) {
+    if (word.charset == charset) return word.name;
+  }
+  return nullptr;
+}
+
 }  // namespace vormix

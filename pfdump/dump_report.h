@@ -10,6 +10,7 @@
 #include <string>
 
 #include "pfdump/chain_walk.h"
+#include "pfdump/charset.h"
 #include "pfdump/dump_tape.h"
 #include "tape/record_words.h"
 #include "tape/tape_image.h"
@@ -26,7 +27,10 @@ struct FileReport {
   bool walked = false;       // its chain was walked: chain and bytes hold
   ChainEnd chain;            // how the walk ended
   int64_t bytes = 0;         // the bytes of its data as written
-  bool written = false;      // pfload: created, and every byte written
+  // pfload, pfcat: the set its data are written in; pflist -v: the set
+  // that -t reads them in; kNone: as words.
+  Charset charset = Charset::kNone;
+  bool written = false;  // pfload: created, and every byte written
 };
 
 // The fields of the catalog entry that the tape delivered last, packed in

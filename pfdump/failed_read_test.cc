@@ -88,7 +88,7 @@ class FailedReadTest : public testing::Test {
 TEST_F(FailedReadTest, ListingEndsAtTheFailedRead) {
   TextListReport report(out_.out());
   const DumpTapeResult result =
-      ListPermanentFiles(tape_, labels_, nullptr, true, report);
+      ListPermanentFiles(tape_, labels_, nullptr, true, Charset::kNone, report);
   EXPECT_EQ(result.matched_files, 2);
   EXPECT_EQ(result.incomplete_files, 1);
   EXPECT_EQ(

@@ -48,6 +48,8 @@ void JsonDumpReport::FileDone(const FileReport& file) {
   const Json unknown;
   object["words"] = file.walked ? Json(file.chain.words) : unknown;
   object["bytes"] = file.walked ? Json(file.bytes) : unknown;
+  const char* charset = CharsetName(file.charset);
+  object["charset"] = charset != nullptr ? Json(charset) : unknown;
   object["eoi"] = file.walked ? Json(file.chain.eoi) : unknown;
   object["bad_records"] = file.walked ? Json(file.chain.bad) : unknown;
   object["interrupted"] = file.walked ? Json(file.chain.interrupted) : unknown;

@@ -3,8 +3,10 @@
 // One object for the tape: {"type":"tape", "path", "vrn", "created",
 // "container", "compression"}; one for each file when the action is done
 // with it: {"type":"file", "name", "disk_name", "date", "entry_offset",
-// "entry_record", "words", "bytes", "eoi", "bad_records", "interrupted"},
-// the last five null when the chain was not walked (pflist without -v),
+// "entry_record", "words", "bytes", "charset", "eoi", "bad_records",
+// "interrupted"}, "charset" the name of the file's FileReport::charset or
+// null for words, and the five others after "entry_record" null when the
+// chain was not walked (pflist without -v),
 // "interrupted" true for the file that an interrupt left incomplete, and
 // for pfload
 // "written", "error" (the reason it was not, or null) and "refused" (the

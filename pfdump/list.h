@@ -1,9 +1,11 @@
 // pflist: the heading of a dump tape and one line for every catalog entry
 // whose name matches the mask; with verify ("-v"), the files that pfload
-// would restore, each with its size and whether its chain ended whole.
+// would restore, each with its size and whether its chain ended whole, and
+// with "-t" the set it would read them in.
 #ifndef VORMIX_PFDUMP_LIST_H_
 #define VORMIX_PFDUMP_LIST_H_
 
+#include "pfdump/charset.h"
 #include "pfdump/dump_report.h"
 #include "pfdump/dump_tape.h"
 #include "tape/tape_image.h"
@@ -16,10 +18,12 @@ namespace vormix {
 // that pfload would give it were every name created. With verify each
 // entry's chain is walked exactly as the restore walks it, so that no
 // record of a chain is taken for an entry, and a chain that ends without
-// the EOI flag counts as incomplete.
+// the EOI flag counts as incomplete; each file's FileReport::charset is
+// then charset, or with Charset::kAuto the set that pfload -t auto would
+// choose from the same words.
 DumpTapeResult ListPermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                   const char* mask, bool verify,
-                                  DumpReport& report);
+                                  Charset charset, DumpReport& report);
 
 }  // namespace vormix
 

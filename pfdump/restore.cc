@@ -6,7 +6,9 @@
 
 #include "base/label_date.h"
 #include "pfdump/chain_walk.h"
+#include "pfdump/charset_choice.h"
 #include "pfdump/disk_names.h"
+#include "pfdump/held_blocks.h"
 #include "pfdump/text_decoder.h"
 
 namespace vormix {
@@ -39,23 +41,106 @@ ChainEnd CopyChain(TapeImage& tape, const RecordWords& entry, Charset charset,
   return end;
 }
 
-// pfload's and pfcat's visit of each matching entry: it is reported,
-// opened in files, walked and closed. Files has Open(entry, file), giving
-// the Output for the file's data or null and setting file.disk_name, and
-// Close(), false when the file did not come out whole; NameOf(file) names
-// the file being written in the line of an interrupt, which stops the
-// loop after the record being copied (platform/interrupt.h).
+// A file's data written to an Output (null: nowhere), as word images or
+// as text in a set, whichever "-t auto" chose.
+class ChosenWriter {
+ public:
+  ChosenWriter(Output* out, Charset charset) : out_(out) {
+    if (out != nullptr && charset != Charset::kNone) {
+      decoder_.emplace(charset, *out);
+    }
+  }
+
+  void Write(const RecordWords& record, int32_t first, int32_t count) {
+    if (decoder_) {
+      decoder_->Decode(record, first, count);
+    } else if (out_ != nullptr) {
+      WordImageWriter(*out_).Write(record, first, count);
+    }
+  }
+
+  // Ends the file's text.
+  void Finish() {
+    if (decoder_) decoder_->Finish();
+  }
+
+ private:
+  Output* out_;
+  std::optional<TextDecoder> decoder_;
+};
+
+// The sink of "-t auto": it holds the file's first blocks back in held
+// while a CharsetChoice looks at them, and once the choice is made calls
+// open(charset) for the file's output (or null), writes the blocks held
+// there and every later block as they come.
+template <typename Open>
+class ChoosingWriter {
+ public:
+  ChoosingWriter(HeldBlocks& held, Open& open) : held_(held), open_(open) {}
+
+  void Write(const RecordWords& record, int32_t first, int32_t count) {
+    if (writer_) {
+      writer_->Write(record, first, count);
+      return;
+    }
+    choice_.Look(record, first, count);
+    held_.Hold(record, first, count);
+    if (choice_.made()) Choose();
+  }
+
+  // Ends the file: the choice is made on the words it has, if the chain
+  // ended before it was, and the text is finished.
+  void Finish() {
+    if (!writer_) Choose();
+    writer_->Finish();
+  }
+
+ private:
+  void Choose() {
+    const Charset charset = choice_.Chosen();
+    writer_.emplace(open_(charset), charset);
+    held_.Release(*writer_);
+  }
+
+  HeldBlocks& held_;
+  Open& open_;
+  CharsetChoice choice_;
+  std::optional<ChosenWriter> writer_;
+};
+
+// pfload's and pfcat's visit of each matching entry: it is reported as
+// Copying, in the set that its data are written in, opened in files,
+// walked and closed; with "-t auto" the first blocks of the walk choose
+// the set before the file is reported and opened. Files has Open(entry,
+// file), giving the Output for the file's data or null and setting
+// file.disk_name, and Close(), false when the file did not come out whole;
+// NameOf(file) names the file being written in the line of an interrupt,
+// which stops the loop after the record being copied
+// (platform/interrupt.h).
 template <typename Files>
 DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
                                  const char* mask, Charset charset,
                                  Files& files, DumpReport& report) {
+  HeldBlocks held;
   return VisitMatchingEntries(
       tape, labels, mask, report,
       [&](const RecordWords& entry, FileReport& file) {
-        report.Copying(file);
-        Output* out = files.Open(entry, file);
-        const int64_t before = out != nullptr ? out->bytes_given() : 0;
-        file.chain = CopyChain(tape, entry, charset, out);
+        Output* out = nullptr;
+        int64_t before = 0;
+        auto open = [&](Charset written) {
+          file.charset = written;
+          report.Copying(file);
+          out = files.Open(entry, file);
+          before = out != nullptr ? out->bytes_given() : 0;
+          return out;
+        };
+        if (charset == Charset::kAuto) {
+          ChoosingWriter<decltype(open)> chooser(held, open);
+          file.chain = WalkChain(tape, entry, chooser);
+          chooser.Finish();
+        } else {
+          file.chain = CopyChain(tape, entry, charset, open(charset));
+        }
         file.walked = true;
         file.bytes = out != nullptr ? out->bytes_given() - before : 0;
         report.ChainEnded(file);

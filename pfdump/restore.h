@@ -1,6 +1,6 @@
 // pfload and pfcat: the permanent files whose names match the mask, each
 // restored to a disk file in a directory (pfload) or written to standard
-// output one after another (pfcat), as 8-byte word images.
+// output one after another (pfcat), as 8-byte word images or as text.
 #ifndef VORMIX_PFDUMP_RESTORE_H_
 #define VORMIX_PFDUMP_RESTORE_H_
 
@@ -18,7 +18,10 @@ namespace vormix {
 
 struct RestoreOptions {
   const char* mask = nullptr;        // the "-m" text; null: every file
-  Charset charset = Charset::kNone;  // kNone: word images; otherwise text
+  // kNone: word images; kAuto: each file in the set that its first words
+  // are text in (pfdump/charset_choice.h), or as word images; otherwise
+  // text in that set.
+  Charset charset = Charset::kNone;
   const RestoreDirectory* directory = nullptr;  // where pfload restores; set
   bool keep = false;   // pfload replaces no existing name
   FileIdentity image;  // the tape image, never replaced
@@ -29,8 +32,11 @@ struct RestoreOptions {
 };
 
 // pfload. Reports the heading of labels, which ReadDumpLabels read from
-// tape, then for every matching entry Copying, the opening of its disk
-// file, the walk of its chain and FileDone. Each file goes to its disk
+// tape, then for every matching entry Copying (with the set its data are
+// written in, FileReport::charset), the opening of its disk file, the walk
+// of its chain and FileDone. With Charset::kAuto, Copying and the opening
+// wait for the first words of the walk, held back until the set is chosen
+// (pfdump/held_blocks.h). Each file goes to its disk
 // name in options.directory; a disk name that this run has already created
 // gives the first of NAME.1, NAME.2, ... that it has not and can create,
 // reported as a Duplicate right after Copying (each name tried in vain on

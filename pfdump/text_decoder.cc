@@ -8,6 +8,7 @@
 #include "base/vector_paths.h"
 #include "pfdump/text_decoder_paths.h"
 #include "tape/ascii_fancy_text.h"
+#include "tape/char_places.h"
 #include "tape/display_code.h"
 
 namespace vormix {
@@ -129,28 +130,6 @@ struct PairSteps {
 };
 
 constexpr PairSteps kPairSteps;
-
-// Code 01, code 40 and code 37 in each of a word's ten places.
-constexpr Word60 kPlaces01 = kWord60Mask / 077;
-constexpr Word60 kPlaces40 = kPlaces01 << 5;
-constexpr Word60 kPlaces37 = kPlaces01 * 037;
-
-// Bit 5 of each place of the word that holds a nonzero character. Adding
-// 37 to the low five bits carries into bit 5 unless they are zero, and
-// never out of the place.
-constexpr Word60 NonzeroChars(Word60 word) {
-  return (((word & kPlaces37) + kPlaces37) | word) & kPlaces40;
-}
-
-// Whether any character is 74 or 76: those, and only those, are 76 with
-// bit 1 set.
-constexpr bool HasEscapeChar(Word60 word) {
-  return NonzeroChars((word | kPlaces01 << 1) ^ (kPlaces01 * kEscape76)) !=
-         kPlaces40;
-}
-
-// The line end: characters 8 and 9 both 00.
-constexpr bool EndsLine(Word60 word) { return (word & 07777) == 0; }
 
 // The most bytes one word gives: each character gives at most one byte,
 // the one character held back before it one more, a line end one more.
@@ -363,7 +342,8 @@ void TextDecoder::Decode(const RecordWords& record, int32_t first,
                                 sixBitPath_, line_));
       return;
     case Charset::kEightTwelve:
-    case Charset::kNone: {
+    case Charset::kNone:
+    case Charset::kAuto: {
       TwelveBitWords twelveBit;
       WriteWords(record, first, count, 5, kAsciiFancySlack, out_, twelveBit);
       return;

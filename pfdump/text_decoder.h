@@ -35,7 +35,7 @@ namespace vormix {
 // flat for files and lines of any length.
 class TextDecoder {
  public:
-  // charset is not Charset::kNone.
+  // charset is one of the sets: neither Charset::kNone nor kAuto.
   TextDecoder(Charset charset, Output& out);
   TextDecoder(const TextDecoder&) = delete;
   TextDecoder& operator=(const TextDecoder&) = delete;

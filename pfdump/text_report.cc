@@ -1,5 +1,7 @@
 #include "pfdump/text_report.h"
 
+#include <string>
+
 namespace vormix {
 
 void TextListReport::Heading(const DumpLabels& labels) {
@@ -11,8 +13,13 @@ void TextListReport::FileDone(const FileReport& file) {
     out_.Printf("%-40s %s\n", file.name, file.date);
     return;
   }
-  out_.Printf("%-40s %s %10lld words%s%s\n", file.name, file.date,
-              static_cast<long long>(file.chain.words),
+  std::string charset;
+  if (names_charset_) {
+    const char* name = CharsetName(file.charset);
+    charset = std::string(", ") + (name != nullptr ? name : "words");
+  }
+  out_.Printf("%-40s %s %10lld words%s%s%s\n", file.name, file.date,
+              static_cast<long long>(file.chain.words), charset.c_str(),
               file.chain.eoi ? "" : " (no EOI flag)",
               file.chain.bad ? " (bad records)" : "");
 }
@@ -22,7 +29,13 @@ void TextCopyReport::Heading(const DumpLabels& labels) {
 }
 
 void TextCopyReport::Copying(const FileReport& file) {
-  messages_.Printf("Copying %s\n", file.name);
+  if (!names_charset_) {
+    messages_.Printf("Copying %s\n", file.name);
+  } else if (const char* charset = CharsetName(file.charset)) {
+    messages_.Printf("Copying %s as %s text\n", file.name, charset);
+  } else {
+    messages_.Printf("Copying %s as words\n", file.name);
+  }
 }
 
 void TextCopyReport::Renamed(const FileReport& file) {

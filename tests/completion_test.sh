@@ -32,7 +32,7 @@ expect() {
 expect "vormix -a " "dumpaf dumpraw pfcat pflist pfload scan"
 expect "vormix -a pf" "pfcat pflist pfload"
 expect "vormix -a d" "dumpaf dumpraw"
-expect "vormix -t " "6/12 8/12 display display63"
+expect "vormix -t " "6/12 8/12 auto display display63"
 expect "vormix -t display6" "display63"
 expect "vormix -" "--help --json --version -7 -C -a -f -k -m -n -p -r -s -t -v"
 expect "vormix -f " "auto aws p7b tap tap-be tpc"

@@ -91,24 +91,41 @@ std::string PlainDiskName(std::string name) {
   return name;
 }
 
-// The lines of pflist for a file object.
-std::string ListLine(const Json& file) {
+// The set that a file object's charset names, "words" for null. Without
+// -t (namesCharset false) it is always null.
+std::string CharsetOf(const Json& file, bool namesCharset) {
+  EXPECT_TRUE(namesCharset || file["charset"].is_null()) << file;
+  return file["charset"].is_null() ? "words"
+                                   : file["charset"].get<std::string>();
+}
+
+// The lines of pflist for a file object; with namesCharset (-t given),
+// each file's set after its words.
+std::string ListLine(const Json& file, bool namesCharset) {
   std::string line =
       Padded(BytesOf(file["name"])) + " " + BytesOf(file["date"]);
+  const std::string charset = CharsetOf(file, namesCharset);
   if (file["words"].is_null()) return line + "\n";
   char words[32];
   std::snprintf(words, sizeof words, " %10lld words",
                 file["words"].get<long long>());
   line += words;
+  if (namesCharset) line += ", " + charset;
   if (!file["eoi"].get<bool>()) line += " (no EOI flag)";
   if (file["bad_records"].get<bool>()) line += " (bad records)";
   return line + "\n";
 }
 
-// The lines of pfload (restores) or pfcat for a file object.
-std::string CopyLines(const Json& file, bool restores) {
+// The lines of pfload (restores) or pfcat for a file object; with
+// namesCharset (-t given), each file's set in its Copying line.
+std::string CopyLines(const Json& file, bool restores, bool namesCharset) {
   const std::string name = BytesOf(file["name"]);
-  std::string lines = "Copying " + name + "\n";
+  const std::string charset = CharsetOf(file, namesCharset);
+  std::string lines = "Copying " + name;
+  if (namesCharset) {
+    lines += charset == "words" ? " as words" : " as " + charset + " text";
+  }
+  lines += "\n";
   const std::string diskName = BytesOf(file["disk_name"]);
   // Windows' rules change some names (pfdump/disk_names.h).
   const std::string restoredName =
@@ -135,10 +152,11 @@ std::string CopyLines(const Json& file, bool restores) {
 
 // The text report that the objects of a run of action stand for: its
 // lines, with those of the messages that share pfcat's standard error,
-// then the stop line of standard error, if any, in *stopLine.
+// then the stop line of standard error, if any, in *stopLine. namesCharset:
+// the run was given -t.
 std::string TextOf(const std::vector<Json>& objects, const std::string& action,
                    const std::string& path, const std::string& container,
-                   std::string* stopLine) {
+                   std::string* stopLine, bool namesCharset = false) {
   std::string text;
   for (const Json& object : objects) {
     const std::string type = object["type"].get<std::string>();
@@ -150,8 +168,9 @@ std::string TextOf(const std::vector<Json>& objects, const std::string& action,
               BytesOf(object["vrn"]) + ", created " +
               BytesOf(object["created"]) + "\n";
     } else if (type == "file") {
-      text += action == "pflist" ? ListLine(object)
-                                 : CopyLines(object, action == "pfload");
+      text += action == "pflist"
+                  ? ListLine(object, namesCharset)
+                  : CopyLines(object, action == "pfload", namesCharset);
     } else if (type == "message") {
       text += BytesOf(object["text"]) + "\n";
     } else if (type == "end" && !object["stop"].is_null()) {
@@ -244,11 +263,13 @@ TEST_P(JsonTest, ObjectsGiveTheTextOfTheSameRun) {
   // The container read: tap, unless -f names another.
   const auto f = std::find(c.args.begin(), c.args.end(), "-f");
   const std::string container = f != c.args.end() ? *(f + 1) : "tap";
+  const bool namesCharset =
+      std::find(c.args.begin(), c.args.end(), "-t") != c.args.end();
   std::string stopLine;
   if (onStderr) {
     // The stop line of the text run follows its report on standard error.
     const std::string lines =
-        TextOf(objects, action, path(), container, &stopLine);
+        TextOf(objects, action, path(), container, &stopLine, namesCharset);
     EXPECT_EQ(lines + stopLine, textReport);
     EXPECT_TRUE(json.out == text.out) << "pfcat's data differ";
   } else {
@@ -257,7 +278,9 @@ TEST_P(JsonTest, ObjectsGiveTheTextOfTheSameRun) {
     std::string readerLines;
     std::string textLines;
     SplitReaderMessages(textReport, &readerLines, &textLines);
-    EXPECT_EQ(TextOf(objects, action, path(), container, &stopLine), textLines);
+    EXPECT_EQ(
+        TextOf(objects, action, path(), container, &stopLine, namesCharset),
+        textLines);
     std::string jsonReaderLines;
     std::string warnings;
     SplitReaderMessages(json.err, &jsonReaderLines, &warnings);
@@ -303,6 +326,15 @@ TapeWriter SeveralFiles() {
       .PermanentFile("HELLO", "86121", kC)
       .PermanentFile("A/B", "99366", kA)
       .PermanentFile("HELLO", "86122", kB);
+}
+
+// Files of text in three sets, and words.
+TapeWriter TextFiles() {
+  return Labelled()
+      .PermanentFile("PROGRAM", "86120", TextLineWords({"PROGRAM P", "END"}))
+      .PermanentFile("Mixed", "86121", TextLineWords({"Mixed case", "text"}))
+      .PermanentFile("ASCII", "86122", TwelveBitLineWords({"ASCII text"}))
+      .PermanentFile("WORDS", "86123", RandomWords(200, 1));
 }
 
 // A file whose chain the image cuts short, after a whole one.
@@ -370,6 +402,16 @@ std::vector<JsonCase> Cases() {
       {"pfloadAsText", SeveralFiles(), {"-a", "pfload", "-t", "display"}, {}});
   cases.push_back(
       {"pfcatAsText", SeveralFiles(), {"-a", "pfcat", "-t", "6/12"}, {}});
+  // -t auto: each file's own set, or words.
+  for (const std::string action : {"pflist", "pfload", "pfcat"}) {
+    std::vector<std::string> args = {"-a", action, "-t", "auto"};
+    if (action == "pflist") args.push_back("-v");
+    cases.push_back({action + "AutoText", TextFiles(), args, {}});
+  }
+  cases.push_back({"pflistVerifiedAsText",
+                   SeveralFiles(),
+                   {"-a", "pflist", "-v", "-t", "8/12"},
+                   {}});
   // The reader's warning shares pfcat's standard error with the report;
   // beside the others it goes to standard error.
   cases.push_back({"pfcatMarkedBad", MarkedBad(), {"-a", "pfcat", "-p"}, {}});

@@ -24,8 +24,12 @@
 namespace vormix {
 namespace {
 
-std::string Copying(const std::string& name) {
-  return "Copying " + name + "\n";
+// The line that opens a file of pfload or pfcat; with -t, the set that its
+// data are written in, "words" when they are words.
+std::string Copying(const std::string& name, const std::string& set = "") {
+  if (set.empty()) return "Copying " + name + "\n";
+  if (set == "words") return "Copying " + name + " as words\n";
+  return "Copying " + name + " as " + set + " text\n";
 }
 
 std::string Duplicate(const std::string& diskName) {
@@ -1004,13 +1008,14 @@ TEST_F(DumpTapeTest, KeepReplacesNoExistingName) {
                 .PermanentFile("NEW", "86100", TextLineWords({"C"}))
                 .PermanentFile("NEW", "86100", TextLineWords({"A"})),
             "pfload", extra);
-    EXPECT_EQ(run.out, kLoadHeading + Copying("OLD") +
+    const std::string set = text ? "display" : "";
+    EXPECT_EQ(run.out, kLoadHeading + Copying("OLD", set) +
                            "*** Error: cannot create OLD: error 17\n" + kEoi +
-                           Copying("LINK") +
+                           Copying("LINK", set) +
                            "*** Error: cannot create LINK: error 17\n" + kEoi +
-                           Copying("DIR") +
+                           Copying("DIR", set) +
                            "*** Error: cannot create DIR: error 17\n" + kEoi +
-                           Copying("NEW") + kEoi + Copying("NEW") +
+                           Copying("NEW", set) + kEoi + Copying("NEW", set) +
                            Duplicate("NEW.1") + kEoi);
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(ListDir(work_),
@@ -1230,13 +1235,13 @@ TEST_P(TextTest, RestoresAndCopiesTheText) {
     const TapeWriter tape =
         Labelled().PermanentFile("TEXT", "86100", c.words, wordsPerBlock);
     const RunResult load = Run(tape, "pfload", {"-t", c.charset});
-    EXPECT_EQ(load.out, kLoadHeading + Copying("TEXT") + kEoi);
+    EXPECT_EQ(load.out, kLoadHeading + Copying("TEXT", c.charset) + kEoi);
     EXPECT_EQ(load.status, 0);
     EXPECT_EQ(Restored(),
               (std::map<std::string, std::string>{{"TEXT", c.text}}));
     const RunResult cat = Run(tape, "pfcat", {"-t", c.charset});
     EXPECT_EQ(cat.out, c.text);
-    EXPECT_EQ(cat.err, kLoadHeading + Copying("TEXT") + kEoi);
+    EXPECT_EQ(cat.err, kLoadHeading + Copying("TEXT", c.charset) + kEoi);
     EXPECT_EQ(cat.status, 0);
     std::remove((work_ + "/TEXT").c_str());
   }
@@ -1332,9 +1337,10 @@ TEST_F(DumpTapeTest, TextCatEndsEveryFileAndReportsOnStandardError) {
       .PermanentFile("NEXT", "86100", TextLineWords({"NEXT"}));
   const RunResult run = Run(tape, "pfcat", {"-t", "display"});
   EXPECT_EQ(run.out, "OPEN LINE.\nCUT\nSHORT\nNEXT\n");
-  EXPECT_EQ(run.err, kLoadHeading + Copying("OPEN") + kEoi + Copying("CUT") +
+  EXPECT_EQ(run.err, kLoadHeading + Copying("OPEN", "display") + kEoi +
+                         Copying("CUT", "display") +
                          "*** Error: header len=15; trailer byte len=99\n" +
-                         Copying("NEXT") + kEoi);
+                         Copying("NEXT", "display") + kEoi);
   EXPECT_EQ(run.status, 0);
 }
 
@@ -1371,7 +1377,8 @@ TEST_F(DumpTapeTest, UnknownCharsetIsRefusedBeforeTheImageIsRead) {
         Run(Labelled().PermanentFile("HELLO", "86100", kA), "pfload", extra);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err,
-              "vormix: -t takes one of: display, display63, 6/12, 8/12\n");
+              "vormix: -t takes one of: display, display63, 6/12, 8/12, "
+              "auto\n");
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(Restored().empty());
   }
@@ -1387,9 +1394,10 @@ TEST_F(DumpTapeTest, DuplicateNamesAsTextIntoTheDirectoryOfC) {
           .PermanentFile("PROG", "86120", TextLineWords({"FIRST"}))
           .PermanentFile("PROG", "99060", TextLineWords({"SECOND"}))
           .PermanentFile("PROG", "00060", TextLineWords({"THIRD"}));
-  const std::string out = kLoadHeading + Copying("PROG") + kEoi +
-                          Copying("PROG") + Duplicate("PROG.1") + kEoi +
-                          Copying("PROG") + Duplicate("PROG.2") + kEoi;
+  const std::string out = kLoadHeading + Copying("PROG", "display") + kEoi +
+                          Copying("PROG", "display") + Duplicate("PROG.1") +
+                          kEoi + Copying("PROG", "display") +
+                          Duplicate("PROG.2") + kEoi;
   for (int run = 0; run < 2; ++run) {
     const RunResult load = Run(tape, "pfload", {"-t", "display", "-C", "into"});
     EXPECT_EQ(load.out, out);
