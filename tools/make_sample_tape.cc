@@ -1,6 +1,6 @@
 // Writes a small sample dump tape: four labels and a few permanent files,
 // one of them a program's text in display code, one of binary words, one
-// empty. With --padded, the same tape as a tape emulator writes it:
+// empty, then a letter in mixed case in 6/12 and notes in 8/12. With --padded, the same tape as a tape emulator writes it:
 // odd-length records padded, an erase gap, a file whose block the drive
 // marked bad, and the end-of-medium marker. With --damaged, the plain tape
 // with a damaged record after the first file. With --padded-to-four, the
@@ -57,6 +57,12 @@ vormix::TapeWriter SampleTape(Kind kind, vormix::Container container) {
   }
   tape.PermanentFile("TABLES", "86121", binary)
       .PermanentFile("EMPTY", "86122", {})
+      .PermanentFile("LETTER", "86122",
+                     vormix::TextLineWords({"Dear operator,",
+                                            "please keep this tape.", "Ann"}))
+      .PermanentFile("NOTES", "86123",
+                     vormix::TwelveBitLineWords({"Tape SAMPLE, 5 files.",
+                                                 "Written in 1986."}))
       .TapeMark();
   if (kind == Kind::kPadded) tape.EndOfMedium();
   return tape;
