@@ -29,6 +29,11 @@ class ByteStream {
   // The text of the error that ended the stream before its end, as the
   // library that reads it words it; null when the stream ended cleanly.
   virtual const char* error() const { return nullptr; }
+  // error(), once the stream has been read ahead as far as it takes to show
+  // damage that its bytes already given might hold, where it keeps what it
+  // read for the next Reads: a decompressor whose check comes after the
+  // data it covers. This default reads nothing ahead.
+  virtual const char* ErrorAhead() { return error(); }
   // The error number of a failed read of the image itself that ended the
   // stream, 0 when none did: the image could not be read, where a
   // decompressor's error() tells of damage in the bytes it was given.
@@ -72,6 +77,9 @@ class ByteSource {
 
   // Why the stream ended early, or null: ByteStream::error().
   const char* error() const { return stream_.error(); }
+  // Why the stream ends early, asked ahead of the buffer:
+  // ByteStream::ErrorAhead().
+  const char* ErrorAhead() { return stream_.ErrorAhead(); }
 
  private:
   ByteStream& stream_;

@@ -1,7 +1,4 @@
 #include "tape/compression.h"
-
-#include <cstring>
-
 #include "tape/decompressor.h"
 #include "tape/image_magic.h"
 
@@ -21,13 +18,12 @@ bool IsGzip(const uint8_t* first, size_t size) {
   return StartsWith(first, size, "\x1F\x8B\x08", 3);
 }
 
-// bzip2: "BZh", the block size 1 to 9, then the magic of a first block or
-// of the end of an empty stream.
+// bzip2: "BZh" and the block size 1 to 9. What follows, a block's magic
+// or the end of an empty stream, is the decompressor's to check, so that
+// damage there is told in its words.
 bool IsBzip2(const uint8_t* first, size_t size) {
-  if (!StartsWith(first, size, "BZh", 3) || size < 10) return false;
-  if (first[3] < '1' || first[3] > '9') return false;
-  return std::memcmp(first + 4, "\x31\x41\x59\x26\x53\x59", 6) == 0 ||
-         std::memcmp(first + 4, "\x17\x72\x45\x38\x50\x90", 6) == 0;
+  return StartsWith(first, size, "BZh", 3) && size >= 4 && first[3] >= '1' &&
+         first[3] <= '9';
 }
 
 bool IsXz(const uint8_t* first, size_t size) {
@@ -37,8 +33,12 @@ bool IsXz(const uint8_t* first, size_t size) {
                     6);
 }
 
+// zstd: the magic of a frame, 28 B5 2F FD, or of a skippable frame, which
+// may come first: 184D2A50 to 184D2A5F, least significant byte first.
 bool IsZstd(const uint8_t* first, size_t size) {
-  return StartsWith(first, size, "\x28\xB5\x2F\xFD", 4);
+  return StartsWith(first, size, "\x28\xB5\x2F\xFD", 4) ||
+         (size >= 4 && (first[0] & 0xF0) == 0x50 &&
+          StartsWith(first, size, "\x2A\x4D\x18", 3, 1));
 }
 
 bool IsCompress(const uint8_t* first, size_t size) {

@@ -1,5 +1,7 @@
 #include "tape/decompressor.h"
 
+#include <cstring>
+
 namespace vormix {
 
 DecodingStream::DecodingStream(Compression compression, ByteSource& input,
@@ -8,7 +10,46 @@ DecodingStream::DecodingStream(Compression compression, ByteSource& input,
       input_(input),
       decoder_(std::move(decoder)) {}
 
+namespace {
+
+// How far ahead of the reader a stream is decoded when the reader asks
+// whether damage it met is the stream's: a bzip2 block, whose check comes
+// at its end, decodes to about 900 kB unless it holds long runs of one
+// byte; xz and zstd mostly fail within a few kilobytes of a damaged byte.
+constexpr size_t kLookAhead = 4 << 20;
+
+}  // namespace
+
 size_t DecodingStream::Read(uint8_t* into, size_t room) {
+  // The bytes decoded ahead come first.
+  const size_t held = ahead_.size() - ahead_pos_;
+  if (held > 0) {
+    const size_t take = held < room ? held : room;
+    std::memcpy(into, ahead_.data() + ahead_pos_, take);
+    ahead_pos_ += take;
+    return take;
+  }
+  return Decode(into, room);
+}
+
+const char* DecodingStream::ErrorAhead() {
+  // Topped up only when less than half is left, so that each byte is
+  // decoded and moved once, however often the reader asks.
+  if (!ended_ && ahead_.size() - ahead_pos_ < kLookAhead / 2) {
+    ahead_.erase(ahead_.begin(),
+                 ahead_.begin() + static_cast<std::ptrdiff_t>(ahead_pos_));
+    ahead_pos_ = 0;
+    size_t held = ahead_.size();
+    ahead_.resize(kLookAhead);
+    while (held < kLookAhead && !ended_) {
+      held += Decode(ahead_.data() + held, kLookAhead - held);
+    }
+    ahead_.resize(held);
+  }
+  return error();
+}
+
+size_t DecodingStream::Decode(uint8_t* into, size_t room) {
   size_t total = 0;
   while (total < room && !ended_) {
     if (input_.Available() == 0) input_.Ensure(1);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tape/byte_source.h"
 #include "tape/compression.h"
@@ -55,13 +56,21 @@ class DecodingStream : public ByteStream {
   const char* error() const override {
     return error_.empty() ? nullptr : error_.c_str();
   }
+  // Decodes up to a few MiB ahead (kLookAhead), which the next Reads give.
+  const char* ErrorAhead() override;
 
  private:
+  // Decodes into into, up to room bytes, until the stream ends.
+  size_t Decode(uint8_t* into, size_t room);
+
   const char* name_;
   ByteSource& input_;
   std::unique_ptr<StreamDecoder> decoder_;
   bool ended_ = false;
   std::string error_;
+  // Bytes decoded ahead by ErrorAhead, from ahead_pos_ on not yet read.
+  std::vector<uint8_t> ahead_;
+  size_t ahead_pos_ = 0;
 };
 
 // The streams of the formats this build takes, each in a file of its own

@@ -162,15 +162,24 @@ const char* TapeImage::StreamError() const {
   return error != nullptr ? error : source_->error();
 }
 
-ReadResult TapeImage::Fail(const Entry& entry) {
+const char* TapeImage::StreamErrorAhead() {
+  source_->ErrorAhead();
+  return StreamError();
+}
+
+ReadResult TapeImage::Fail(const Entry& damaged) {
   framing_->Took(nullptr);
   ++damaged_entries_;
   stopped_early_ = true;
-  // The image ends inside the entry where a stream ended in error: the
-  // stream's error is why.
-  const bool streamError = !entry.read_on && StreamError() != nullptr;
+  // Damage that a decompressed image shows may be the stream's: the stream
+  // is asked first, and where it fails, at the end of the image inside the
+  // entry or a little way ahead, its error is why, and nothing reads past.
+  const bool streamError =
+      (damaged.read_on ? StreamErrorAhead() : StreamError()) != nullptr;
+  Entry entry = damaged;
+  entry.read_on = damaged.read_on && !streamError;
   failure_ = {entry, false, streamError, entry_offset_, delivered_ + 1, false};
-  if (entry.result == ReadResult::kTrailerMismatch) {
+  if (entry.result == ReadResult::kTrailerMismatch && !streamError) {
     messages_.Printf("*** Error: header len=%d; trailer byte len=%d\n",
                      static_cast<int32_t>(entry.word),
                      static_cast<int32_t>(entry.trailer));

@@ -195,6 +195,9 @@ class TapeImage {
   // Why the image's bytes ended early, or null: a failed read of the image
   // first, since a decompressor takes it for a stream cut short.
   const char* StreamError() const;
+  // StreamError(), once a stream that decompresses the image has been read
+  // ahead as far as damage in what it gave would show.
+  const char* StreamErrorAhead();
   // True when the damage is in the first entry of an image that looks like
   // another kind of file.
   bool IsOtherKindOfFile() const;

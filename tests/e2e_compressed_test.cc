@@ -2,6 +2,7 @@
 // compressed in every format as it reads the plain image; a stream that is
 // damaged or cut short ends reading with the decompressor's words; and an
 // image that is some other kind of file says so.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -222,8 +223,96 @@ TEST_P(CompressedImageTest, CutStreamStopsWithTheStopLine) {
   }
 }
 
+// A tape of text records, which the compressors shrink many times over: a
+// byte changed in the middle of the stream changes much of what follows.
+Bytes TextTape() {
+  TapeWriter tape;
+  for (int i = 0; i < 300; ++i) {
+    std::string line = "RECORD " + std::to_string(i) + " OF THE TEXT TAPE ";
+    while (line.size() < 800) line += line;
+    tape.Record(Bytes(line.begin(), line.begin() + 800 + i % 7));
+  }
+  return tape.bytes();
+}
+
+// Damage inside an xz or bzip2 stream shows in the records read before the
+// stream's check finds it: the stop line tells it in the decompressor's
+// words, where it first shows, and no line before blames the tape, with
+// -r or without.
+class StreamDamageTest : public CompressedImageTest {};
+
+TEST_P(StreamDamageTest, IsToldInTheDecompressorsWords) {
+  if (!CanDecompress(GetParam())) GTEST_SKIP() << "not read by this build";
+  const Bytes plain = TextTape();
+  Bytes packed = Compressed(plain);
+  packed[packed.size() / 2] ^= 0x10;
+  const ActionRun expected = RunOn({"-a", "dumpraw"}, Write(plain));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-a", "dumpraw"},
+        std::vector<std::string>{"-r", "-a", "dumpraw"}}) {
+    SCOPED_TRACE(args[0]);
+    const ActionRun run = RunOn(args, Write(packed));
+    EXPECT_EQ(run.result.out.find("*** "), std::string::npos)
+        << run.result.out.substr(run.result.out.find("*** "), 100);
+    EXPECT_LT(run.result.out.size(), expected.result.out.size());
+    const std::string& err = run.result.err;
+    EXPECT_TRUE(StartsWith(err, WithTapePath("vormix: TAPE: reading stopped "
+                                             "at byte ",
+                                             dir_.File("tape"))))
+        << err;
+    EXPECT_NE(err.find(std::string(": the ") + CompressionName(GetParam()) +
+                       " stream is damaged: "),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(run.result.status, 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, CompressedImageTest,
                          testing::ValuesIn(kCompressions), NameOf);
+INSTANTIATE_TEST_SUITE_P(Formats, StreamDamageTest,
+                         testing::Values(Compression::kXz, Compression::kBzip2),
+                         NameOf);
+
+// A zstd stream may begin with a skippable frame (magic 184D2A50 to
+// 184D2A5F, a length, that many bytes), which zstd passes over.
+TEST(ZstdImageTest, ASkippableFirstFrameIsZstd) {
+  if (!CanDecompress(Compression::kZstd)) GTEST_SKIP() << "no libzstd";
+  ScratchDir dir;
+  const Bytes plain = SampleTape();
+  for (uint8_t magic : {0x50, 0x5F}) {
+    Bytes packed = {magic, 0x2A, 0x4D, 0x18, 3, 0, 0, 0, 'V', 'M', 'X'};
+    Bytes frame;
+    ASSERT_TRUE(Compress(Compression::kZstd, plain, &frame));
+    packed.insert(packed.end(), frame.begin(), frame.end());
+    TapeWriter().Raw(plain).WriteTo(dir.File("plain"));
+    TapeWriter().Raw(packed).WriteTo(dir.File("packed"));
+    const RunResult expected = RunVormix({"-a", "scan", dir.File("plain")});
+    const RunResult run = RunVormix({"-a", "scan", dir.File("packed")});
+    EXPECT_EQ(run.out, AsCompressed(expected.out, Compression::kZstd));
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 0);
+  }
+}
+
+// A bzip2 stream whose first block's magic is damaged is a damaged bzip2
+// stream, not an image to read as it stands.
+TEST(Bzip2ImageTest, ADamagedBlockMagicIsTheStreams) {
+  if (!CanDecompress(Compression::kBzip2)) GTEST_SKIP() << "no libbz2";
+  ScratchDir dir;
+  Bytes packed;
+  ASSERT_TRUE(Compress(Compression::kBzip2, SampleTape(), &packed));
+  packed[5] ^= 0x01;  // "BZh9", then the block's magic 314159265359
+  TapeWriter().Raw(packed).WriteTo(dir.File("tape"));
+  const RunResult run = RunVormix({"-a", "dumpraw", dir.File("tape")});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, WithTapePath("vormix: TAPE: reading stopped at byte 0, "
+                                  "record 1: the bzip2 stream is damaged: "
+                                  "data integrity (CRC) error in data\n",
+                                  dir.File("tape")));
+  EXPECT_EQ(run.status, 0);
+}
 
 // ------------------------------------------------------ other kinds of file
 
