@@ -40,10 +40,13 @@ constexpr Word60 LetterChars(Word60 word, Word60 nonzero) {
   return nonzero & ~(word | ((word & kPlaces37) + kPlaces01 * 5));
 }
 
-// Bit 5 of each six-bit place that holds a code from 01 to 07.
-constexpr Word60 LowChars(Word60 word, Word60 nonzero) {
+// Bit 5 of each six-bit place that holds 01, 02, 04 or 07, the codes that
+// pair with a 74: those from 01 to 07 whose three bits have odd parity.
+constexpr Word60 PairsWith74(Word60 word, Word60 nonzero) {
   constexpr Word60 kPlaces30 = kPlaces01 * 030;
-  return nonzero & ~(((word & kPlaces30) + kPlaces30) | word);
+  const Word60 low = nonzero & ~(((word & kPlaces30) + kPlaces30) | word);
+  const Word60 odd = (word ^ word >> 1 ^ word >> 2) & kPlaces01;
+  return low & odd << 5;
 }
 
 // The sum of the places of a sum of six-bit places (each at most 63).
@@ -141,7 +144,7 @@ void CharsetChoice::TallyRun(const RecordWords& record, int32_t first,
       const Word60 after76 = CharsEqual(before, 076);
       const Word60 after74 = CharsEqual(before, 074);
       const Word60 letters = LetterChars(word, chars);
-      const Word60 low = LowChars(word, chars);
+      const Word60 low = PairsWith74(word, chars);
       lower += (after76 & letters) >> 5;
       other76 += (after76 & chars & ~letters) >> 5;
       pairs74 += (after74 & low) >> 5;
@@ -192,7 +195,11 @@ Charset CharsetChoice::Chosen() const {
   if (t.words == 0 || prefix_table_ || !HasLines()) return Charset::kNone;
   if (ReadsAsEightTwelve()) return Charset::kEightTwelve;
   if (2 * t.floats > t.words - t.zero_words) return Charset::kNone;
-  if (t.lower_pairs + t.pairs74 > t.other_pairs76 + t.lone_escapes &&
+  // Escapes are the rule in 6/12 and make pairs, stray in display; a 74
+  // pair alone, as in an address user@domain in display, is no sign.
+  const int64_t pairs = t.lower_pairs + t.pairs74;
+  if (t.lower_pairs > 0 &&
+      pairs > kStraysPerPair * (t.other_pairs76 + t.lone_escapes) &&
       ReadsAsSixBit(true)) {
     return Charset::kSixTwelve;
   }

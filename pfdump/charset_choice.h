@@ -11,9 +11,13 @@
 //   word.
 // - display: six-bit characters, few of them 00 (a colon) besides the run
 //   that fills the last word of a line.
-// - 6/12: display in which 76 before a letter (lower case), and 74 before
-//   01, 02, 04 or 07, make pairs, more often than a 74 or 76 makes none or
-//   a pair of a control byte. Text without a pair reads the same in
+// - 6/12: display in which 76 before a letter makes lower case, and the
+//   pairs of 76 before a letter and 74 before 01, 02, 04 or 07 come more
+//   than kStraysPerPair times as often as a 74 or 76 that makes none or a
+//   control byte (in display, @ and ^ are followed by anything). Without
+//   lower case, 74 pairs are no sign: display has them in addresses such
+//   as USER@DOMAIN (@D), and capitals in 6/12 are read as display, which
+//   gives their colons (74 04) as @D. Text without a pair reads the same in
 //   display, which is then chosen; display63 never is.
 // Words that are none of these are no text: random words have almost no
 // line ends, a table of small integers or a program's code has 00s
@@ -42,6 +46,9 @@ class CharsetChoice {
   // The most words that the lines of text take on average: 1280 six-bit
   // characters, 640 12-bit ones.
   static constexpr int64_t kLineWords = 128;
+  // How many times more escapes of 6/12 make pairs than make none or
+  // control bytes, at least, in 6/12 text.
+  static constexpr int64_t kStraysPerPair = 4;
 
   // Looks at words first to first + count - 1 of record, the file's next
   // data words, in order, until the choice is made.
@@ -69,9 +76,9 @@ class CharsetChoice {
     int64_t fill12 = 0;     // 0000 characters that end lines
     Word60 high12 = 0;      // the top four bits of every 12-bit one
     int64_t floats = 0;     // normalized floating-point numbers
-    // The pairs of 6/12: 76 before a letter; 74 before a code from 01 to
-    // 07; 76 before any other code but 00; a 74 or 76 before a code that
-    // it makes no pair with.
+    // The pairs of 6/12: 76 before a letter; 74 before 01, 02, 04 or 07;
+    // 76 before any other code but 00; a 74 or 76 before a code that it
+    // makes no pair with.
     int64_t lower_pairs = 0;
     int64_t pairs74 = 0;
     int64_t other_pairs76 = 0;

@@ -180,9 +180,16 @@ std::vector<AutoCase> Cases() {
       {"SixTwelveTable", SixTwelveLineWords(kMixedTable), "6/12"},
       {"SixTwelveOneLine", SixTwelveLineWords({"Hello, world."}), "6/12"},
       {"SixTwelveSingleWord", SixTwelveLineWords({"Hi"}), "6/12"},
-      // Capitals and a colon, which only the pair 74 04 keeps apart.
+      // Capitals and colons (74 04), read as 6/12 once a lower-case letter
+      // shows that the file is.
       {"SixTwelveCapitalsAndColons",
-       SixTwelveLineWords({"NOTE: SEE BELOW.", "TIME: 12.00", "END"}), "6/12"},
+       SixTwelveLineWords({"NOTE: SEE BELOW.", "TIME: 12.00", "End"}), "6/12"},
+      // @ before A, B, D or G, as in an address, is no 6/12 pair in
+      // display text.
+      {"DisplayAddresses",
+       TextLineWords(
+           {"WRITE TO OPS@DATA.CENTER OR", "HELP@GRID.NET, OR", "CALL 4711."}),
+       "display"},
       {"EightTwelveSource", TwelveBitLineWords(kMixedSource), "8/12"},
       {"EightTwelveSourceWithTabs",
        TwelveBitLineWords(
