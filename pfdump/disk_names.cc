@@ -1,6 +1,9 @@
 #include "pfdump/disk_names.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace vormix {
 namespace {
@@ -13,20 +16,24 @@ char Upper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// True when the len characters at name are a device name of Windows.
-bool IsDeviceName(const char* name, size_t len) {
-  char upper[5] = {};
-  if (len < 3 || len > 4) return false;
-  for (size_t i = 0; i < len; ++i) upper[i] = Upper(name[i]);
-  if (len == 3) {
-    for (const char* device : {"CON", "PRN", "AUX", "NUL"}) {
-      if (std::strcmp(upper, device) == 0) return true;
-    }
-    return false;
+// The length of the device name of Windows that name's part before its
+// first dot is, less the blanks that end that part (Windows takes
+// "NUL .A" for NUL as it takes "NUL.A"), or 0.
+size_t DeviceNameLength(const std::string& name) {
+  size_t len = std::min(name.find('.'), name.size());
+  while (len > 0 && name[len - 1] == ' ') --len;
+  std::string upper = name.substr(0, len);
+  for (char& c : upper) c = Upper(c);
+  for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"}) {
+    if (upper == device) return len;
   }
-  const bool numbered =
-      std::strncmp(upper, "COM", 3) == 0 || std::strncmp(upper, "LPT", 3) == 0;
-  return numbered && upper[3] >= '1' && upper[3] <= '9';
+  const bool numbered = len == 4 && (upper.compare(0, 3, "COM") == 0 ||
+                                     upper.compare(0, 3, "LPT") == 0);
+  return numbered && upper[3] >= '0' && upper[3] <= '9' ? len : 0;
+}
+
+bool IsNoFileName(const std::string& name) {
+  return name.empty() || name == "." || name == "..";
 }
 
 }  // namespace
@@ -40,17 +47,20 @@ std::string DiskFileName(const char* name) {
 }
 
 std::string WindowsFileName(const std::string& diskName) {
+  if (IsNoFileName(diskName)) return diskName;
   std::string name = diskName;
   for (char& c : name) {
     if (RefusedByWindows(static_cast<unsigned char>(c))) c = '_';
   }
-  const size_t stem = name.find('.');
-  if (IsDeviceName(name.c_str(),
-                   stem == std::string::npos ? name.size() : stem)) {
-    name.insert(stem == std::string::npos ? name.size() : stem, "_");
-  }
+  const size_t device = DeviceNameLength(name);
+  if (device > 0) name.insert(device, "_");
   if (!name.empty() && (name.back() == '.' || name.back() == ' ')) name += '_';
   return name;
+}
+
+int RefusedDiskName(const std::string& diskName) {
+  if (diskName.empty()) return ENOENT;
+  return IsNoFileName(diskName) ? EISDIR : 0;
 }
 
 std::string RestoredDiskName(const char* name, bool windowsNames) {

@@ -15,10 +15,17 @@ std::string DiskFileName(const char* name);
 
 // diskName as a Windows file system takes it: each character that Windows
 // refuses in a name (< > : " \ | ? * and the bytes 1 to 31) becomes "_";
-// a reserved device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9,
-// in any case), alone or before a dot, gets "_" right after it ("CON_",
-// "AUX_.X"); a name that ends in a dot or a blank gets "_" appended.
+// a reserved device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM0 to
+// COM9, LPT0 to LPT9, in any case), alone or before a dot, and with or
+// without blanks after it, gets "_" right after it ("CON_", "AUX_.X",
+// "NUL_ .A"); a name that ends in a dot or a blank gets "_" appended. The
+// names that are no file's name (see RefusedDiskName) stay as they are.
 std::string WindowsFileName(const std::string& diskName);
+
+// The error number that restoring to diskName gives on every system when
+// it is no file's name at all: ENOENT for the empty name, EISDIR for "."
+// and ".." (the directory itself and its parent); 0 for any other name.
+int RefusedDiskName(const std::string& diskName);
 
 // The disk name for a permanent-file name: DiskFileName, then with
 // windowsNames WindowsFileName.
@@ -32,10 +39,11 @@ class DiskNames {
       : caseless_(windowsNames) {}
 
   // The disk name that pfload gives the permanent file name when every
-  // file before it was restored: RestoredDiskName, then Unused; given out.
+  // file before it was restored: RestoredDiskName, then Unused; given out
+  // unless RefusedDiskName refuses it, as pfload creates no such file.
   std::string GiveOut(const char* name) {
     std::string diskName = Unused(RestoredDiskName(name, caseless_));
-    Add(diskName);
+    if (RefusedDiskName(diskName) == 0) Add(diskName);
     return diskName;
   }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -39,14 +40,32 @@ TEST(WindowsFileNameTest, ReplacesEachCharacterWindowsRefuses) {
 TEST(WindowsFileNameTest, AppendsToATrailingDotOrBlank) {
   EXPECT_EQ(WindowsFileName("END."), "END._");
   EXPECT_EQ(WindowsFileName("END "), "END _");
-  EXPECT_EQ(WindowsFileName("."), "._");
-  EXPECT_EQ(WindowsFileName(".."), ".._");
+  EXPECT_EQ(WindowsFileName("..."), "..._");
   EXPECT_EQ(WindowsFileName("A.B"), "A.B");
 }
 
+// The empty name, "." and ".." are refused on every system, with the
+// error numbers that Linux gives them, not renamed into names Windows
+// takes.
+TEST(WindowsFileNameTest, LeavesTheNamesThatAreNoFileAlone) {
+  struct Case {
+    const char* name;
+    int error;
+  };
+  const Case cases[] = {{"", ENOENT}, {".", EISDIR}, {"..", EISDIR},
+                        {"...", 0},   {" ", 0},      {"A", 0}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(RefusedDiskName(c.name), c.error) << c.name;
+    if (c.error != 0) {
+      EXPECT_EQ(WindowsFileName(c.name), c.name);
+    }
+  }
+}
+
 TEST(WindowsFileNameTest, MarksEachReservedDeviceName) {
-  std::vector<std::string> devices = {"CON", "PRN", "AUX", "NUL"};
-  for (char n = '1'; n <= '9'; ++n) {
+  std::vector<std::string> devices = {"CON", "PRN",    "AUX",
+                                      "NUL", "CONIN$", "CONOUT$"};
+  for (char n = '0'; n <= '9'; ++n) {
     devices.push_back(std::string("COM") + n);
     devices.push_back(std::string("LPT") + n);
   }
@@ -54,6 +73,9 @@ TEST(WindowsFileNameTest, MarksEachReservedDeviceName) {
     EXPECT_EQ(WindowsFileName(device), device + "_");
     EXPECT_EQ(WindowsFileName(device + ".X"), device + "_.X");
     EXPECT_EQ(WindowsFileName(device + ".X.Y"), device + "_.X.Y");
+    // Windows drops the blanks before the dot, and takes the device.
+    EXPECT_EQ(WindowsFileName(device + " .X"), device + "_ .X");
+    EXPECT_EQ(WindowsFileName(device + "  .."), device + "_  .._");
     std::string lower = device;
     for (char& c : lower) c = static_cast<char>(std::tolower(c));
     EXPECT_EQ(WindowsFileName(lower), lower + "_");
@@ -61,8 +83,8 @@ TEST(WindowsFileNameTest, MarksEachReservedDeviceName) {
   EXPECT_EQ(WindowsFileName("Con"), "Con_");
   // Both rules: the device's mark, then the trailing dot's.
   EXPECT_EQ(WindowsFileName("CON."), "CON_._");
-  for (const char* name : {"CONX", "XCON", "COM0", "LPT0", "COM10", "CO", "COM",
-                           "X.CON", "NULL"}) {
+  for (const char* name : {"CONX", "XCON", "COMA", "LPT", "COM10", "CO", "COM",
+                           "X.CON", "NULL", " CON", "CONIN", "CONIN$X"}) {
     EXPECT_EQ(WindowsFileName(name), name);
   }
 }
@@ -76,6 +98,19 @@ TEST(DiskNamesTest, GivesTheFirstNumberedNameNotCreated) {
   names.Add("PF.2");
   EXPECT_EQ(names.Unused("PF"), "PF.3");
   EXPECT_EQ(names.Unused("pf"), "pf");
+}
+
+// pflist's disk names are pfload's: a name that pfload refuses is created
+// by none of its entries, and a second entry of it is refused as the first.
+TEST(DiskNamesTest, GivesOutARefusedNameAgain) {
+  DiskNames names(false);
+  for (const char* name : {".", ".", "..", "..", "", "", "A/B", "A/B"}) {
+    names.GiveOut(name);
+  }
+  EXPECT_EQ(names.GiveOut("."), ".");
+  EXPECT_EQ(names.GiveOut(".."), "..");
+  EXPECT_EQ(names.GiveOut(""), "");
+  EXPECT_EQ(names.GiveOut("A/B"), "A_B.2");
 }
 
 TEST(DiskNamesTest, CaselessNamesThatDifferOnlyInCaseAreOne) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "pfdump/disk_names.h"
 #include "platform/written_file.h"
 
 namespace vormix {
@@ -10,9 +11,12 @@ RestoredFile::RestoredFile(const RestoreDirectory& directory,
                            const std::string& diskName, bool keep,
                            const FileIdentity& image, DumpReport& report)
     : disk_name_(diskName), report_(report) {
-  fd_ = directory.OpenFile(disk_name_.c_str(), keep, image, &regular_);
+  const int refused = RefusedDiskName(disk_name_);
+  if (refused == 0) {
+    fd_ = directory.OpenFile(disk_name_.c_str(), keep, image, &regular_);
+  }
   if (fd_ < 0) {
-    report_.Failed("create", disk_name_, errno);
+    report_.Failed("create", disk_name_, refused != 0 ? refused : errno);
     return;
   }
   file_.emplace(fd_);

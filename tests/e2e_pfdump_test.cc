@@ -668,32 +668,49 @@ TEST_P(HostileNameTest, StaysInTheWorkingDirectory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, HostileNameTest,
-    testing::Values(
-        HostileCase{"SlashInside", "A/B", "", "A_B", ""},
-        HostileCase{"ParentDirectory", "../X", "", ".._X", ""},
-        HostileCase{"RootThenParent", "/../X", "", "_.._X", ""},
-        HostileCase{"SlashAlone", "/", "", "_", ""},
-        // Windows' rules rename a name that ends in a dot.
-        kOnWindows ? HostileCase{"Dot", ".", "", "._",
-                                 "*** Renamed: . restored as ._\n"}
-                   : HostileCase{"Dot", ".", "", "",
-                                 "*** Error: cannot create .: error 21\n"},
-        kOnWindows ? HostileCase{"DotDot", "..", "", ".._",
-                                 "*** Renamed: .. restored as .._\n"}
-                   : HostileCase{"DotDot", "..", "", "",
-                                 "*** Error: cannot create ..: error 21\n"},
-        HostileCase{"Empty", "", "", "",
-                    "*** Error: cannot create : error 2\n"},
-        HostileCase{"LinkToAFileOutside", "LINK", "KEEP", "",
-                    "*** Error: cannot create LINK: error " +
-                        std::to_string(ELOOP) + "\n"},
-        // Followed, the link would create NEW beside work/.
-        HostileCase{"LinkToNothingOutside", "DANGLING", "NEW", "",
-                    "*** Error: cannot create DANGLING: error " +
-                        std::to_string(ELOOP) + "\n"}),
+    testing::Values(HostileCase{"SlashInside", "A/B", "", "A_B", ""},
+                    HostileCase{"ParentDirectory", "../X", "", ".._X", ""},
+                    HostileCase{"RootThenParent", "/../X", "", "_.._X", ""},
+                    HostileCase{"SlashAlone", "/", "", "_", ""},
+                    HostileCase{"Dot", ".", "", "",
+                                "*** Error: cannot create .: error 21\n"},
+                    HostileCase{"DotDot", "..", "", "",
+                                "*** Error: cannot create ..: error 21\n"},
+                    HostileCase{"Empty", "", "", "",
+                                "*** Error: cannot create : error 2\n"},
+                    HostileCase{"LinkToAFileOutside", "LINK", "KEEP", "",
+                                "*** Error: cannot create LINK: error " +
+                                    std::to_string(ELOOP) + "\n"},
+                    // Followed, the link would create NEW beside work/.
+                    HostileCase{"LinkToNothingOutside", "DANGLING", "NEW", "",
+                                "*** Error: cannot create DANGLING: error " +
+                                    std::to_string(ELOOP) + "\n"}),
     [](const testing::TestParamInfo<HostileCase>& info) {
       return info.param.label;
     });
+
+// The names that are no file's name are refused with the same error
+// number on every system, whether -k or -C is given or not.
+TEST_F(DumpTapeTest, NamesThatAreNoFileGetOneErrorWhateverTheOptions) {
+  const std::vector<std::vector<std::string>> optionSets = {
+      {}, {"-k"}, {"-C", work_}, {"-k", "-C", work_}};
+  for (const std::vector<std::string>& options : optionSets) {
+    const RunResult run = Run(Labelled()
+                                  .PermanentFile("", "86100", kA)
+                                  .PermanentFile(".", "86100", kA)
+                                  .PermanentFile("..", "86100", kA),
+                              "pfload", options);
+    EXPECT_EQ(run.out, kLoadHeading + Copying("") +
+                           "*** Error: cannot create : error 2\n" + kEoi +
+                           Copying(".") +
+                           "*** Error: cannot create .: error 21\n" + kEoi +
+                           Copying("..") +
+                           "*** Error: cannot create ..: error 21\n" + kEoi)
+        << options.size();
+    EXPECT_EQ(run.status, 3);
+  }
+  EXPECT_TRUE(Restored().empty());
+}
 
 // The tape image read is never emptied by a file restored from it: not
 // when a name on the tape is the image's own name in the working
