@@ -3,11 +3,11 @@
 # last word is being typed, in a scratch directory that holds a tape image
 # and a directory; and that the actions, options and charsets it offers are
 # the ones "vormix --help" names. Usage: completion_test.sh COMPLETION_FILE
-# VORMIX
+# [EMULATOR...] VORMIX
 set -euo pipefail
 # shellcheck source=/dev/null
 source "$1"
-help=$("$2" --help)
+help=$("${@:2}" --help)
 cd "$(mktemp -d)"
 trap 'rm -rf "$PWD"' EXIT
 touch sample.tap notes

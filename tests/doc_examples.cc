@@ -141,11 +141,29 @@ std::vector<Example> ReadManPageExamples(const std::string& text) {
   return examples;
 }
 
+// The shell commands that make build in the current directory the build
+// tree's programs as the examples run them: a link to build_dir, or where
+// the programs need an emulator, scripts that run them through it.
+std::string BuildTree(const std::string& build_dir) {
+  const std::vector<std::string> emulator = EmulatorCommand();
+  if (emulator.empty()) return "ln -sfn " + ShellQuote(build_dir) + " build\n";
+  std::string through;
+  for (const std::string& word : emulator) through += ShellQuote(word) + " ";
+  std::string commands = "mkdir -p build/tools\n";
+  for (const char* program : {"vormix", "tools/make_sample_tape"}) {
+    const std::string script = std::string("build/") + program;
+    commands += "printf '#!/bin/sh\\nexec %s \"$@\"\\n' " +
+                ShellQuote(through + ShellQuote(build_dir + "/" + program)) +
+                " >" + script + " && chmod +x " + script + "\n";
+  }
+  return commands;
+}
+
 std::string RunExample(const Example& example, const std::string& directory,
                        const std::string& build_dir) {
   ScratchDir own;  // the script, and what each command printed
   std::string script = "cd " + ShellQuote(directory) + " || exit 126\n" +
-                       "ln -sfn " + ShellQuote(build_dir) + " build\n" +
+                       BuildTree(build_dir) +
                        "build/tools/make_sample_tape sample.tap || exit 126\n";
   for (size_t i = 0; i < example.commands.size(); ++i) {
     // A group, not a subshell, so that a cd holds for the next command;

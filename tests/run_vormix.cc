@@ -77,6 +77,15 @@ std::string WithTapePath(std::string text, const std::string& tape) {
   return text;
 }
 
+std::vector<std::string> EmulatorCommand() {
+  std::vector<std::string> command;
+#ifdef VORMIX_TEST_EMULATOR
+  std::istringstream split(VORMIX_TEST_EMULATOR);
+  for (std::string word; split >> word;) command.push_back(word);
+#endif
+  return command;
+}
+
 std::vector<std::string> VormixCommand(const std::vector<std::string>& args) {
   // VORMIX_TEST_WRAPPER, when set, is a command (words split at blanks)
   // that runs the binary: .ci/valgrind runs every end-to-end test under
@@ -86,6 +95,8 @@ std::vector<std::string> VormixCommand(const std::vector<std::string>& args) {
     std::istringstream split(words);
     for (std::string word; split >> word;) command.push_back(word);
   }
+  const std::vector<std::string> emulator = EmulatorCommand();
+  command.insert(command.end(), emulator.begin(), emulator.end());
   command.push_back(VORMIX_BINARY);
   command.insert(command.end(), args.begin(), args.end());
   return command;

@@ -42,8 +42,14 @@ RunResult RunVormix(const std::vector<std::string>& args,
 // error of a case, written with TAPE for the tape path.
 std::string WithTapePath(std::string text, const std::string& tape);
 
+// The words that run a program of a build for another processor here:
+// its emulator (qemu) with its options, or none in a native build. The
+// kernel of the build machine need not know how to run such a program.
+std::vector<std::string> EmulatorCommand();
+
 // The words that start the vormix binary with args: the words of
-// VORMIX_TEST_WRAPPER when it is set, the binary's path, then args.
+// VORMIX_TEST_WRAPPER when it is set, those of EmulatorCommand, the
+// binary's path, then args.
 std::vector<std::string> VormixCommand(const std::vector<std::string>& args);
 
 }  // namespace vormix
