@@ -118,10 +118,11 @@ int ReportCannotOpen(const Settings& settings, const char* path, int error,
 // A permanent-file action: reads the labels, warns when record 1 is no
 // volume label, gives the labels and the action's report to run (which
 // returns a DumpTapeResult) when they were read, and warns when the mask
-// matched no file. The report is the action's text lines, or with --json
-// its JSON Lines, on the report's Output; the JSON's last object says where
-// reading stopped early, in place of the line on standard error. Returns the
-// exit status of the result.
+// matched no file of a tape read to its end (reading that stopped early
+// may have missed the file). The report is the action's text lines, or with
+// --json its JSON Lines, on the report's Output; the JSON's last object says
+// where reading stopped early, in place of the line on standard error. Returns
+// the exit status of the result.
 template <typename RunOnLabels>
 int RunOnDumpTape(TapeImage& tape, const Settings& settings,
                   const RunOutputs& outputs, RunOnLabels run) {
@@ -142,12 +143,12 @@ int RunOnDumpTape(TapeImage& tape, const Settings& settings,
   DumpTapeResult result;
   if (read) result = run(labels, *report);
   if (settings.mask != nullptr && result.matched_files == 0 &&
-      !InterruptRequested()) {
+      !InterruptRequested() && !tape.stopped_early()) {
     outputs.data.Flush();
     outputs.report.Flush();
     WarnNoMatch(settings.mask, outputs.errors);
   }
-  int status = result.incomplete_files > 0 ? kExitIncomplete : kExitActionRan;
+  int status = result.failed_files > 0 ? kExitIncomplete : kExitActionRan;
   if (ReportsJson(settings)) {
     std::string stop;
     const bool stopped = DescribeEarlyStop(tape, settings, &stop);

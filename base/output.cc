@@ -103,6 +103,7 @@ void Output::WriteAll(const char* data, size_t n) {
     } else {
       data += written;
       n -= static_cast<size_t>(written);
+      written_ += written;
     }
   }
 }

@@ -90,6 +90,11 @@ class Output {
   // after an error or not.
   int64_t bytes_given() const { return given_ + static_cast<int64_t>(used_); }
 
+  // The bytes that have reached the file so far, as presented: what it
+  // holds of this Output, which a failed write leaves short of those
+  // given.
+  int64_t bytes_written() const { return written_; }
+
   // The presentations of TextPresentation, which are off by default: every
   // byte goes out unchanged.
   void ShowControlBytes(bool on) { presentation_.ShowControlBytes(on); }
@@ -115,6 +120,7 @@ class Output {
   MessageForm message_form_ = nullptr;
   size_t used_ = 0;
   int64_t given_ = 0;  // bytes given before those in the buffer
+  int64_t written_ = 0;
   PageArray<char> buffer_;
   TextPresentation presentation_;
 };

@@ -69,8 +69,9 @@ class DumpReport {
 // then, for every catalog entry that ReadMatchingEntry finds up to the
 // first record that cannot be read (or an interrupt), calls visit(entry, file)
 // with the entry's words and its FileReport, and reports the file done. visit
-// walks the entry's chain as it needs and returns false when the file did not
-// come out whole.
+// walks the entry's chain as it needs and returns false when the file failed
+// (DumpTapeResult::failed_files); a file walked to no EOI flag is incomplete
+// too.
 template <typename Visit>
 DumpTapeResult VisitMatchingEntries(TapeImage& tape, const DumpLabels& labels,
                                     const char* mask, DumpReport& report,
@@ -82,7 +83,9 @@ DumpTapeResult VisitMatchingEntries(TapeImage& tape, const DumpLabels& labels,
   while (ReadMatchingEntry(tape, mask, name, &entry)) {
     ++result.matched_files;
     FileReport file = FileAtEntry(tape, entry, name);
-    if (!visit(entry, file)) ++result.incomplete_files;
+    const bool failed = !visit(entry, file);
+    result.failed_files += failed;
+    result.incomplete_files += failed || (file.walked && !file.chain.eoi);
     report.FileDone(file);
   }
   return result;

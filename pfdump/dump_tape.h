@@ -44,9 +44,12 @@ void PrintDumpHeading(const DumpLabels& labels, const char* lead, Output& out);
 struct DumpTapeResult {
   // Catalog entries whose names matched the mask.
   int32_t matched_files = 0;
-  // Files that did not come out whole: for the restore, those that could
-  // not be created or written completely; for the checking listing, those
-  // whose chain ended without the EOI flag.
+  // Files that end the run with exit status 3: for the restore, those that
+  // could not be created or written completely; for the checking listing,
+  // those whose chain ended without the EOI flag.
+  int32_t failed_files = 0;
+  // Files that are not whole, in every action that walks their chains:
+  // the failed files and those whose chain ended without the EOI flag.
   int32_t incomplete_files = 0;
 };
 

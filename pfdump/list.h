@@ -18,7 +18,7 @@ namespace vormix {
 // that pfload would give it were every name created. With verify each
 // entry's chain is walked exactly as the restore walks it, so that no
 // record of a chain is taken for an entry, and a chain that ends without
-// the EOI flag counts as incomplete; each file's FileReport::charset is
+// the EOI flag counts as failed; each file's FileReport::charset is
 // then charset, or with Charset::kAuto the set that pfload -t auto would
 // choose from the same words.
 DumpTapeResult ListPermanentFiles(TapeImage& tape, const DumpLabels& labels,

@@ -113,9 +113,10 @@ class ChoosingWriter {
 // walked and closed; with "-t auto" the first blocks of the walk choose
 // the set before the file is reported and opened. Files has Open(entry,
 // file), giving the Output for the file's data or null and setting
-// file.disk_name, and Close(), false when the file did not come out whole;
-// NameOf(file) names the file being written in the line of an interrupt,
-// which stops the loop after the record being copied
+// file.disk_name, and Close(file), false when the file did not come out
+// whole, and setting file.bytes to what reached the file when that is
+// known; NameOf(file) names the file being written in the line of an
+// interrupt, which stops the loop after the record being copied
 // (platform/interrupt.h).
 template <typename Files>
 DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
@@ -148,7 +149,7 @@ DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
           report.Interrupted(files.NameOf(file),
                              out != nullptr ? file.chain.words : 0);
         }
-        file.written = files.Close();
+        file.written = files.Close(file);
         // A record marked bad in the entry or the chain spoils the file too.
         return file.written && !file.chain.bad;
       });
@@ -189,7 +190,11 @@ class DiskFiles {
     return file.disk_name.c_str();
   }
 
-  bool Close() { return file_->Close(dated_ ? &modified_ : nullptr); }
+  bool Close(FileReport& file) {
+    const bool whole = file_->Close(dated_ ? &modified_ : nullptr);
+    file.bytes = file_->bytes_written();
+    return whole;
+  }
 
  private:
   // Creates file.disk_name; its output, or null.
@@ -241,7 +246,7 @@ struct OneOutput {
     return &data;
   }
   static const char* NameOf(const FileReport& file) { return file.name; }
-  bool Close() { return true; }
+  static bool Close(FileReport& /*file*/) { return true; }
 };
 
 }  // namespace

@@ -46,7 +46,8 @@ struct RestoreOptions {
 // for the file it was writing. A restored file takes its catalog date as
 // its modification time. Files that cannot be created or written
 // completely, and files whose catalog entry or chain holds a record marked
-// bad on the tape, count as incomplete.
+// bad on the tape, count as failed, and a file without its EOI flag as
+// incomplete.
 DumpTapeResult RestorePermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                      const RestoreOptions& options,
                                      DumpReport& report);
@@ -54,7 +55,7 @@ DumpTapeResult RestorePermanentFiles(TapeImage& tape, const DumpLabels& labels,
 // pfcat. Selects and walks the files exactly as RestorePermanentFiles
 // does, with the same report (Interrupted names the file as on the tape),
 // but writes every file's data to data, one file after another; only
-// files that hold a record marked bad count as incomplete.
+// files that hold a record marked bad count as failed.
 DumpTapeResult CopyPermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                   const char* mask, Charset charset,
                                   Output& data, DumpReport& report);

@@ -29,6 +29,7 @@ RestoredFile::~RestoredFile() {
 bool RestoredFile::Close(const time_t* modified) {
   if (fd_ < 0) return false;
   int error = file_->Flush();
+  written_ = file_->bytes_written();
   if (error == 0 && modified != nullptr && regular_) {
     // The time is a courtesy to the reader of the directory: a file system
     // that refuses it still holds every byte, so a refusal is not

@@ -9,6 +9,7 @@
 #ifndef VORMIX_PFDUMP_RESTORED_FILE_H_
 #define VORMIX_PFDUMP_RESTORED_FILE_H_
 
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -44,11 +45,16 @@ class RestoredFile {
   // Close does nothing and returns false.
   bool Close(const time_t* modified);
 
+  // The bytes that reached the file: after Close, what it holds, which a
+  // failed write leaves short of what was given.
+  int64_t bytes_written() const { return written_; }
+
  private:
   std::string disk_name_;
   DumpReport& report_;
   int fd_ = -1;  // -1 when the file could not be created, or is closed
   bool regular_ = false;
+  int64_t written_ = 0;
   std::optional<Output> file_;  // on fd_, while it is open
 };
 

@@ -190,6 +190,22 @@ std::map<std::string, std::string> FilesIn(const std::string& dir) {
   return files;
 }
 
+// The files of objects that are not whole: walked to no EOI flag, or, in
+// pfload and pfcat, holding a record marked bad or not written whole.
+int64_t IncompleteFiles(const std::vector<Json>& objects,
+                        const std::string& action) {
+  int64_t incomplete = 0;
+  for (const Json& object : objects) {
+    if (object["type"] != "file" || object["eoi"].is_null()) continue;
+    const bool failed =
+        action != "pflist" &&
+        (object["bad_records"].get<bool>() ||
+         (object.contains("written") && !object["written"].get<bool>()));
+    incomplete += failed || !object["eoi"].get<bool>();
+  }
+  return incomplete;
+}
+
 struct JsonCase {
   std::string label;
   TapeWriter tape;
@@ -257,6 +273,7 @@ TEST_P(JsonTest, ObjectsGiveTheTextOfTheSameRun) {
   }
   const Json& end = objects.back();
   EXPECT_EQ(end["files"], files);
+  EXPECT_EQ(end["incomplete"], IncompleteFiles(objects, action)) << report;
   EXPECT_EQ(end["status"], json.status);
   EXPECT_EQ(end["stopped_early"], !end["stop"].is_null());
 
@@ -469,6 +486,28 @@ TEST(JsonOutputFailureTest, PfcatsEndSaysTheDataCouldNotBeWritten) {
   EXPECT_EQ(end["type"], "end");
   EXPECT_EQ(end["error"], failure);
   EXPECT_EQ(end["status"], 3);
+  EXPECT_EQ(json.status, 3);
+}
+
+// A restored file that a file-size limit cuts short: its bytes are those
+// that reached the disk, not those of the permanent file.
+TEST(JsonOutputFailureTest, PfloadsBytesAreThoseWritten) {
+  if (kOnWindows) GTEST_SKIP() << "Windows has no file-size limit";
+  ScratchDir dir;
+  ASSERT_TRUE(SeveralFiles().WriteTo(dir.File("tape.tap")));
+  RunOptions options;
+  options.cwd = dir.path();
+  options.file_size_limit = 2048;
+  const RunResult json = RunVormix(
+      {"-a", "pfload", "-m", "BIG FILE", "--json", dir.File("tape.tap")},
+      options);
+  const std::vector<Json> objects = ParseLines(json.out);
+  ASSERT_EQ(objects.size(), 3u) << json.out;
+  const Json& file = objects[1];
+  EXPECT_EQ(file["error"], "cannot write BIG FILE: error 27");
+  EXPECT_EQ(file["bytes"], 2048);
+  EXPECT_EQ(ReadFile(dir.File("BIG FILE")).size(), 2048u);
+  EXPECT_EQ(file["words"], kB.size());
   EXPECT_EQ(json.status, 3);
 }
 
