@@ -221,6 +221,13 @@ INSTANTIATE_TEST_SUITE_P(
               return label;
             }()), {"-a", "pflist", "TAPE"},
             "Dump of VRN VOL001, created 1824-01--1776\n", kNotADumpTape},
+        // Reading stopped before the end of the tape, where a matching
+        // file may stand: only the stop line says so.
+        TapeCase{"NoMatchWarningAfterReadingStopped",
+            DumpTape().Header(400).Raw(Bytes(10, 1)),
+            {"-a", "pflist", "-m", "X*", "TAPE"}, kListHeading,
+            "vormix: TAPE: reading stopped at byte 956, record 11: the image "
+            "ends inside a record\n"},
         TapeCase{"EveryWarningOfTheTapeInOrder", RawTape(),
             {"-a", "pflist", "-m", "Z", "TAPE"}, "Dump of " + kRawHeading,
             kNotADumpTape + "vormix: no permanent file matches Z\n"}),
