@@ -1,12 +1,19 @@
 #include "app/warnings.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vormix {
 
 void WarnAboutCommandLine(const Settings& settings, Output& warnings) {
-  for (const char* arg : settings.unknown_options) {
-    warnings.Printf("vormix: ignoring unknown option %s\n", arg);
+  // Each once, however often it was given.
+  const auto& unknown = settings.unknown_options;
+  for (auto arg = unknown.begin(); arg != unknown.end(); ++arg) {
+    const auto same = [&](const char* other) {
+      return std::strcmp(other, *arg) == 0;
+    };
+    if (std::find_if(unknown.begin(), arg, same) != arg) continue;
+    warnings.Printf("vormix: ignoring unknown option %s\n", *arg);
   }
   const auto& given = settings.options_given;
   for (auto option = given.begin(); option != given.end(); ++option) {

@@ -115,6 +115,11 @@ INSTANTIATE_TEST_SUITE_P(
             {"-a", "pflist", "TAPE"},
             "vormix: -s is not used by pflist\n"
             "vormix: -n is not used by pflist\n"},
+        WarningCase{"AnUnknownOptionGivenTwiceOnce", DumpTape(),
+            {"-a", "pflist", "-x", "--mask=T*", "-x", "TAPE", "--mask=T*"},
+            {"-a", "pflist", "TAPE"},
+            "vormix: ignoring unknown option -x\n"
+            "vormix: ignoring unknown option --mask=T*\n"},
         WarningCase{"OptionsScanDoesNotUse", DumpTape(),
             {"-a", "scan", "-m", "T*", "-t", "8/12", "TAPE"},
             {"-a", "scan", "TAPE"},
