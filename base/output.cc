@@ -45,6 +45,15 @@ void Output::Printf(const char* format, ...) {
   }
 }
 
+std::string Output::InLine(const char* text) const {
+  std::string field(text);
+  if (!presentation_.shows_control_bytes()) return field;
+  for (size_t at = 0; (at = field.find('\n', at)) != std::string::npos;) {
+    field.replace(at, 1, "^J");
+  }
+  return field;
+}
+
 int Output::Flush() {
   Drain();
   return error_;

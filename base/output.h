@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "base/page_buffer.h"
@@ -98,6 +99,11 @@ class Output {
   // The presentations of TextPresentation, which are off by default: every
   // byte goes out unchanged.
   void ShowControlBytes(bool on) { presentation_.ShowControlBytes(on); }
+
+  // text, bytes from a tape to be written inside a line (a VRN, a label's
+  // name): as it is, but where control bytes are shown, each line feed in
+  // it as "^J", which would otherwise end the line there.
+  std::string InLine(const char* text) const;
   void TranslateLineEnds(bool on) { presentation_.TranslateLineEnds(on); }
 
   // When on, what is buffered is written out as soon as it holds a whole

@@ -18,6 +18,7 @@ class TextPresentation {
   // When on, every control byte (00-1F hex but line feed and tab, 7F and
   // 80-9F) is shown as "cat -v" shows it: ^@ to ^_, ^?, M-^@ to M-^_.
   void ShowControlBytes(bool on);
+  bool shows_control_bytes() const { return show_control_bytes_; }
 
   // When on, every line feed becomes carriage return and line feed; a
   // carriage return alone is left as it is.

@@ -57,7 +57,8 @@ int ReadDumpLabels(TapeImage& tape, DumpLabels* labels) {
 void PrintDumpHeading(const DumpLabels& labels, const char* lead, Output& out) {
   char dateText[16];
   FormatLabelDate(labels.date_chars, dateText);
-  out.Printf("%s VRN %s, created %s\n", lead, labels.vrn, dateText);
+  out.Printf("%s VRN %s, created %s\n", lead, out.InLine(labels.vrn).c_str(),
+             dateText);
 }
 
 ReadResult ReadRecordWords(TapeImage& tape, RecordWords* record) {

@@ -111,19 +111,22 @@ AnsiLabelFields ReadAnsiLabel(const uint8_t* label) {
 
 void WriteAnsiLabel(const AnsiLabelFields& label, int64_t offset, Output& out) {
   const long long at = offset;
+  // The names, from the tape, may hold a line feed, which is no line end.
+  const std::string file = out.InLine(label.file);
   if (std::strcmp(label.name, "VOL1") == 0) {
     out.Printf("Label VOL1 at byte %lld: volume %s, owner %s\n", at,
-               label.volume, label.owner);
+               out.InLine(label.volume).c_str(),
+               out.InLine(label.owner).c_str());
   } else if (std::strcmp(label.name, "HDR1") == 0) {
     out.Printf(
         "Label HDR1 at byte %lld: file %s, set %s, section %s, sequence %s, "
         "created %s\n",
-        at, label.file, label.set, label.section, label.sequence,
-        label.created);
+        at, file.c_str(), out.InLine(label.set).c_str(), label.section,
+        label.sequence, label.created);
   } else if (std::strcmp(label.name, "EOF1") == 0 ||
              std::strcmp(label.name, "EOV1") == 0) {
     out.Printf("Label %s at byte %lld: file %s, %s blocks\n", label.name, at,
-               label.file, label.blocks);
+               file.c_str(), label.blocks);
   } else {
     out.Printf("Label %s at byte %lld\n", label.name, at);
   }

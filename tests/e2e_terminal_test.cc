@@ -115,6 +115,34 @@ TEST(TerminalTest, ControlBytesReachATerminalShownAndAPipeUnchanged) {
   }
 }
 
+// A line feed inside a VRN or a label's name ends no line: a terminal shows
+// it as ^J, a pipe gets it as it is.
+TEST(TerminalTest, LineFeedsInsideNamesAreShown) {
+  ScratchDir dir;
+  ASSERT_TRUE(
+      TapeWriter().DumpLabels("AB\nCDE", "86123").WriteTo(dir.File("vrn.tap")));
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;  // as the pipe gets it
+  };
+  const Case cases[] = {
+      {{"-a", "pflist", "vrn.tap"},
+       "Dump of VRN AB\nCDE, created 1986-05-03\n"},
+      {{"-a", "scan", "vrn.tap"},
+       "Label VOL1 at byte 0: volume AB\nCDE, owner"},
+  };
+  for (const Case& c : cases) {
+    RunOptions in_dir;
+    in_dir.cwd = dir.path();
+    const RunResult piped = RunVormix(c.args, in_dir);
+    const TerminalRun shown = RunOnTerminal(c.args, dir.path());
+    std::string onTerminal = c.line;
+    onTerminal.replace(onTerminal.find('\n'), 1, "^J");
+    EXPECT_NE(piped.out.find(c.line), std::string::npos) << piped.out;
+    EXPECT_NE(shown.out.find(onTerminal), std::string::npos) << shown.out;
+  }
+}
+
 // Reads what the terminal holds into *text until it holds wanted; false
 // when a minute passes first or the terminal closes.
 bool ReadTerminalUntil(int terminal, const std::string& wanted,
