@@ -101,18 +101,26 @@ int StatusAfterReading(const TapeImage& tape, int status) {
   return tape.read_error() != 0 ? kExitCannotOpen : status;
 }
 
-// "Cannot open %s: error %d\n" on the messages, or with a JSON report its
-// last object, with that message as its error. Returns kExitCannotOpen.
+// A run that ends before it reads the tape: message as a line on text, or
+// with a JSON report as the error of its last and only object. Returns
+// kExitCannotOpen.
+int ReportNothingRead(const Settings& settings, const std::string& message,
+                      Output& text, const RunOutputs& outputs) {
+  if (ReportsJson(settings)) {
+    WriteJsonFailure(message, kExitCannotOpen, outputs.report);
+  } else {
+    text.Printf("%s\n", message.c_str());
+  }
+  return kExitCannotOpen;
+}
+
+// "Cannot open PATH: error N" on the messages (ReportNothingRead).
 int ReportCannotOpen(const Settings& settings, const char* path, int error,
                      const RunOutputs& outputs) {
-  if (!ReportsJson(settings)) {
-    outputs.messages.Printf("Cannot open %s: error %d\n", path, error);
-    return kExitCannotOpen;
-  }
-  WriteJsonFailure(
+  return ReportNothingRead(
+      settings,
       std::string("Cannot open ") + path + ": error " + std::to_string(error),
-      kExitCannotOpen, outputs.report);
-  return kExitCannotOpen;
+      outputs.messages, outputs);
 }
 
 // A permanent-file action: reads the labels, warns when record 1 is no
@@ -259,11 +267,12 @@ int RunAction(const Settings& settings, const RunOutputs& outputs,
   TapeImage tape(outputs.messages);
   const int error = tape.Open(settings.tapfile);
   if (error == TapeImage::kCannotDecompress) {
-    outputs.errors.Printf(
-        "vormix: %s: compressed with %s, which this build cannot read; "
-        "decompress it first\n",
-        settings.tapfile, CompressionName(tape.compression()));
-    return kExitCannotOpen;
+    return ReportNothingRead(
+        settings,
+        std::string("vormix: ") + settings.tapfile + ": compressed with " +
+            CompressionName(tape.compression()) +
+            ", which this build cannot read; decompress it first",
+        outputs.errors, outputs);
   }
   if (error != 0) {
     return ReportCannotOpen(settings, settings.tapfile, error, outputs);

@@ -114,13 +114,20 @@ TEST_P(CompressedImageTest, EveryActionReadsWhatThePlainImageHolds) {
     const ActionRun expected = RunOn(args, Write(plain));
     const ActionRun run = RunOn(args, Write(packed));
     if (!CanDecompress(GetParam())) {
-      EXPECT_EQ(run.result.err,
-                WithTapePath(std::string("vormix: TAPE: compressed with ") +
-                                 CompressionName(GetParam()) +
-                                 ", which this build cannot read; "
-                                 "decompress it first\n",
-                             dir_.File("tape")));
-      EXPECT_EQ(run.result.out, "");
+      // The message on standard error, or with --json as the error of the
+      // end object, the report's only one.
+      const std::string message = WithTapePath(
+          std::string("vormix: TAPE: compressed with ") +
+              CompressionName(GetParam()) +
+              ", which this build cannot read; decompress it first",
+          dir_.File("tape"));
+      const bool json = args[0] == "--json";
+      EXPECT_EQ(run.result.err, json ? "" : message + "\n");
+      EXPECT_EQ(run.result.out,
+                json ? "{\"type\":\"end\",\"error\":\"" + message +
+                           "\",\"stopped_early\":false,\"stop\":null,"
+                           "\"status\":2}\n"
+                     : "");
       EXPECT_EQ(run.result.status, 2);
       continue;
     }
