@@ -17,7 +17,7 @@
 namespace vormix {
 
 struct RestoreOptions {
-  const char* mask = nullptr;        // the "-m" text; null: every file
+  const char* mask = nullptr;  // the "-m" text; null: every file
   // kNone: word images; kAuto: each file in the set that its first words
   // are text in (pfdump/charset_choice.h), or as word images; otherwise
   // text in that set.
