@@ -86,7 +86,7 @@ enum class ValueWords {
 // "--help" says of it after the containers' rows.
 inline constexpr char kAutoFormat[] = "auto";
 inline constexpr char kAutoFormatHelp[] =
-    "takes the one that reads the image furthest.";
+    "takes the one that reads the start of the image furthest.";
 
 // One option. value names its value in "--help" (null: the option takes
 // none). used_by holds the actions that read it: given to another, it is

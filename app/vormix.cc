@@ -4,7 +4,6 @@
 
 #include "app/action_streams.h"
 #include "app/command_line.h"
-#include "app/container_probe.h"
 #include "app/help_text.h"
 #include "app/warnings.h"
 #include "base/vector_paths.h"
@@ -24,6 +23,7 @@
 #include "scan/json_scan_report.h"
 #include "scan/scan.h"
 #include "tape/container.h"
+#include "tape/container_probe.h"
 #include "tape/tape_image.h"
 
 namespace vormix {
@@ -42,13 +42,12 @@ bool ReportsJson(const Settings& settings) {
 // text names a container that reads the first records: "; try -f tpc",
 // unless a read of the image failed, which no container reads past. False
 // when reading did not stop early.
-bool DescribeEarlyStop(const TapeImage& tape, const Settings& settings,
-                       std::string* text) {
+bool DescribeEarlyStop(TapeImage& tape, std::string* text) {
   if (!tape.stopped_early()) return false;
   *text = tape.DescribeFailure();
   const char* other =
       tape.records_delivered() == 0 && tape.read_error() == 0
-          ? ContainerThatReadsTheStart(settings.tapfile, tape.options())
+          ? ContainerThatReadsTheStart(tape.trial_window(), tape.options())
           : nullptr;
   if (other != nullptr) *text += std::string("; try -f ") + other;
   return true;
@@ -70,24 +69,25 @@ void UseAsTextStream(Output& output, int fd) {
 // One line on errors when reading stopped early: where, and why. It comes
 // after everything the action printed, so standard output is flushed
 // first.
-void ReportEarlyStop(const TapeImage& tape, const Settings& settings,
+void ReportEarlyStop(TapeImage& tape, const Settings& settings,
                      const RunOutputs& outputs) {
   std::string text;
-  if (!DescribeEarlyStop(tape, settings, &text)) return;
+  if (!DescribeEarlyStop(tape, &text)) return;
   outputs.data.Flush();
   outputs.errors.Printf("vormix: %s: reading stopped at %s\n", settings.tapfile,
                         text.c_str());
 }
 
 // The reader's options of the command line; with "-f auto", the container
-// that reads the image furthest, which scan names first (with --json, in
-// its last object).
-ReadOptions ReadOptionsOf(const Settings& settings, Output& out) {
+// that reads the start of the open tape furthest, which scan names first
+// (with --json, in its last object).
+ReadOptions ReadOptionsOf(const Settings& settings, TapeImage& tape,
+                          Output& out) {
   ReadOptions options{settings.padded, settings.recover, settings.container,
                       settings.seven_track};
   if (!settings.auto_container) return options;
   const Container container =
-      FurthestReadingContainer(settings.tapfile, options);
+      FurthestReadingContainer(tape.trial_window(), options);
   if (settings.action == Action::kScan && !ReportsJson(settings)) {
     out.Printf("Container: %s\n", ContainerName(container));
   }
@@ -159,7 +159,7 @@ int RunOnDumpTape(TapeImage& tape, const Settings& settings,
   int status = result.failed_files > 0 ? kExitIncomplete : kExitActionRan;
   if (ReportsJson(settings)) {
     std::string stop;
-    const bool stopped = DescribeEarlyStop(tape, settings, &stop);
+    const bool stopped = DescribeEarlyStop(tape, &stop);
     // pfcat's data are written out before its last object, which says
     // whether they could be.
     const int dataError =
@@ -216,7 +216,7 @@ int RunScan(TapeImage& tape, const Settings& settings, Output& out) {
   JsonScanReport json(out);
   ScanTape(tape, json);
   std::string stop;
-  const bool stopped = DescribeEarlyStop(tape, settings, &stop);
+  const bool stopped = DescribeEarlyStop(tape, &stop);
   json.End(ContainerName(tape.options().container),
            stopped ? stop.c_str() : nullptr,
            StatusAfterReading(tape, kExitActionRan));
@@ -277,7 +277,7 @@ int RunAction(const Settings& settings, const RunOutputs& outputs,
   if (error != 0) {
     return ReportCannotOpen(settings, settings.tapfile, error, outputs);
   }
-  tape.set_options(ReadOptionsOf(settings, outputs.report));
+  tape.set_options(ReadOptionsOf(settings, tape, outputs.report));
   const int status =
       StatusAfterReading(tape, RunOpenAction(tape, settings, outputs));
   outputs.report.Flush();

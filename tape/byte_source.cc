@@ -18,17 +18,37 @@ constexpr size_t kBufferEnd = kReserve + kReadSize;
 }  // namespace
 
 ByteSource::ByteSource(ByteStream& stream)
-    : stream_(stream), buffer_(kBufferEnd), pos_(kReserve), end_(kReserve) {}
+    : stream_(&stream),
+      buffer_(kBufferEnd),
+      data_(buffer_.get()),
+      pos_(kReserve),
+      end_(kReserve),
+      limit_(kBufferEnd) {}
+
+ByteSource::ByteSource(const uint8_t* bytes, size_t size)
+    : stream_(nullptr),
+      data_(bytes),
+      pos_(0),
+      end_(size),
+      limit_(size),
+      end_offset_(static_cast<int64_t>(size)),
+      at_end_(true) {}
 
 size_t ByteSource::Fill(size_t n) {
-  if (!at_end_ && pos_ + n > kBufferEnd) {
-    const size_t tail = Available();
-    std::memmove(buffer_.get() + kReserve - tail, Next(), tail);
-    pos_ = kReserve - tail;
-    end_ = kReserve;
+  if (!at_end_ && pos_ + n > limit_) {
+    // Past the window's end, each byte it has room for is the window's.
+    if (in_window_) ReadInto(window_.get(), limit_);
+    MoveTailDown();
   }
-  while (Available() < n && !at_end_) {
-    const size_t got = stream_.Read(buffer_.get() + end_, kBufferEnd - end_);
+  ReadInto(in_window_ ? window_.get() : buffer_.get(), pos_ + n);
+  return Available() < n ? Available() : n;
+}
+
+void ByteSource::ReadInto(uint8_t* data, size_t until) {
+  while (end_ < until && !at_end_) {
+    const size_t room = limit_ - end_;
+    const size_t got =
+        stream_->Read(data + end_, room < kReadSize ? room : kReadSize);
     if (got == 0) {
       at_end_ = true;  // the end of the image, or an error that ends it
       break;
@@ -36,7 +56,36 @@ size_t ByteSource::Fill(size_t n) {
     end_ += got;
     end_offset_ += static_cast<int64_t>(got);
   }
-  return Available() < n ? Available() : n;
+}
+
+void ByteSource::MoveTailDown() {
+  const size_t tail = Available();
+  std::memmove(buffer_.get() + kReserve - tail, Next(), tail);
+  if (in_window_) window_size_ = end_;
+  in_window_ = false;
+  data_ = buffer_.get();
+  pos_ = kReserve - tail;
+  end_ = kReserve;
+  limit_ = kBufferEnd;
+}
+
+void ByteSource::StartWindow(size_t n) {
+  window_ = PageArray<uint8_t>(n);
+  const size_t held = Available();
+  std::memcpy(window_.get(), Next(), held);
+  in_window_ = true;
+  data_ = window_.get();
+  pos_ = 0;
+  end_ = held;
+  limit_ = n;
+}
+
+TrialWindow ByteSource::Window() {
+  if (in_window_) {
+    ReadInto(window_.get(), limit_);
+    window_size_ = end_;
+  }
+  return {window_.get(), window_size_, in_window_ && at_end_};
 }
 
 bool ByteSource::Pass(uint64_t n) {

@@ -7,6 +7,10 @@
 // ends first; Advance and Pass move past them. Offsets count the bytes the
 // stream gave, from 0: for a compressed image, offsets in what it
 // decompresses to.
+//
+// The image's first bytes may be kept, as one window that stays held
+// (StartWindow), so that trial reads can look at them in place, before the
+// reading or after it, while the reading itself reads the same bytes.
 #ifndef VORMIX_TAPE_BYTE_SOURCE_H_
 #define VORMIX_TAPE_BYTE_SOURCE_H_
 
@@ -44,6 +48,14 @@ class ByteStream {
 // number error: "cannot read the image: error E".
 std::string CannotReadTheImage(int error);
 
+// The first bytes of an image, held for trial reads: size bytes at bytes,
+// from offset 0; whole when the image ends inside them.
+struct TrialWindow {
+  const uint8_t* bytes = nullptr;
+  size_t size = 0;
+  bool whole = false;
+};
+
 class ByteSource {
  public:
   // The most that one Ensure may ask for: two of the longest entry, a
@@ -52,12 +64,15 @@ class ByteSource {
 
   // Reads from stream, which must outlive the source.
   explicit ByteSource(ByteStream& stream);
+  // The size bytes at bytes, which must outlive the source, read in place:
+  // a trial read of a window.
+  ByteSource(const uint8_t* bytes, size_t size);
   ByteSource(const ByteSource&) = delete;
   ByteSource& operator=(const ByteSource&) = delete;
 
   // The bytes read into the buffer and not yet passed.
   size_t Available() const { return end_ - pos_; }
-  const uint8_t* Next() const { return buffer_.get() + pos_; }
+  const uint8_t* Next() const { return data_ + pos_; }
   // The offset in the image of Next().
   int64_t Offset() const {
     return end_offset_ - static_cast<int64_t>(end_ - pos_);
@@ -66,7 +81,8 @@ class ByteSource {
   // At least n bytes (at most kMaxEnsure) from Next(), unless the image
   // ends first; gives how many are there, up to n.
   size_t Ensure(size_t n) { return Available() >= n ? n : Fill(n); }
-  // Ensure's slow path: moves the unread bytes down and reads.
+  // Ensure's slow path: moves the unread bytes down (out of the window,
+  // once past it) and reads.
   size_t Fill(size_t n);
   // Passes over n bytes, n at most Available().
   void Advance(size_t n) { pos_ += n; }
@@ -75,19 +91,45 @@ class ByteSource {
   // Passes over every byte left; gives the length of the whole image.
   int64_t PassAll();
 
+  // Makes the buffer of the image's first n bytes (at least those held
+  // now) a window of their own, which stays held for the source's life:
+  // they are read into it as they are needed, as into the buffer, and then
+  // the reading goes on in the buffer. Called before anything is passed.
+  void StartWindow(size_t n);
+  // The window's bytes, from offset 0: the first n of the image, or all of
+  // it when it is shorter. Reads what the window still lacks, first.
+  TrialWindow Window();
+
   // Why the stream ended early, or null: ByteStream::error().
-  const char* error() const { return stream_.error(); }
+  const char* error() const {
+    return stream_ != nullptr ? stream_->error() : nullptr;
+  }
   // Why the stream ends early, asked ahead of the buffer:
   // ByteStream::ErrorAhead().
-  const char* ErrorAhead() { return stream_.ErrorAhead(); }
+  const char* ErrorAhead() {
+    return stream_ != nullptr ? stream_->ErrorAhead() : nullptr;
+  }
 
  private:
-  ByteStream& stream_;
+  // Reads into data, which holds the bytes of data_ (the window or
+  // buffer_), until it holds until of them, the room up to limit_ is full
+  // or the image ends; no read asks for more than a buffer's worth.
+  void ReadInto(uint8_t* data, size_t until);
+  // Moves the unread bytes into buffer_, in front of where reads start:
+  // out of the window, once past it.
+  void MoveTailDown();
+
+  ByteStream* stream_;  // null for bytes read in place
   PageArray<uint8_t> buffer_;
-  size_t pos_;
-  size_t end_;
-  int64_t end_offset_ = 0;  // the offset in the image of buffer_[end_]
+  PageArray<uint8_t> window_;
+  const uint8_t* data_;     // buffer_, the window, or the bytes read in place
+  size_t pos_;              // of Next(), in data_
+  size_t end_;              // of the bytes held, in data_
+  size_t limit_;            // of the room in data_ that reads may fill
+  int64_t end_offset_ = 0;  // the offset in the image of data_[end_]
   bool at_end_ = false;
+  bool in_window_ = false;  // data_ is the window
+  size_t window_size_ = 0;  // the bytes it holds, once left
 };
 
 }  // namespace vormix

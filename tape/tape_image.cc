@@ -44,8 +44,13 @@ int TapeImage::Open(ByteStream& image) {
     source_ = std::make_unique<ByteSource>(*decompressor_);
     size = source_->Ensure(kMagicBytes);
   }
+  source_->StartWindow(kTrialWindow);
   looks_like_ = LooksLike(source_->Next(), size);
   return 0;
+}
+
+void TapeImage::OpenBytes(const uint8_t* bytes, size_t size) {
+  source_ = std::make_unique<ByteSource>(bytes, size);
 }
 
 void TapeImage::set_options(const ReadOptions& options) {

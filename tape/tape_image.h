@@ -73,7 +73,24 @@ class TapeImage {
   // is compressed in a format this build cannot read (compression() names
   // it). A compressed image is read as what it decompresses to: offsets
   // and lengths are those of the decompressed image.
+  //
+  // It holds the image's first kTrialWindow bytes (of a compressed image,
+  // of what it decompresses to) while it lives, for the trial reads of the
+  // containers (tape/container_probe.h).
   int Open(const char* path);
+  // 4 MiB: a thousand records of the longest, so that the container that
+  // reads them furthest is the image's own, and so few that the trials
+  // cost a small part of reading a large image.
+  static constexpr size_t kTrialWindow = size_t{4} << 20;
+
+  // Reads the size bytes at bytes (which must outlive the reader) as the
+  // whole image, plain: a trial read of a window.
+  void OpenBytes(const uint8_t* bytes, size_t size);
+
+  // The first kTrialWindow bytes of the image that Open opened, or all of
+  // it; reads those that no read has needed yet, first (on a pipe, it
+  // waits for them).
+  TrialWindow trial_window() { return source_->Window(); }
   static constexpr int kCannotDecompress = -1;
   // Opens the image that image (which must outlive the reader) gives, as
   // Open(path) opens a file's: returns 0 or kCannotDecompress.
