@@ -13,6 +13,7 @@ ReadOnlyFile::~ReadOnlyFile() {
 }
 
 int ReadOnlyFile::Open(const char* path) {
+  ++open_calls_;
   const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno;
   struct stat st;

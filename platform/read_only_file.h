@@ -29,7 +29,13 @@ class ReadOnlyFile {
   // The identity of the open file; unknown while none is open.
   FileIdentity Identity() const { return identity_; }
 
+  // How many times Open has been called in this process: the image is
+  // opened once, however it is tried, and the tests hold it to that.
+  static int64_t OpenCalls() { return open_calls_; }
+
  private:
+  inline static int64_t open_calls_ = 0;
+
   intptr_t handle_ = -1;  // a descriptor, or a Windows HANDLE
   FileIdentity identity_;
 };

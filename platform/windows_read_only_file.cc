@@ -20,6 +20,7 @@ ReadOnlyFile::~ReadOnlyFile() {
 }
 
 int ReadOnlyFile::Open(const char* path) {
+  ++open_calls_;
   const std::wstring wide = Widen(path);
   // Windows refuses to open a directory as a file with "access denied":
   // the case is told apart first.

@@ -67,6 +67,7 @@ void ByteSource::MoveTailDown() {
   pos_ = kReserve - tail;
   end_ = kReserve;
   limit_ = kBufferEnd;
+  if (!keep_window_) DropWindow();
 }
 
 void ByteSource::StartWindow(size_t n) {
@@ -80,7 +81,18 @@ void ByteSource::StartWindow(size_t n) {
   limit_ = n;
 }
 
+void ByteSource::DropWindow() {
+  keep_window_ = false;
+  if (in_window_) {
+    limit_ = end_;  // the next refill leaves the window
+    return;
+  }
+  window_ = PageArray<uint8_t>();
+  window_size_ = 0;
+}
+
 TrialWindow ByteSource::Window() {
+  if (!keep_window_) return {};
   if (in_window_) {
     ReadInto(window_.get(), limit_);
     window_size_ = end_;

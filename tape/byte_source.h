@@ -98,7 +98,11 @@ class ByteSource {
   void StartWindow(size_t n);
   // The window's bytes, from offset 0: the first n of the image, or all of
   // it when it is shorter. Reads what the window still lacks, first.
+  // Empty once dropped.
   TrialWindow Window();
+  // The window is needed no more: the reading leaves it at the next
+  // refill, reading nothing more into it, and frees it then.
+  void DropWindow();
 
   // Why the stream ended early, or null: ByteStream::error().
   const char* error() const {
@@ -116,7 +120,7 @@ class ByteSource {
   // or the image ends; no read asks for more than a buffer's worth.
   void ReadInto(uint8_t* data, size_t until);
   // Moves the unread bytes into buffer_, in front of where reads start:
-  // out of the window, once past it.
+  // out of the window, once past it (freed then when it was dropped).
   void MoveTailDown();
 
   ByteStream* stream_;  // null for bytes read in place
@@ -129,6 +133,7 @@ class ByteSource {
   int64_t end_offset_ = 0;  // the offset in the image of data_[end_]
   bool at_end_ = false;
   bool in_window_ = false;  // data_ is the window
+  bool keep_window_ = true;
   size_t window_size_ = 0;  // the bytes it holds, once left
 };
 

@@ -125,7 +125,8 @@ ReadResult TapeImage::Delivered(const Entry& entry) {
   SetRecord(DataOf(entry), entry.length);
   framing_->Took(&entry);
   source_->Advance(entry.size);
-  ++delivered_;
+  // Past record 1, no trial read asks for the window.
+  if (++delivered_ == 1) source_->DropWindow();
   padded_records_ += entry.padded;
   if (entry.bad) {
     ++bad_records_;

@@ -89,7 +89,8 @@ class TapeImage {
 
   // The first kTrialWindow bytes of the image that Open opened, or all of
   // it; reads those that no read has needed yet, first (on a pipe, it
-  // waits for them).
+  // waits for them). Held until the first record is delivered: "-f auto"
+  // asks before reading, the hint after a stop at record 1.
   TrialWindow trial_window() { return source_->Window(); }
   static constexpr int kCannotDecompress = -1;
   // Opens the image that image (which must outlive the reader) gives, as

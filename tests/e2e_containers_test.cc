@@ -5,13 +5,17 @@
 // container; and -f auto.
 
 #include <cctype>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "platform/test_support.h"
+#include "tape/compression.h"
 #include "tests/run_vormix.h"
+#include "tools/compressor.h"
 #include "tools/tape_writer.h"
 
 namespace vormix {
@@ -248,6 +252,117 @@ TEST(ContainerChoiceTest, AutoTakesTheContainerThatReadsFurthest) {
         << word.name;
   }
 }
+
+// How vormix is given the image.
+enum class Way { kFile, kPipe, kFifo };
+
+std::string Quoted(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word)
+    quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Standard output and standard error of vormix with args on the image in
+// the file at path, given the way way, with "TAPE" for the path vormix is
+// given. A pipe and a FIFO are fed by cat, through sh; a second open of
+// the FIFO would wait for a writer that never comes, and timeout ends it.
+std::string RunGiven(const std::string& path, Way way,
+                     std::vector<std::string> args, const ScratchDir& dir) {
+  const std::string fifo = dir.File("fifo");
+  const std::string given = way == Way::kFile   ? path
+                            : way == Way::kPipe ? "/dev/stdin"
+                                                : fifo;
+  args.push_back(given);
+  std::string command = "timeout 20";
+  for (const std::string& word : VormixCommand(args)) {
+    command += " " + Quoted(word);
+  }
+  if (way == Way::kPipe) command = "cat " + Quoted(path) + " | " + command;
+  if (way == Way::kFifo) {
+    EXPECT_TRUE(MakeFifo(fifo));
+    command = "cat " + Quoted(path) + " >" + Quoted(fifo) + " & " + command;
+  }
+  ProcessOptions options;
+  options.stdout_path = dir.File("out");
+  options.stderr_path = dir.File("err");
+  const int status = RunProcess({"sh", "-c", command}, options);
+  std::string text = "status " + std::to_string(status) + "\n" +
+                     ReadFile(options.stdout_path) +
+                     ReadFile(options.stderr_path);
+  for (size_t at = 0; (at = text.find(given, at)) != std::string::npos;) {
+    text.replace(at, given.size(), "TAPE");
+  }
+  std::remove(fifo.c_str());
+  return text;
+}
+
+using ChoiceCase = std::tuple<Container, Compression>;
+
+class ChoiceOnAnyStreamTest : public testing::TestWithParam<ChoiceCase> {};
+
+// -f auto takes the image's container, and the hint of a stop at record 1
+// under another container names it, whether the image is a file, a pipe
+// or a FIFO, plain or compressed: the one stream is tried, not the path.
+TEST_P(ChoiceOnAnyStreamTest, FileAPipeAndAFifoGetTheSameAnswer) {
+  const Container container = std::get<0>(GetParam());
+  const Compression compression = std::get<1>(GetParam());
+  ScratchDir dir;
+  if (!MakeFifo(dir.File("probe"))) GTEST_SKIP() << "no FIFO on this system";
+  if (!CanDecompress(compression)) GTEST_SKIP() << "not read by this build";
+  const ContainerRow& row = RowOf(container);
+  Bytes image = SameTape(container, row.seven_track);
+  if (compression != Compression::kNone) {
+    Bytes packed;
+    ASSERT_TRUE(Compress(compression, image, &packed));
+    image = packed;
+  }
+  const std::string path = dir.File("tape");
+  ASSERT_TRUE(TapeWriter().Raw(image).WriteTo(path));
+  // A container under which record 1 cannot be read.
+  const char* other = row.seven_track ? "tap" : "p7b";
+  const std::vector<std::string> automatic = {"-a", "scan", "-f", "auto"};
+  const std::vector<std::string> hinted = {"-a", "dumpraw", "-f", other};
+  const std::string fromFile = RunGiven(path, Way::kFile, automatic, dir) +
+                               RunGiven(path, Way::kFile, hinted, dir);
+  EXPECT_EQ(fromFile.find(std::string("Container: ") + row.name + "\n"),
+            std::string("status 0\n").size())
+      << fromFile;
+  EXPECT_NE(fromFile.find(std::string("; try -f ") + row.name + "\n"),
+            std::string::npos)
+      << fromFile;
+  for (const Way way : {Way::kPipe, Way::kFifo}) {
+    EXPECT_EQ(
+        RunGiven(path, way, automatic, dir) + RunGiven(path, way, hinted, dir),
+        fromFile)
+        << (way == Way::kPipe ? "pipe" : "FIFO");
+  }
+}
+
+std::vector<ChoiceCase> ChoiceCases() {
+  std::vector<ChoiceCase> cases;
+  for (const ContainerRow& row : kContainers) {
+    cases.emplace_back(row.container, Compression::kNone);
+    for (const Compression format : kCompressions) {
+      cases.emplace_back(row.container, format);
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Containers, ChoiceOnAnyStreamTest,
+                         testing::ValuesIn(ChoiceCases()),
+                         [](const testing::TestParamInfo<ChoiceCase>& info) {
+                           std::string name =
+                               ContainerName(std::get<0>(info.param));
+                           name += std::string("_") +
+                                   CompressionName(std::get<1>(info.param));
+                           for (char& c : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(c)))
+                               c = '_';
+                           }
+                           return name;
+                         });
 
 TEST(ContainerChoiceTest, FormatThatNamesNoContainerIsRefused) {
   for (const char* format : {"TAP", "tap-le", ""}) {

@@ -1,0 +1,125 @@
+#include "tape/container_probe.h"
+
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "platform/read_only_file.h"
+#include "tape/compression.h"
+#include "tests/captured_output.h"
+#include "tests/scratch_dir.h"
+#include "tools/compressor.h"
+#include "tools/tape_writer.h"
+
+namespace vormix {
+namespace {
+
+ReadOptions In(Container container) {
+  return WithContainer(ReadOptions{}, container);
+}
+
+// Records of one to three words and a tape mark, in the container.
+Bytes ShortTape(const ContainerRow& row) {
+  TapeWriter tape(row.container);
+  for (unsigned i = 1; i <= 4; ++i) tape.WordRecord(RandomWords(i, i));
+  return tape.TapeMark().bytes();
+}
+
+// The records that a read in options delivers to the end of the image.
+int64_t RecordsReadOut(TapeImage& tape, const ReadOptions& options) {
+  tape.set_options(options);
+  while (tape.ReadRecord() == ReadResult::kRecordRead) {
+  }
+  return tape.records_delivered();
+}
+
+// Every container, plain and in every compression this build reads: -f
+// auto's trials answer the image's container, the hint's name it from
+// another, the reader then reads every record from byte 0, and the image
+// was opened once for all of it.
+TEST(ContainerProbeTest, TriesEveryContainerOnTheOneOpenImage) {
+  std::vector<Compression> compressions = {Compression::kNone};
+  for (const Compression format : kCompressions) {
+    if (CanDecompress(format)) compressions.push_back(format);
+  }
+  ScratchDir dir;
+  const std::string path = dir.File("tape");
+  for (const ContainerRow& row : kContainers) {
+    for (const Compression compression : compressions) {
+      SCOPED_TRACE(std::string(row.name) + " " + CompressionName(compression));
+      Bytes image = ShortTape(row);
+      if (compression != Compression::kNone) {
+        Bytes packed;
+        ASSERT_TRUE(Compress(compression, image, &packed));
+        image = packed;
+      }
+      ASSERT_TRUE(TapeWriter().Raw(image).WriteTo(path));
+      const int64_t opensBefore = ReadOnlyFile::OpenCalls();
+      CapturedOutput messages;
+      TapeImage tape(messages.out());
+      ASSERT_EQ(tape.Open(path.c_str()), 0);
+      EXPECT_EQ(FurthestReadingContainer(tape.trial_window(), ReadOptions{}),
+                row.container);
+      const Container other =
+          row.seven_track ? Container::kTap : Container::kP7b;
+      const char* named =
+          ContainerThatReadsTheStart(tape.trial_window(), In(other));
+      EXPECT_STREQ(named != nullptr ? named : "none", row.name);
+      EXPECT_EQ(RecordsReadOut(tape, In(row.container)), 5);
+      EXPECT_FALSE(tape.stopped_early());
+      EXPECT_EQ(ReadOnlyFile::OpenCalls() - opensBefore, 1);
+    }
+  }
+}
+
+// The container whose entries reach furthest wins, ties going to the
+// table's first: tpc reads ten zero bytes as five tape marks, where tap
+// reads two and leaves two bytes that make no header.
+TEST(ContainerProbeTest, TakesTheContainerThatReadsFurthest) {
+  const Bytes zeros(10, 0);
+  const TrialWindow window = {zeros.data(), zeros.size(), true};
+  EXPECT_EQ(ProbeContainer(window, In(Container::kTap), INT64_MAX).offset, 8);
+  EXPECT_EQ(ProbeContainer(window, In(Container::kTpc), INT64_MAX).offset, 10);
+  EXPECT_EQ(FurthestReadingContainer(window, ReadOptions{}), Container::kTpc);
+  // Twelve: tap and tpc read them all, and tap comes first.
+  const Bytes twelve(12, 0);
+  EXPECT_EQ(FurthestReadingContainer({twelve.data(), twelve.size(), true},
+                                     ReadOptions{}),
+            Container::kTap);
+}
+
+// An image longer than the window: the trial that runs out of the window
+// inside a record has read all of it, as far as any can, and the reader
+// reads on from the window's bytes into the rest of the image.
+TEST(ContainerProbeTest, ReachesTheEndOfAWindowThatTheImageGoesOnPast) {
+  const size_t records = TapeImage::kTrialWindow / 4096 + 100;
+  TapeWriter writer(Container::kTpc);
+  std::vector<Bytes> data;
+  for (size_t i = 0; i < records; ++i) {
+    data.push_back(RandomBytes(4000 + i % 96, static_cast<unsigned>(i)));
+    writer.Record(data.back());
+  }
+  ScratchDir dir;
+  const std::string path = dir.File("tape");
+  ASSERT_TRUE(writer.WriteTo(path));
+  CapturedOutput messages;
+  TapeImage tape(messages.out());
+  ASSERT_EQ(tape.Open(path.c_str()), 0);
+  const TrialWindow window = tape.trial_window();
+  EXPECT_EQ(window.size, TapeImage::kTrialWindow);
+  EXPECT_FALSE(window.whole);
+  EXPECT_EQ(ProbeContainer(window, In(Container::kTpc), INT64_MAX).offset,
+            static_cast<int64_t>(window.size));
+  EXPECT_EQ(FurthestReadingContainer(window, ReadOptions{}), Container::kTpc);
+  tape.set_options(In(Container::kTpc));
+  for (size_t i = 0; i < records; ++i) {
+    ASSERT_EQ(tape.ReadRecord(), ReadResult::kRecordRead) << i;
+    const RecordBytes& record = tape.record();
+    ASSERT_EQ(Bytes(record.data, record.data + record.length), data[i]) << i;
+  }
+  EXPECT_EQ(tape.ReadRecord(), ReadResult::kEndOfImage);
+  EXPECT_FALSE(tape.stopped_early());
+}
+
+}  // namespace
+}  // namespace vormix
