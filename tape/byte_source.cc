@@ -67,7 +67,6 @@ void ByteSource::MoveTailDown() {
   pos_ = kReserve - tail;
   end_ = kReserve;
   limit_ = kBufferEnd;
-  if (!keep_window_) DropWindow();
 }
 
 void ByteSource::StartWindow(size_t n) {
@@ -83,12 +82,7 @@ void ByteSource::StartWindow(size_t n) {
 
 void ByteSource::DropWindow() {
   keep_window_ = false;
-  if (in_window_) {
-    limit_ = end_;  // the next refill leaves the window
-    return;
-  }
-  window_ = PageArray<uint8_t>();
-  window_size_ = 0;
+  if (in_window_) limit_ = end_;  // the next refill leaves the window
 }
 
 TrialWindow ByteSource::Window() {

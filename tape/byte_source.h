@@ -100,8 +100,10 @@ class ByteSource {
   // it when it is shorter. Reads what the window still lacks, first.
   // Empty once dropped.
   TrialWindow Window();
-  // The window is needed no more: the reading leaves it at the next
-  // refill, reading nothing more into it, and frees it then.
+  // The window is needed no more: Window() is empty from now on, and the
+  // reading leaves it at the next refill, reading nothing more into it.
+  // Its memory stays (only the pages read into were touched), so that the
+  // bytes of a record read from it stay where they were.
   void DropWindow();
 
   // Why the stream ended early, or null: ByteStream::error().
@@ -120,7 +122,7 @@ class ByteSource {
   // or the image ends; no read asks for more than a buffer's worth.
   void ReadInto(uint8_t* data, size_t until);
   // Moves the unread bytes into buffer_, in front of where reads start:
-  // out of the window, once past it (freed then when it was dropped).
+  // out of the window, once past it.
   void MoveTailDown();
 
   ByteStream* stream_;  // null for bytes read in place
