@@ -3,7 +3,9 @@
 // input; then the text decoder over the image's bytes read as words, fed
 // in pieces that the bytes choose, against the same words in one piece
 // and, in the six-bit sets, against the plain model that holds each whole
-// line before it writes it (tools/text_model.h).
+// line before it writes it (tools/text_model.h). auto, which names no set
+// of its own, runs pfcat alone: the choice, the blocks it holds back and
+// their copies under the sanitizers.
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -113,7 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int status = RunTextCat(command);
   Require(status == kExitActionRan || status == kExitIncomplete,
           "pfcat did not run");
-  CheckDecoder(CharsetNamed(kCharsetName), command.image(),
-               command.image_size());
+  const Charset charset = CharsetNamed(kCharsetName);
+  if (charset != Charset::kAuto) {
+    CheckDecoder(charset, command.image(), command.image_size());
+  }
   return 0;
 }

@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets into a directory: one
 // folder per target (the four reader targets, dumpraw, dumpaf, pflist,
-// pfload, scan, the four pfcat text targets and the container targets),
+// pfload, scan, the five pfcat text targets and the container targets),
 // each seed a tape image
 // built like the tests' fixtures, for the action targets behind the
 // command-line values that the target reads first.
@@ -297,7 +297,8 @@ int main(int argc, char** argv) {
       vormix::WriteCorpus(dir + "/pfcat_display", files, images) &&
       vormix::WriteCorpus(dir + "/pfcat_display63", files, images) &&
       vormix::WriteCorpus(dir + "/pfcat_6_12", files, images) &&
-      vormix::WriteCorpus(dir + "/pfcat_8_12", files, images);
+      vormix::WriteCorpus(dir + "/pfcat_8_12", files, images) &&
+      vormix::WriteCorpus(dir + "/pfcat_auto", files, images);
   struct ContainerCorpus {
     const char* name;
     vormix::Container container;

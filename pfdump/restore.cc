@@ -108,6 +108,17 @@ class ChoosingWriter {
   std::optional<ChosenWriter> writer_;
 };
 
+// Walks the chain of entry with "-t auto" (ChoosingWriter), held keeping
+// the blocks it looks at.
+template <typename Open>
+ChainEnd CopyChosenChain(TapeImage& tape, const RecordWords& entry,
+                         HeldBlocks& held, Open& open) {
+  ChoosingWriter<Open> chooser(held, open);
+  const ChainEnd end = WalkChain(tape, entry, chooser);
+  chooser.Finish();
+  return end;
+}
+
 // pfload's and pfcat's visit of each matching entry: it is reported as
 // Copying, in the set that its data are written in, opened in files,
 // walked and closed; with "-t auto" the first blocks of the walk choose
@@ -135,13 +146,9 @@ DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
           before = out != nullptr ? out->bytes_given() : 0;
           return out;
         };
-        if (charset == Charset::kAuto) {
-          ChoosingWriter<decltype(open)> chooser(held, open);
-          file.chain = WalkChain(tape, entry, chooser);
-          chooser.Finish();
-        } else {
-          file.chain = CopyChain(tape, entry, charset, open(charset));
-        }
+        file.chain = charset == Charset::kAuto
+                         ? CopyChosenChain(tape, entry, held, open)
+                         : CopyChain(tape, entry, charset, open(charset));
         file.walked = true;
         file.bytes = out != nullptr ? out->bytes_given() - before : 0;
         report.ChainEnded(file);
