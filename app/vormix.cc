@@ -40,13 +40,15 @@ bool ReportsJson(const Settings& settings) {
 // at damage that -r was not given to read past, or at an end-of-medium
 // marker, which nothing reads past. When the read stopped at record 1, the
 // text names a container that reads the first records: "; try -f tpc",
-// unless a read of the image failed, which no container reads past. False
+// unless a read of the image failed, which no container reads past, or
+// the reader named the container already. False
 // when reading did not stop early.
 bool DescribeEarlyStop(TapeImage& tape, std::string* text) {
   if (!tape.stopped_early()) return false;
   *text = tape.DescribeFailure();
   const char* other =
-      tape.records_delivered() == 0 && tape.read_error() == 0
+      tape.records_delivered() == 0 && tape.read_error() == 0 &&
+              tape.failure_container() == nullptr
           ? ContainerThatReadsTheStart(tape.trial_window(), tape.options())
           : nullptr;
   if (other != nullptr) *text += std::string("; try -f ") + other;

@@ -200,6 +200,26 @@ std::vector<Seed> ContainerImages(Container container, bool sevenTrack) {
                                  .Record(Filled(15, 4))
                                  .Raw({0xFF, 0x0F})
                                  .bytes()});
+  if (container == Container::kAws || container == Container::kHet) {
+    // Records compressed whole with zlib and bzip2, in one chunk and in
+    // many, beside one stored as it stands, as HET writes them: het reads
+    // them, aws stops at the first.
+    const Bytes text = CodesToBytes(TextCodes("PROGRAM HELLO PRINT *, 'HI'"));
+    Bytes repeated;
+    for (int i = 0; i < 40; ++i) {
+      repeated.insert(repeated.end(), text.begin(), text.end());
+    }
+    seeds.push_back({"het", TapeWriter(Container::kHet)
+                                .Record(repeated)
+                                .Record(Filled(3, 5))
+                                .HetCompression(kHetBzip2)
+                                .AwsChunkSize(64)
+                                .Record(repeated)
+                                .TapeMark()
+                                .HetCompression(0)
+                                .Record(repeated)
+                                .bytes()});
+  }
   Bytes parity = CodesToFrames({1, 2, 3, 4, 5, 6, 7, 010, 011, 012, 013});
   parity[3] ^= kSevenTrackParityBit;
   seeds.push_back(
@@ -232,7 +252,8 @@ bool WriteSeed(const std::string& path, const std::string& front,
   return std::fclose(file) == 0 && written;
 }
 
-// Every image compressed in every format this build reads.
+// Every image compressed in every format this build reads, and in zstd
+// also after a skippable frame.
 std::vector<Seed> Compressed(const std::vector<Seed>& images) {
   std::vector<Seed> seeds;
   for (const Seed& image : images) {
@@ -241,6 +262,12 @@ std::vector<Seed> Compressed(const std::vector<Seed>& images) {
       if (Compress(format, image.image, &packed)) {
         seeds.push_back({image.name + "_" + CompressionName(format), packed});
       }
+    }
+    Bytes skippable = {0x50, 0x2A, 0x4D, 0x18, 2, 0, 0, 0, 'V', 'X'};
+    Bytes frame;
+    if (Compress(Compression::kZstd, image.image, &frame)) {
+      skippable.insert(skippable.end(), frame.begin(), frame.end());
+      seeds.push_back({image.name + "_zstd_skippable", skippable});
     }
   }
   return seeds;
@@ -308,6 +335,7 @@ int main(int argc, char** argv) {
       {"container_tap_be", vormix::Container::kTapBigEndian, false},
       {"container_tpc", vormix::Container::kTpc, false},
       {"container_aws", vormix::Container::kAws, false},
+      {"container_het", vormix::Container::kHet, false},
       {"container_p7b", vormix::Container::kP7b, true},
       {"container_tap_7", vormix::Container::kTap, true},
       {"container_auto", vormix::Container::kTpc, false}};

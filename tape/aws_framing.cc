@@ -5,6 +5,7 @@
 #include "base/string_printf.h"
 #include "tape/byte_source.h"
 #include "tape/container.h"
+#include "tape/decompressor.h"
 
 namespace vormix {
 namespace {
@@ -37,6 +38,26 @@ Entry Damaged(AwsFraming::Damage damage, uint32_t word, uint64_t size) {
   return DamagedEntry(ReadResult::kBadFraming, damage, word, size, kHeaderSize);
 }
 
+// Damage that no record after is read past.
+Entry EndsReading(AwsFraming::Damage damage, uint32_t word, uint64_t size) {
+  Entry entry = Damaged(damage, word, size);
+  entry.read_on = false;
+  return entry;
+}
+
+// How a HET record is compressed, by the bits kHetCompression of its
+// chunks' flags.
+struct HetCompression {
+  const char* name;     // as HET names it
+  Compression library;  // whose library decodes it
+};
+
+const HetCompression& HetCompressionOf(uint32_t bits) {
+  static constexpr HetCompression kZlib = {"zlib", Compression::kGzip};
+  static constexpr HetCompression kBzip2 = {"bzip2", Compression::kBzip2};
+  return bits == kHetZlib ? kZlib : kBzip2;
+}
+
 uint32_t Saturated(uint64_t n) {
   return n < UINT32_MAX ? static_cast<uint32_t>(n) : UINT32_MAX;
 }
@@ -47,9 +68,12 @@ static_assert(2 * (kSevenTrackCapacity + kChunksInHand * kHeaderSize) <=
                   ByteSource::kMaxEnsure,
               "a record and the entry after it fit one window");
 
-AwsFraming::AwsFraming(int32_t capacity)
+AwsFraming::AwsFraming(int32_t capacity, bool het)
     : capacity_(capacity),
-      joined_(new uint8_t[static_cast<size_t>(capacity)]) {}
+      het_(het),
+      joined_(
+          new uint8_t[het ? kLongestHetRecord : static_cast<size_t>(capacity)]),
+      decoded_(het ? new uint8_t[kLongestHetRecord] : nullptr) {}
 
 size_t AwsFraming::LargestEntry() const {
   // A record of the capacity in up to kChunksInHand chunks: no more is
@@ -59,7 +83,9 @@ size_t AwsFraming::LargestEntry() const {
 }
 
 Entry AwsFraming::Classify(const uint8_t* at, size_t available) const {
-  if (in_record_) return ClassifyRecord(at, available, held_, previous_);
+  if (in_record_) {
+    return ClassifyRecord(at, available, held_, previous_, compression_);
+  }
   if (available < kHeaderSize) return EndOrHeaderCut(available);
   const ChunkHeader header = HeaderAt(at);
   if (know_previous_ && header.previous != previous_) {
@@ -78,12 +104,26 @@ Entry AwsFraming::Classify(const uint8_t* at, size_t available) const {
     return Damaged(kNotInRecord, header.flags,
                    available < chunk ? available : chunk);
   }
-  return ClassifyRecord(at, available, 0, 0);
+  const uint32_t compression = header.flags & kHetCompression;
+  if (compression != 0 && !het_) {
+    // A HET image's record, which this framing does not decompress.
+    Entry entry = EndsReading(kCompressed, header.flags, kHeaderSize);
+    entry.try_container = "het";
+    return entry;
+  }
+  if (compression == kHetCompression) {
+    return Damaged(kNoSuchCompression, header.flags, kHeaderSize);
+  }
+  return ClassifyRecord(at, available, 0, 0, compression);
 }
 
 Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available,
-                                 uint64_t held, uint32_t last) const {
-  const uint32_t capacity = static_cast<uint32_t>(capacity_);
+                                 uint64_t held, uint32_t last,
+                                 uint32_t compression) const {
+  // A compressed record's data are held whole, to be decompressed.
+  const uint32_t capacity = compression != 0
+                                ? static_cast<uint32_t>(kLongestHetRecord)
+                                : static_cast<uint32_t>(capacity_);
   size_t offset = 0;
   uint64_t total = held;
   // The chunks of a record that goes on from an earlier part are joined
@@ -91,7 +131,9 @@ Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available,
   bool joined = in_record_;
   for (bool first = !in_record_;; first = false) {
     if (available < offset + kHeaderSize) {
-      if (GoesOn(offset, available)) return Part(offset, total, last);
+      if (GoesOn(offset, available)) {
+        return Part(offset, total, last, compression);
+      }
       return CutShort(available, HeldLength(total), joined);
     }
     const ChunkHeader header = HeaderAt(at + offset);
@@ -111,7 +153,9 @@ Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available,
     const size_t chunkEnd = offset + kHeaderSize + header.length;
     const uint8_t* data = at + offset + kHeaderSize;
     if (kept && available < chunkEnd) {
-      if (GoesOn(offset, available)) return Part(offset, total, last);
+      if (GoesOn(offset, available)) {
+        return Part(offset, total, last, compression);
+      }
       // The data there, joined to those before when there are any.
       const size_t there = static_cast<size_t>(at + available - data);
       if (joined) std::memcpy(joined_.get() + total, data, there);
@@ -130,13 +174,39 @@ Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available,
   if (total > capacity) {
     return Damaged(kTooLong, Saturated(total), kHeaderSize);
   }
+  const uint8_t* data = joined ? joined_.get() : at + kHeaderSize;
+  if (compression != 0) {
+    return Decompressed(data, total, offset, last, compression);
+  }
+  return RecordEntry(joined ? joined_.get() : nullptr, total, offset, last);
+}
+
+Entry AwsFraming::RecordEntry(const uint8_t* joined, uint64_t length,
+                              size_t size, uint32_t last) {
   // An empty record reads as a tape mark, as a length of 0 does elsewhere.
   Entry entry =
-      OfKind(total == 0 ? EntryKind::kTapeMark : EntryKind::kRecord, offset, 0);
-  entry.length = static_cast<int32_t>(total);
-  entry.joined = joined ? joined_.get() : nullptr;
+      OfKind(length == 0 ? EntryKind::kTapeMark : EntryKind::kRecord, size, 0);
+  entry.length = static_cast<int32_t>(length);
+  entry.joined = joined;
   entry.last_chunk = last;
   return entry;
+}
+
+Entry AwsFraming::Decompressed(const uint8_t* data, uint64_t size,
+                               size_t offset, uint32_t last,
+                               uint32_t compression) const {
+  const HetCompression& method = HetCompressionOf(compression);
+  const std::unique_ptr<StreamDecoder> decoder =
+      MakeBlockDecoder(method.library);
+  if (decoder == nullptr) return EndsReading(kNotBuilt, compression, offset);
+  const int64_t length = DecodeBlock(*decoder, data, static_cast<size_t>(size),
+                                     decoded_.get(), kLongestHetRecord, &why_);
+  if (length < 0) return EndsReading(kUndecodable, compression, offset);
+  if (length > capacity_) {
+    return Damaged(kTooLong, static_cast<uint32_t>(length), kHeaderSize);
+  }
+  return RecordEntry(decoded_.get(), static_cast<uint64_t>(length), offset,
+                     last);
 }
 
 int32_t AwsFraming::HeldLength(uint64_t total) const {
@@ -151,9 +221,11 @@ bool AwsFraming::GoesOn(size_t offset, size_t available) const {
   return available >= LargestEntry() && offset > 0;
 }
 
-Entry AwsFraming::Part(size_t offset, uint64_t total, uint32_t last) {
+Entry AwsFraming::Part(size_t offset, uint64_t total, uint32_t last,
+                       uint32_t compression) {
   Entry part = OfKind(EntryKind::kRecordPart, offset, Saturated(total));
   part.last_chunk = last;
+  part.word_class = compression;
   return part;
 }
 
@@ -165,7 +237,8 @@ Entry AwsFraming::CutShort(size_t available, int32_t length,
 }
 
 std::string AwsFraming::DescribeDamage(const Entry& entry) const {
-  if (!entry.read_on) return WhereTheImageEnds(entry);
+  // The end of the image inside an entry has no reason of the framing's.
+  if (entry.damage == 0) return WhereTheImageEnds(entry);
   switch (static_cast<Damage>(entry.damage)) {
     case kPreviousLength:
       return StringPrintf(
@@ -176,6 +249,19 @@ std::string AwsFraming::DescribeDamage(const Entry& entry) const {
                           entry.word);
     case kRecordUnfinished:
       return "a record ends without its last chunk";
+    case kCompressed:
+      return StringPrintf("a chunk with flags %02X holds compressed data",
+                          entry.word);
+    case kNoSuchCompression:
+      return StringPrintf("a chunk with flags %02X names no compression",
+                          entry.word);
+    case kNotBuilt:
+      return StringPrintf(
+          "a record is compressed with %s, which this build cannot read",
+          HetCompressionOf(entry.word).name);
+    case kUndecodable:
+      return StringPrintf("a record's %s data cannot be decoded: %s",
+                          HetCompressionOf(entry.word).name, why_.c_str());
     case kTooLong:
       break;
   }
@@ -188,11 +274,17 @@ void AwsFraming::Took(const Entry* entry) {
   in_record_ = entry != nullptr && entry->kind == EntryKind::kRecordPart;
   if (entry != nullptr) previous_ = entry->last_chunk;
   held_ = in_record_ ? entry->word : 0;
+  compression_ = in_record_ ? entry->word_class : 0;
 }
 
 std::unique_ptr<Framing> MakeAwsFraming(bool padded, int32_t capacity) {
   (void)padded;
   return std::make_unique<AwsFraming>(capacity);
+}
+
+std::unique_ptr<Framing> MakeHetFraming(bool padded, int32_t capacity) {
+  (void)padded;
+  return std::make_unique<AwsFraming>(capacity, true);
 }
 
 }  // namespace vormix

@@ -17,6 +17,7 @@
 #define VORMIX_TAPE_AWS_FRAMING_H_
 
 #include <memory>
+#include <string>
 
 #include "tape/framing.h"
 
@@ -30,9 +31,14 @@ class AwsFraming : public Framing {
     kNotInRecord,         // a chunk that neither starts nor continues one
     kRecordUnfinished,    // a record's chunks stop before its last one
     kTooLong,             // a record longer than the capacity
+    kCompressed,          // aws: a HET record's chunk, compressed
+    kNoSuchCompression,   // het: both compression bits set
+    kNotBuilt,            // het: compressed by a library this build lacks
+    kUndecodable,         // het: data that do not decompress
   };
 
-  explicit AwsFraming(int32_t capacity);
+  // het: records whose chunks' flags name a compression are decompressed.
+  explicit AwsFraming(int32_t capacity, bool het = false);
 
   size_t LargestEntry() const override;
   Entry Classify(const uint8_t* at, size_t available) const override;
@@ -44,13 +50,22 @@ class AwsFraming : public Framing {
   // and !in_record_ at its first chunk) and whose last chunk so far had
   // last bytes.
   Entry ClassifyRecord(const uint8_t* at, size_t available, uint64_t held,
-                       uint32_t last) const;
+                       uint32_t last, uint32_t compression) const;
+  // The record of length bytes whose entry takes size bytes, its data
+  // joined where joined is not null.
+  static Entry RecordEntry(const uint8_t* joined, uint64_t length, size_t size,
+                           uint32_t last);
+  // The record of a HET entry of offset bytes whose data, size bytes at
+  // data, are compressed as the flag bits compression say.
+  Entry Decompressed(const uint8_t* data, uint64_t size, size_t offset,
+                     uint32_t last, uint32_t compression) const;
   // True when a record whose next chunk, at offset, is not all in hand is
   // taken in parts: the image goes on past the available bytes, and whole
   // chunks lie before offset.
   bool GoesOn(size_t offset, size_t available) const;
   // The whole chunks before offset of a record of total bytes so far.
-  static Entry Part(size_t offset, uint64_t total, uint32_t last);
+  static Entry Part(size_t offset, uint64_t total, uint32_t last,
+                    uint32_t compression);
   // The end of the image inside a record, of which length data bytes are
   // there, in joined_ when joined.
   Entry CutShort(size_t available, int32_t length, bool joined) const;
@@ -58,8 +73,14 @@ class AwsFraming : public Framing {
   int32_t HeldLength(uint64_t total) const;
 
   int32_t capacity_;
-  // The chunks of a record of several, joined.
+  bool het_;
+  // The chunks of a record of several, joined; in het, of up to
+  // kLongestHetRecord bytes, compressed.
   std::unique_ptr<uint8_t[]> joined_;
+  // het: the record last decompressed, and why the last that could not
+  // be was not.
+  std::unique_ptr<uint8_t[]> decoded_;
+  mutable std::string why_;
   // The length of the chunk before the next one, when it is known.
   bool know_previous_ = true;
   uint32_t previous_ = 0;
@@ -67,11 +88,15 @@ class AwsFraming : public Framing {
   // held_ bytes (the length only, past the capacity).
   bool in_record_ = false;
   uint64_t held_ = 0;
+  uint32_t compression_ = 0;  // the record's compression bits
 };
 
 // The framing of "aws", with records of up to capacity bytes (padded is
 // not used).
 std::unique_ptr<Framing> MakeAwsFraming(bool padded, int32_t capacity);
+
+// The framing of "het", AWS chunks whose records may be compressed.
+std::unique_ptr<Framing> MakeHetFraming(bool padded, int32_t capacity);
 
 }  // namespace vormix
 

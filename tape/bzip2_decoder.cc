@@ -72,6 +72,10 @@ class Bzip2Decoder : public StreamDecoder {
 
 }  // namespace
 
+std::unique_ptr<StreamDecoder> MakeBzip2BlockDecoder() {
+  return std::make_unique<Bzip2Decoder>();
+}
+
 std::unique_ptr<ByteStream> MakeBzip2Stream(ByteSource& compressed) {
   return std::make_unique<DecodingStream>(Compression::kBzip2, compressed,
                                           std::make_unique<Bzip2Decoder>());

@@ -1,4 +1,5 @@
 #include "tape/compression.h"
+
 #include "tape/decompressor.h"
 #include "tape/image_magic.h"
 
@@ -58,15 +59,17 @@ const CompressionFormat* FormatOf(Compression compression) {
 
 const CompressionFormat kCompressionFormats[] = {
     {Compression::kGzip, "gzip", IsGzip,
-     VORMIX_IF_BUILT(VORMIX_HAVE_GZIP, MakeGzipStream)},
+     VORMIX_IF_BUILT(VORMIX_HAVE_GZIP, MakeGzipStream),
+     VORMIX_IF_BUILT(VORMIX_HAVE_GZIP, MakeZlibBlockDecoder)},
     {Compression::kBzip2, "bzip2", IsBzip2,
-     VORMIX_IF_BUILT(VORMIX_HAVE_BZIP2, MakeBzip2Stream)},
+     VORMIX_IF_BUILT(VORMIX_HAVE_BZIP2, MakeBzip2Stream),
+     VORMIX_IF_BUILT(VORMIX_HAVE_BZIP2, MakeBzip2BlockDecoder)},
     {Compression::kXz, "xz", IsXz,
-     VORMIX_IF_BUILT(VORMIX_HAVE_XZ, MakeXzStream)},
+     VORMIX_IF_BUILT(VORMIX_HAVE_XZ, MakeXzStream), nullptr},
     {Compression::kZstd, "zstd", IsZstd,
-     VORMIX_IF_BUILT(VORMIX_HAVE_ZSTD, MakeZstdStream)},
+     VORMIX_IF_BUILT(VORMIX_HAVE_ZSTD, MakeZstdStream), nullptr},
     {Compression::kCompress, "compress", IsCompress,
-     VORMIX_IF_BUILT(VORMIX_HAVE_COMPRESS, MakeCompressStream)},
+     VORMIX_IF_BUILT(VORMIX_HAVE_COMPRESS, MakeCompressStream), nullptr},
 };
 const size_t kCompressionFormatCount =
     sizeof kCompressionFormats / sizeof kCompressionFormats[0];
@@ -83,6 +86,14 @@ Compression CompressionOf(const uint8_t* first, size_t size) {
 const char* CompressionName(Compression compression) {
   const CompressionFormat* format = FormatOf(compression);
   return format != nullptr ? format->name : "none";
+}
+
+std::unique_ptr<StreamDecoder> MakeBlockDecoder(Compression compression) {
+  const CompressionFormat* format = FormatOf(compression);
+  if (format == nullptr || format->make_block_decoder == nullptr) {
+    return nullptr;
+  }
+  return format->make_block_decoder();
 }
 
 bool CanDecompress(Compression compression) {

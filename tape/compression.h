@@ -13,6 +13,8 @@
 
 namespace vormix {
 
+class StreamDecoder;
+
 enum class Compression : uint8_t {
   kNone,
   kGzip,
@@ -33,6 +35,10 @@ struct CompressionFormat {
   // A stream of the decompressed bytes of compressed (which must outlive
   // it); null when this build lacks the format's library.
   std::unique_ptr<ByteStream> (*make_stream)(ByteSource& compressed);
+  // A decoder of one block compressed whole in the library's own stream,
+  // as a HET record is (zlib's for gzip's library); null where this build
+  // lacks the library or the format has no such form.
+  std::unique_ptr<StreamDecoder> (*make_block_decoder)();
 };
 
 // Every format, in the order their magics are tested.
@@ -46,6 +52,10 @@ Compression CompressionOf(const uint8_t* first, size_t size);
 // The format's name in its row: "gzip", "bzip2", "xz", "zstd", "compress";
 // "none" for kNone.
 const char* CompressionName(Compression compression);
+
+// A decoder of one block compressed whole in the format's library's own
+// stream (CompressionFormat::make_block_decoder), or null.
+std::unique_ptr<StreamDecoder> MakeBlockDecoder(Compression compression);
 
 // True when this build can decompress the format.
 bool CanDecompress(Compression compression);

@@ -10,6 +10,8 @@
 // - aws: chunks, each after a 6-byte header of three little-endian 16-bit
 //   fields (the chunk's length, the previous chunk's length, flags); flag
 //   80 starts a record, 20 ends it, 40 is a tape mark.
+// - het: the chunks of aws, where flag 01 says that a record's data are
+//   compressed whole with zlib, 02 with bzip2.
 // - p7b: one byte per 7-track frame: bit 7 marks a record's first frame,
 //   bit 6 is the frame's parity bit and bits 5 to 0 the frame; the single
 //   frame 17 (octal) is a tape mark.
@@ -27,7 +29,7 @@
 
 namespace vormix {
 
-enum class Container { kTap, kTapBigEndian, kTpc, kAws, kP7b };
+enum class Container { kTap, kTapBigEndian, kTpc, kAws, kHet, kP7b };
 
 // One container.
 struct ContainerRow {
@@ -52,6 +54,8 @@ inline constexpr ContainerRow kContainers[] = {
     {"tpc", Container::kTpc, MakeTpcFraming, false,
      "2-byte lengths, no trailer"},
     {"aws", Container::kAws, MakeAwsFraming, false, "6-byte chunk headers"},
+    {"het", Container::kHet, MakeHetFraming, false,
+     "aws whose records may be compressed"},
     {"p7b", Container::kP7b, MakeP7bFraming, true,
      "7-track frames, one a byte"},
 };
@@ -71,6 +75,12 @@ bool ContainerNamed(const char* name, Container* container);
 constexpr uint16_t kAwsRecordStart = 0x80;
 constexpr uint16_t kAwsTapeMark = 0x40;
 constexpr uint16_t kAwsRecordEnd = 0x20;
+// het: a record's compression, in the flags of each of its chunks.
+constexpr uint16_t kHetZlib = 0x01;
+constexpr uint16_t kHetBzip2 = 0x02;
+constexpr uint16_t kHetCompression = kHetZlib | kHetBzip2;
+// The longest record a HET image holds, compressed or not.
+constexpr size_t kLongestHetRecord = 65535;
 
 // p7b: the bit of a record's first frame and the parity bit.
 constexpr uint8_t kP7bRecordStart = 0x80;

@@ -18,10 +18,13 @@ ReadOptions In(Container container) {
   return WithContainer(ReadOptions{}, container);
 }
 
-// Records of one to three words and a tape mark, in the container.
+// Records of 20 to 80 words and a tape mark, in the container: each the
+// same word over, so that het compresses them and is told from aws.
 Bytes ShortTape(const ContainerRow& row) {
   TapeWriter tape(row.container);
-  for (unsigned i = 1; i <= 4; ++i) tape.WordRecord(RandomWords(i, i));
+  for (unsigned i = 1; i <= 4; ++i) {
+    tape.WordRecord(Words(20 * i, RandomWords(1, i)[0]));
+  }
   return tape.TapeMark().bytes();
 }
 

@@ -85,4 +85,30 @@ size_t DecodingStream::Decode(uint8_t* into, size_t room) {
   return total;
 }
 
+int64_t DecodeBlock(StreamDecoder& decoder, const uint8_t* in, size_t size,
+                    uint8_t* out, size_t room, std::string* why) {
+  size_t taken = 0;
+  size_t given = 0;
+  for (;;) {
+    size_t consumed = 0;
+    size_t produced = 0;
+    const StreamDecoder::Step step =
+        decoder.Decode(in + taken, size - taken, out + given, room - given,
+                       &consumed, &produced);
+    taken += consumed;
+    given += produced;
+    if (step == StreamDecoder::Step::kEnd) return static_cast<int64_t>(given);
+    if (step == StreamDecoder::Step::kDamaged) {
+      *why = decoder.damage();
+      return -1;
+    }
+    if (consumed == 0 && produced == 0) {
+      *why = given == room
+                 ? "it decodes to more than " + std::to_string(room) + " bytes"
+                 : std::string("it is cut short");
+      return -1;
+    }
+  }
+}
+
 }  // namespace vormix

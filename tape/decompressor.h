@@ -82,6 +82,19 @@ std::unique_ptr<ByteStream> MakeXzStream(ByteSource& compressed);
 std::unique_ptr<ByteStream> MakeZstdStream(ByteSource& compressed);
 std::unique_ptr<ByteStream> MakeCompressStream(ByteSource& compressed);
 
+// The decoders of one block compressed whole, as a HET record is, by the
+// libraries of this build that have such a form (CompressionFormat::
+// make_block_decoder): zlib's own stream, and bzip2's.
+std::unique_ptr<StreamDecoder> MakeZlibBlockDecoder();
+std::unique_ptr<StreamDecoder> MakeBzip2BlockDecoder();
+
+// Decodes the one stream of in (size bytes) into out, up to room bytes,
+// through decoder; gives the decoded length, or -1 with why it cannot, in
+// the library's words, or "it decodes to more than N bytes" when room is
+// too small, or "it is cut short".
+int64_t DecodeBlock(StreamDecoder& decoder, const uint8_t* in, size_t size,
+                    uint8_t* out, size_t room, std::string* why);
+
 }  // namespace vormix
 
 #endif  // VORMIX_TAPE_DECOMPRESSOR_H_

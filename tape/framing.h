@@ -77,11 +77,13 @@ struct Entry {
   // holds, up to the header's length).
   uint32_t data_offset = 0;
   int32_t length = 0;
-  uint32_t word = 0;        // the header as the container holds it
-  uint32_t trailer = 0;     // kDamage: a trailer or length found
-  uint32_t word_class = 0;  // kPrivateRecord: its class
-  bool bad = false;         // kRecord: the drive marked it bad
-  bool padded = false;      // kRecord: odd-length data with pad bytes after
+  uint32_t word = 0;     // the header as the container holds it
+  uint32_t trailer = 0;  // kDamage: a trailer or length found
+  // kPrivateRecord: its class; kRecordPart of het: the record's
+  // compression bits.
+  uint32_t word_class = 0;
+  bool bad = false;     // kRecord: the drive marked it bad
+  bool padded = false;  // kRecord: odd-length data with pad bytes after
   // kRecord: the data, where the framing joined them from the chunks of a
   // container that splits records (valid until its next Classify); null
   // when they lie at data_offset.
@@ -92,14 +94,17 @@ struct Entry {
   ReadResult result = ReadResult::kRecordRead;
   // kDamage: true when the damage lies in the entry's own bytes, so that a
   // good record may follow it and the reader may read on after it (-r);
-  // false when the image ends inside the entry.
+  // false when the image ends inside the entry, or the entry ends reading
+  // (a record that this build cannot decode), and nothing after it is read.
   bool read_on = false;
-  // kDamage with read_on: why, as one of the framing's own reasons (its
-  // Damage), which only its DescribeDamage reads.
+  // kDamage: why, as one of the framing's own reasons (its Damage), which
+  // only its DescribeDamage reads; 0 where the image ends inside the entry.
   uint8_t damage = 0;
   // kDamage: the option under which the entry reads, for the stop line's
-  // hint ("; try -p"), or null.
+  // hint ("; try -p"), or null; and the container that reads it ("; try
+  // -f het"), or null.
   const char* try_option = nullptr;
+  const char* try_container = nullptr;
 };
 
 // An entry of kind that takes size bytes, whose header is word and whose

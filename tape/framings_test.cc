@@ -6,6 +6,8 @@
 
 #include "gtest/gtest.h"
 #include "tape/aws_framing.h"
+#include "tape/compression.h"
+#include "tape/container.h"
 #include "tape/p7b_framing.h"
 #include "tape/six_bit.h"
 #include "tape/tpc_framing.h"
@@ -292,6 +294,41 @@ TEST(AwsFramingTest, TakesARecordOfManyChunksInParts) {
   EXPECT_EQ(entry.kind, EntryKind::kDamage);
   EXPECT_FALSE(entry.read_on);  // the image ends inside it
   EXPECT_GT(parts, 5);
+}
+
+// A HET record compressed whole, in chunks of any size, many more than a
+// read sees among them, is decompressed to the record it is; aws takes its
+// first chunk for damage that ends reading and names het.
+TEST(HetFramingTest, DecompressesARecordInAnyNumberOfChunks) {
+  Bytes data = RandomBytes(4000, 5);
+  for (uint8_t& byte : data) byte &= 0x0F;  // half of it compresses away
+  for (uint16_t compression : {kHetZlib, kHetBzip2}) {
+    if (!CanDecompress(compression == kHetZlib ? Compression::kGzip
+                                               : Compression::kBzip2)) {
+      continue;
+    }
+    for (size_t chunk : {0, 1, 100}) {
+      SCOPED_TRACE(testing::Message() << compression << " in " << chunk);
+      const Bytes image = TapeWriter(Container::kHet)
+                              .HetCompression(compression)
+                              .AwsChunkSize(chunk)
+                              .Record(data)
+                              .bytes();
+      ASSERT_EQ(image[4] & kHetCompression, compression);  // compressed
+      AwsFraming het(kRecordCapacity, true);
+      int parts = 0;
+      const Entry entry = ClassifyInParts(het, image, &parts);
+      ASSERT_EQ(entry.kind, EntryKind::kRecord);
+      EXPECT_EQ(parts > 0, chunk == 1);
+      ASSERT_EQ(entry.length, 4000);
+      EXPECT_EQ(Bytes(entry.joined, entry.joined + entry.length), data);
+      AwsFraming aws(kRecordCapacity);
+      const Entry refused = ClassifyAll(aws, image);
+      EXPECT_EQ(refused.damage, AwsFraming::kCompressed);
+      EXPECT_FALSE(refused.read_on);
+      EXPECT_STREQ(refused.try_container, "het");
+    }
+  }
 }
 
 }  // namespace

@@ -13,8 +13,10 @@ uInt Clamp(size_t n) { return n < UINT_MAX ? static_cast<uInt>(n) : UINT_MAX; }
 
 class GzipDecoder : public StreamDecoder {
  public:
-  // 16 + 15: a gzip header and trailer, and the largest window.
-  GzipDecoder() : init_(inflateInit2(&stream_, 16 + 15)) {}
+  // windowBits as inflateInit2 takes them: 16 + 15 for a gzip header and
+  // trailer and the largest window, 15 for zlib's own header and trailer.
+  explicit GzipDecoder(int windowBits)
+      : init_(inflateInit2(&stream_, windowBits)) {}
   ~GzipDecoder() override { inflateEnd(&stream_); }
   GzipDecoder(const GzipDecoder&) = delete;
   GzipDecoder& operator=(const GzipDecoder&) = delete;
@@ -55,8 +57,12 @@ class GzipDecoder : public StreamDecoder {
 }  // namespace
 
 std::unique_ptr<ByteStream> MakeGzipStream(ByteSource& compressed) {
-  return std::make_unique<DecodingStream>(Compression::kGzip, compressed,
-                                          std::make_unique<GzipDecoder>());
+  return std::make_unique<DecodingStream>(
+      Compression::kGzip, compressed, std::make_unique<GzipDecoder>(16 + 15));
+}
+
+std::unique_ptr<StreamDecoder> MakeZlibBlockDecoder() {
+  return std::make_unique<GzipDecoder>(15);
 }
 
 }  // namespace vormix

@@ -66,7 +66,7 @@ void TapeImage::set_options(const ReadOptions& options) {
 
 ReadResult TapeImage::ReadRecord() {
   record_ = {};
-  if (at_end_of_medium_) return ReadResult::kEndOfImage;
+  if (reading_ended_) return ReadResult::kEndOfImage;
   entry_offset_ = source_->Offset();
   for (;;) {
     const size_t available = source_->Ensure(largest_entry_);
@@ -146,7 +146,7 @@ void TapeImage::SetRecord(const uint8_t* data, int32_t length) {
 }
 
 ReadResult TapeImage::EndOfMedium(const Entry& marker) {
-  at_end_of_medium_ = true;
+  reading_ended_ = true;
   if (events_ != nullptr) events_->PassedOver(marker, entry_offset_);
   source_->Advance(static_cast<size_t>(marker.size));
   if (source_->Ensure(1) > 0) {
@@ -184,6 +184,7 @@ ReadResult TapeImage::Fail(const Entry& damaged) {
       (damaged.read_on ? StreamErrorAhead() : StreamError()) != nullptr;
   Entry entry = damaged;
   entry.read_on = damaged.read_on && !streamError;
+  reading_ended_ = !entry.read_on;
   failure_ = {entry, false, streamError, entry_offset_, delivered_ + 1, false};
   if (entry.result == ReadResult::kTrailerMismatch && !streamError) {
     messages_.Printf("*** Error: header len=%d; trailer byte len=%d\n",
@@ -282,6 +283,9 @@ std::string TapeImage::DescribeFailure() const {
     return text;
   }
   if (option != nullptr) text += StringPrintf("; try %s", option);
+  if (failure_container() != nullptr) {
+    text += StringPrintf("; try -f %s", failure_container());
+  }
   if (failure_.mid_image && !options_.recover) {
     text += "; -r reads on past damage";
   }

@@ -176,6 +176,11 @@ class TapeImage {
   // image that looks like another kind of file says so instead of the two
   // hints: ": this looks like a zip archive, not a tape image".
   std::string DescribeFailure() const;
+  // The container that reads the entry where reading stopped, which
+  // DescribeFailure names ("; try -f het"), or null.
+  const char* failure_container() const {
+    return failure_.stream_error ? nullptr : failure_.entry.try_container;
+  }
 
   // Passes over every byte not yet read, without reading records; gives
   // the length of the whole image in bytes.
@@ -244,7 +249,9 @@ class TapeImage {
   // With -7, the frames of the record last read, packed.
   std::unique_ptr<uint8_t[]> packed_frames_;
   RecordBytes record_;
-  bool at_end_of_medium_ = false;
+  // Nothing more is read: after an end-of-medium marker, or damage that
+  // ends reading (Entry::read_on false).
+  bool reading_ended_ = false;
   int64_t delivered_ = 0;
   int64_t bad_records_ = 0;
   int64_t last_bad_record_ = 0;

@@ -24,13 +24,14 @@ namespace {
 // A dump tape of two files, one in several blocks, then a tape file of
 // two more records and two tape marks: every action has something to do.
 // As 7-track frames (with -7, and always in p7b) or as 9-track bytes.
-// In aws, records are split into chunks of awsChunk bytes.
+// In aws and het, records are split into chunks of awsChunk bytes; in
+// het, compressed as hetCompression says.
 Bytes SameTape(Container container, bool sevenTrack = false,
-               size_t awsChunk = 1000) {
+               size_t awsChunk = 1000, uint16_t hetCompression = kHetZlib) {
   TapeWriter tape(container);
   if (sevenTrack) tape.SevenTrack();
   // Records of several chunks, one of a single short chunk.
-  tape.AwsChunkSize(awsChunk);
+  tape.AwsChunkSize(awsChunk).HetCompression(hetCompression);
   const std::vector<uint8_t> codes = {001, 002, 003};
   tape.DumpLabels("VOL001", "86123")
       .PermanentFile("FIRST", "86120", RandomWords(700, 1))
@@ -154,7 +155,8 @@ std::string CaseName(const testing::TestParamInfo<SameTapeCase>& info) {
 INSTANTIATE_TEST_SUITE_P(
     Actions, SameTapeTest,
     testing::Combine(testing::Values(Container::kTap, Container::kTapBigEndian,
-                                     Container::kTpc, Container::kAws),
+                                     Container::kTpc, Container::kAws,
+                                     Container::kHet),
                      kEveryAction),
     CaseName);
 
@@ -162,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
     Actions, SevenTrackTapeTest,
     testing::Combine(testing::Values(Container::kTap, Container::kTapBigEndian,
                                      Container::kTpc, Container::kAws,
-                                     Container::kP7b),
+                                     Container::kHet, Container::kP7b),
                      kEveryAction),
     CaseName);
 
@@ -193,6 +195,34 @@ TEST_P(AwsChunkSizeTest, ReadsTheRecordsOfTheTapImage) {
 INSTANTIATE_TEST_SUITE_P(Chunks, AwsChunkSizeTest,
                          testing::Combine(testing::Values(1, 3, 63, 64),
                                           testing::Bool()));
+
+// HET records compressed with zlib or bzip2, or stored as they stand, in
+// one chunk or many, read as the same records in tap.
+class HetImageTest
+    : public testing::TestWithParam<std::tuple<uint16_t, size_t>> {};
+
+TEST_P(HetImageTest, ReadsTheRecordsOfTheTapImage) {
+  const uint16_t compression = std::get<0>(GetParam());
+  const size_t chunk = std::get<1>(GetParam());
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"-a", "dumpraw"},
+        std::vector<std::string>{"-a", "pflist", "-v"},
+        std::vector<std::string>{"-a", "scan", "-r"}}) {
+    SCOPED_TRACE(args[1]);
+    const ImageRun plain = RunOn(SameTape(Container::kTap), args);
+    args.insert(args.end(), {"-f", "het"});
+    const ImageRun framed =
+        RunOn(SameTape(Container::kHet, false, chunk, compression), args);
+    EXPECT_EQ(OffsetsAside(framed.result.out), OffsetsAside(plain.result.out));
+    EXPECT_EQ(framed.result.err, plain.result.err);
+    EXPECT_EQ(framed.result.status, plain.result.status);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compressions, HetImageTest,
+                         testing::Combine(testing::Values(kHetZlib, kHetBzip2,
+                                                          uint16_t{0}),
+                                          testing::Values(0, 3, 1000)));
 
 // The characters of 7-track frames are those of the 9-track bytes of the
 // same words: the dump-tape actions, and dumpaf of the records of words
@@ -370,7 +400,8 @@ TEST(ContainerChoiceTest, FormatThatNamesNoContainerIsRefused) {
         RunOn(SameTape(Container::kTap), {"-a", "scan", "-f", format});
     EXPECT_EQ(run.result.out, "");
     EXPECT_EQ(run.result.err,
-              "vormix: -f takes one of: tap, tap-be, tpc, aws, p7b, auto\n");
+              "vormix: -f takes one of: tap, tap-be, tpc, aws, het, p7b, "
+              "auto\n");
     EXPECT_EQ(run.result.status, 1);
   }
 }
@@ -425,6 +456,7 @@ TEST_P(ContainerDamageTest, ReadsAsTheContainerHasIt) {
 const Container kTapBe = Container::kTapBigEndian;
 const Container kTpc = Container::kTpc;
 const Container kAws = Container::kAws;
+const Container kHet = Container::kHet;
 const Container kP7b = Container::kP7b;
 
 TapeWriter In(Container container) { return TapeWriter(container); }
@@ -570,6 +602,44 @@ INSTANTIATE_TEST_SUITE_P(
             DumpedAs(1, 1),
             "vormix: TAPE: reading stopped at byte 7, record 2: the image "
             "ends inside a header\n"},
+        // A record that HET compressed, which aws does not read.
+        DamageCase{"HetUnderAwsStart", kAws, true,
+            In(kHet).Record(Bytes(200, 1)).Record(Letter(2)).bytes(), "",
+            "vormix: TAPE: reading stopped at byte 0, record 1: a chunk with "
+            "flags A1 holds compressed data; try -f het\n"},
+        DamageCase{"HetUnderAwsMiddle", kAws, false,
+            In(kHet).Record(Letter(1)).HetCompression(kHetBzip2)
+                .Record(Bytes(200, 1)).Record(Letter(3)).bytes(),
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 7, record 2: a chunk with "
+            "flags A2 holds compressed data; try -f het\n"},
+        // Data that do not decompress end reading, also with -r.
+        DamageCase{"HetUndecodable", kHet, true,
+            In(kHet).Record(Letter(1)).Raw({4, 0, 1, 0, 0xA1, 0, 1, 2, 3, 4})
+                .Record(Letter(3)).bytes(),
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 7, record 2: a record's "
+            "zlib data cannot be decoded: incorrect header check\n"},
+        DamageCase{"HetCutBzip2", kHet, false,
+            In(kHet).Record(Letter(1)).Raw({4, 0, 1, 0, 0xA2, 0, 'B', 'Z',
+                                            'h', '9'}).bytes(),
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 7, record 2: a record's "
+            "bzip2 data cannot be decoded: it is cut short\n"},
+        // Both compression bits.
+        DamageCase{"HetNoSuchCompression", kHet, false,
+            In(kHet).Record(Letter(1)).Raw({1, 0, 1, 0, 0xA3, 0, 1})
+                .Record(Letter(3)).bytes(),
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 7, record 2: a chunk with "
+            "flags A3 names no compression; -r reads on past damage\n"},
+        // Longer than 4096 once decompressed.
+        DamageCase{"HetTooLong", kHet, false,
+            In(kHet).Record(Letter(1)).Record(Bytes(5000, 1))
+                .Record(Letter(3)).bytes(),
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 7, record 2: a record of "
+            "5000 bytes is longer than 4096; -r reads on past damage\n"},
         // Frames before the first record's start.
         DamageCase{"P7bStart", kP7b, false,
             In(kP7b).Raw({0x01, 0x02}).Record(Frame(1)).bytes(), "",

@@ -44,6 +44,18 @@ bool Gzip(const Bytes& bytes, Bytes* out) {
 }
 #endif
 
+#if VORMIX_HAVE_GZIP
+// zlib's own stream, with its header and Adler-32 check.
+bool Zlib(const Bytes& bytes, Bytes* out) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  out->resize(size);
+  const bool done = compress2(out->data(), &size, bytes.data(),
+                              static_cast<uLong>(bytes.size()), 9) == Z_OK;
+  out->resize(size);
+  return done;
+}
+#endif
+
 #if VORMIX_HAVE_BZIP2
 bool Bzip2(const Bytes& bytes, Bytes* out) {
   out->resize(Bound(bytes.size()));
@@ -133,6 +145,21 @@ bool Compress(Compression format, const Bytes& bytes, Bytes* compressed) {
 #if VORMIX_HAVE_COMPRESS
     case Compression::kCompress:
       return CompressZ(bytes, compressed);
+#endif
+    default:
+      return false;
+  }
+}
+
+bool CompressBlock(Compression format, const Bytes& bytes, Bytes* compressed) {
+  switch (format) {
+#if VORMIX_HAVE_GZIP
+    case Compression::kGzip:
+      return Zlib(bytes, compressed);
+#endif
+#if VORMIX_HAVE_BZIP2
+    case Compression::kBzip2:
+      return Bzip2(bytes, compressed);
 #endif
     default:
       return false;

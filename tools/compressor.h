@@ -18,6 +18,11 @@ constexpr Compression kCompressions[] = {
 // the format (CanDecompress), or the library fails.
 bool Compress(Compression format, const Bytes& bytes, Bytes* compressed);
 
+// bytes compressed whole in the library's own stream, as a HET record is
+// (MakeBlockDecoder): zlib's for kGzip, bzip2's for kBzip2. False for the
+// other formats, or when this build lacks the library.
+bool CompressBlock(Compression format, const Bytes& bytes, Bytes* compressed);
+
 }  // namespace vormix
 
 #endif  // VORMIX_TOOLS_COMPRESSOR_H_

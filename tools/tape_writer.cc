@@ -8,6 +8,7 @@
 #include <random>
 
 #include "tape/display_code.h"
+#include "tools/compressor.h"
 
 namespace vormix {
 namespace {
@@ -222,16 +223,12 @@ TapeWriter& TapeWriter::Record(const Bytes& data) {
       bytes_.insert(bytes_.end(), data.begin(), data.end());
       if (data.size() % 2 != 0) bytes_.push_back(0);
       break;
-    case Container::kAws: {
-      const size_t chunk = aws_chunk_size_ == 0 ? data.size() : aws_chunk_size_;
-      for (size_t at = 0; at < data.size(); at += chunk) {
-        const size_t n = data.size() - at < chunk ? data.size() - at : chunk;
-        const uint16_t flags = (at == 0 ? kAwsRecordStart : 0) |
-                               (at + n == data.size() ? kAwsRecordEnd : 0);
-        AwsChunk(data.data() + at, n, flags);
-      }
+    case Container::kAws:
+      AwsChunks(data, 0);
       break;
-    }
+    case Container::kHet:
+      HetRecord(data);
+      break;
     case Container::kP7b:
       SevenTrackRecord(data);
       break;
@@ -267,6 +264,29 @@ void TapeWriter::Framed(uint32_t word, const Bytes& data, size_t padBytes,
   Append32(word);
 }
 
+void TapeWriter::AwsChunks(const Bytes& data, uint16_t compression) {
+  const size_t chunk = aws_chunk_size_ == 0 ? data.size() : aws_chunk_size_;
+  for (size_t at = 0; at < data.size(); at += chunk) {
+    const size_t n = data.size() - at < chunk ? data.size() - at : chunk;
+    const uint16_t flags = (at == 0 ? kAwsRecordStart : 0) |
+                           (at + n == data.size() ? kAwsRecordEnd : 0) |
+                           compression;
+    AwsChunk(data.data() + at, n, flags);
+  }
+}
+
+void TapeWriter::HetRecord(const Bytes& data) {
+  const Compression library =
+      het_compression_ == kHetBzip2 ? Compression::kBzip2 : Compression::kGzip;
+  Bytes packed;
+  if (het_compression_ != 0 && CompressBlock(library, data, &packed) &&
+      packed.size() < data.size()) {
+    AwsChunks(packed, het_compression_);
+  } else {
+    AwsChunks(data, 0);
+  }
+}
+
 void TapeWriter::AwsChunk(const uint8_t* data, size_t n, uint16_t flags) {
   Append16(static_cast<uint16_t>(n));
   Append16(static_cast<uint16_t>(aws_previous_length_ +
@@ -294,6 +314,7 @@ TapeWriter& TapeWriter::TapeMark() {
       Append16(0);
       break;
     case Container::kAws:
+    case Container::kHet:
       AwsChunk(nullptr, 0, kAwsTapeMark);
       break;
     case Container::kP7b:

@@ -136,6 +136,14 @@ class TapeWriter {
     aws_chunk_size_ = size;
     return *this;
   }
+  // het: from here on, each record is compressed whole, with zlib
+  // (kHetZlib, the default) or bzip2 (kHetBzip2), or not at all (0), and
+  // its chunks carry the compression's flag; a record that does not shrink
+  // is written as it stands, as HET's writer does.
+  TapeWriter& HetCompression(uint16_t compression) {
+    het_compression_ = compression;
+    return *this;
+  }
   // aws: the next chunk's previous-length field is one more than the
   // length of the chunk before it.
   TapeWriter& WrongPreviousLength() {
@@ -194,6 +202,10 @@ class TapeWriter {
  private:
   // A record of the tap family: header word, data, pad bytes, trailer word.
   void Framed(uint32_t word, const Bytes& data, size_t padBytes, uint8_t pad);
+  // aws, het: data in chunks of aws_chunk_size_, whose flags carry
+  // compression.
+  void AwsChunks(const Bytes& data, uint16_t compression);
+  void HetRecord(const Bytes& data);
   void AwsChunk(const uint8_t* data, size_t n, uint16_t flags);
   void SevenTrackRecord(const Bytes& data);
   // An 80-byte label of text, as bytes or as 7-track frames.
@@ -207,6 +219,7 @@ class TapeWriter {
   size_t pad_multiple_ = 1;
   uint8_t pad_ = 0;
   size_t aws_chunk_size_ = 0;
+  uint16_t het_compression_ = kHetZlib;
   uint16_t aws_previous_length_ = 0;
   bool wrong_previous_length_ = false;
 };
