@@ -124,7 +124,9 @@ bool CompressZ(const Bytes& bytes, Bytes* out) {
 
 }  // namespace
 
-bool Compress(Compression format, const Bytes& bytes, Bytes* compressed) {
+// A build without any of the libraries uses neither bytes nor compressed.
+bool Compress(Compression format, [[maybe_unused]] const Bytes& bytes,
+              [[maybe_unused]] Bytes* compressed) {
   switch (format) {
 #if VORMIX_HAVE_GZIP
     case Compression::kGzip:
