@@ -6,11 +6,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/system.h"
+#include "tape/compression.h"
 #include "tests/run_vormix.h"
 
 namespace vormix {
@@ -57,6 +60,22 @@ bool IgnoredByGit(const std::string& path) {
   return std::system(command.c_str()) == 0;
 }
 
+// True when this build reads every image that example compresses: an
+// example that runs a format's own tool (gzip, xz, ...) shows what vormix
+// prints with that format's library, which a build for another system
+// may lack.
+bool ReadsWhatItCompresses(const Example& example) {
+  for (size_t i = 0; i < kCompressionFormatCount; ++i) {
+    const CompressionFormat& format = kCompressionFormats[i];
+    if (CanDecompress(format.compression)) continue;
+    const std::regex tool(std::string("(^|[ |;&(])") + format.name + " ");
+    for (const ExampleCommand& command : example.commands) {
+      if (std::regex_search(command.command, tool)) return false;
+    }
+  }
+  return true;
+}
+
 // Runs the examples in order in one fresh directory, as a reader pastes
 // them at the top of a checkout, then all of them again: a command must
 // not fail because it ran before, and none may leave the shell elsewhere.
@@ -68,6 +87,11 @@ std::set<std::string> RunEveryExampleTwice(const std::vector<Example>& examples,
   const std::string top = RealPath(dir.path());
   for (const char* run : {"first", "second"}) {
     for (const Example& example : examples) {
+      if (!ReadsWhatItCompresses(example)) {
+        std::cout << document << ":" << example.line
+                  << ": not run: this build lacks a compression library\n";
+        continue;
+      }
       const std::string report = RunExample(example, top, kBuildDir);
       EXPECT_TRUE(report.empty())
           << report << "in the example at " << document << ":" << example.line
