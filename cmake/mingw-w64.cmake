@@ -20,5 +20,7 @@ set(ZLIB_USE_STATIC_LIBS ON)
 # One self-contained vormix.exe: libstdc++, libgcc and winpthread linked
 # in, so that it needs only the DLLs of Windows itself.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# No link time in the PE header: the same source gives the same bytes.
+string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -Wl,--no-insert-timestamp")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine CACHE STRING "Runs the tests")
