@@ -42,7 +42,7 @@ class CharsetChoice {
   static constexpr int64_t kMostWords = 2048;
   // After this many words, a choice whose words hold fewer line ends than
   // lines of text would is made: they are no text.
-  static constexpr int64_t kWordsForLines = 512;
+  static constexpr int64_t kWordsForLines = 256;
   // The most words that the lines of text take on average: 1280 six-bit
   // characters, 640 12-bit ones.
   static constexpr int64_t kLineWords = 128;
