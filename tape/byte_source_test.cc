@@ -73,8 +73,8 @@ TEST(ByteSourceTest, TheWindowHoldsTheFirstBytesAndTheReadingGoesOn) {
     size_t drop_at;
   };
   for (const Case& c : {Case{&image, 0, SIZE_MAX}, Case{&image, 30000, 90000},
-                        Case{&image, 45000, 20000}, Case{&image, 100000, 20000}, Case{&shorter, 0, 10},
-                        Case{&image, SIZE_MAX, 0}}) {
+                        Case{&image, 45000, 20000}, Case{&image, 100000, 20000},
+                        Case{&shorter, 0, 10}, Case{&image, SIZE_MAX, 0}}) {
     SCOPED_TRACE(testing::Message()
                  << c.image->size() << " bytes, window at " << c.window_at
                  << ", dropped at " << c.drop_at);

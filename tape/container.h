@@ -35,12 +35,12 @@ enum class Container { kTap, kTapBigEndian, kTpc, kAws, kHet, kP7b };
 struct ContainerRow {
   const char* name;  // as "-f" names it
   Container container;
-  // Makes its framing: padded (-p, for the containers that have a padded
-  // layout), with records of up to capacity bytes.
-  std::unique_ptr<Framing> (*make_framing)(bool padded, int32_t capacity);
   // It holds 7-track frames, one a byte with its parity bit: it is read as
   // with -7, and the frames' parity is checked.
   bool seven_track;
+  // Makes its framing: padded (-p, for the containers that have a padded
+  // layout), with records of up to capacity bytes.
+  std::unique_ptr<Framing> (*make_framing)(bool padded, int32_t capacity);
   // What "--help" says of it after its name: "big-endian lengths".
   const char* help;
 };
@@ -48,15 +48,15 @@ struct ContainerRow {
 // Every container, in the order "-f auto" and the hint try them; the first
 // is the default.
 inline constexpr ContainerRow kContainers[] = {
-    {"tap", Container::kTap, MakeTapFraming, false, "the default"},
-    {"tap-be", Container::kTapBigEndian, MakeTapBigEndianFraming, false,
+    {"tap", Container::kTap, false, MakeTapFraming, "the default"},
+    {"tap-be", Container::kTapBigEndian, false, MakeTapBigEndianFraming,
      "big-endian lengths"},
-    {"tpc", Container::kTpc, MakeTpcFraming, false,
+    {"tpc", Container::kTpc, false, MakeTpcFraming,
      "2-byte lengths, no trailer"},
-    {"aws", Container::kAws, MakeAwsFraming, false, "6-byte chunk headers"},
-    {"het", Container::kHet, MakeHetFraming, false,
+    {"aws", Container::kAws, false, MakeAwsFraming, "6-byte chunk headers"},
+    {"het", Container::kHet, false, MakeHetFraming,
      "aws whose records may be compressed"},
-    {"p7b", Container::kP7b, MakeP7bFraming, true,
+    {"p7b", Container::kP7b, true, MakeP7bFraming,
      "7-track frames, one a byte"},
 };
 

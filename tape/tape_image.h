@@ -211,7 +211,7 @@ class TapeImage {
   // record_ of the data at data, and with -7 their frames packed.
   void SetRecord(const uint8_t* data, int32_t length);
   ReadResult EndOfMedium(const Entry& marker);
-  ReadResult Fail(const Entry& entry);
+  ReadResult Fail(const Entry& damaged);
   // At the end of the image: when a stream ended there in error, reading
   // stopped early.
   void CheckStreamEnd();
@@ -242,10 +242,10 @@ class TapeImage {
   std::unique_ptr<ByteStream> decompressor_;
   std::unique_ptr<ByteSource> source_;  // the image's bytes
   Compression compression_ = Compression::kNone;
+  bool frames_with_parity_ = false;   // the container's frames carry parity
   const char* looks_like_ = nullptr;  // LooksLike() of the first bytes
   std::unique_ptr<Framing> framing_;
-  bool frames_with_parity_ = false;  // the container's frames carry parity
-  size_t largest_entry_;             // framing_->LargestEntry()
+  size_t largest_entry_;  // framing_->LargestEntry()
   // With -7, the frames of the record last read, packed.
   std::unique_ptr<uint8_t[]> packed_frames_;
   RecordBytes record_;
