@@ -39,7 +39,7 @@ namespace vormix {
 class CharsetChoice {
  public:
   // The most data words that a choice looks at.
-  static constexpr int64_t kMostWords = 2048;
+  static constexpr int64_t kMostWords = 1024;
   // After this many words, a choice whose words hold fewer line ends than
   // lines of text would is made: they are no text.
   static constexpr int64_t kWordsForLines = 256;
