@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "base/vector_paths.h"
 #include "pfdump/text_decoder_paths.h"
@@ -69,6 +70,35 @@ constexpr EscapePairs MakeEscapePairs(int escape) {
 
 constexpr EscapePairs kPairsOf74 = MakeEscapePairs(kEscape74);
 constexpr EscapePairs kPairsOf76 = MakeEscapePairs(kEscape76);
+
+// The pairs of 74 as the 6/12 vector paths take them: the byte of its pair
+// with each code below 020, 0 where they are no pair.
+using PathPairs74 = std::array<char, 16>;
+
+constexpr PathPairs74 MakePathPairs74() {
+  PathPairs74 bytes{};
+  for (int code = 0; code < 16; ++code) {
+    bytes[code] = static_cast<char>(std::max<int16_t>(kPairsOf74[code], 0));
+  }
+  return bytes;
+}
+
+constexpr PathPairs74 kPathPairs74 = MakePathPairs74();
+
+// What the vector paths take for granted besides: 76 pairs with every code
+// but 00, 01 to 37 giving 0x61 to 0x7F and 40 to 77 0x00 to 0x1F, 74 with
+// no code from 020 up, and no pair of 74 gives the byte 0.
+constexpr bool PathPairsHold() {
+  for (int code = 0; code < 64; ++code) {
+    const int of76 = code == 0 ? -1 : code < 040 ? 0x60 + code : code - 040;
+    if (kPairsOf76[code] != of76) return false;
+    if (kPairsOf74[code] == 0 || (code >= 16 && kPairsOf74[code] >= 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(PathPairsHold(), "the 6/12 vector paths read the pairs so");
 
 // The escape states of 6/12 between two codes, as LineState holds them:
 // none, or a 74 or a 76 waiting for the code that may complete its pair.
@@ -186,39 +216,54 @@ SixBitTextPath ChooseSixBitTextPath() {
   return nullptr;
 }
 
+// The vector path of 6/12 that runs, or null for the portable loop alone.
+SixTwelveTextPath ChooseSixTwelveTextPath() {
+#if VORMIX_X86_VECTOR_PATHS
+  if (Avx2PathsOn()) return WriteSixTwelveTextAvx2;
+#endif
+  return nullptr;
+}
+
 }  // namespace
 
 TextDecoder::TextDecoder(Charset charset, Output& out)
-    : charset_(charset), out_(out), sixBitPath_(ChooseSixBitTextPath()) {}
+    : charset_(charset),
+      out_(out),
+      sixBitPath_(ChooseSixBitTextPath()),
+      sixTwelvePath_(ChooseSixTwelveTextPath()) {}
 
 // The text of six-bit words, one at a time, and the state of the line.
 // kPairs: 74 and 76 open pairs (6/12).
 template <bool kPairs>
 class TextDecoder::SixBitWords {
  public:
-  // path: the vector path of display and display63, or null.
-  SixBitWords(const char* table, const CodePairBytes& pairBytes,
-              SixBitTextPath path, const LineState& line)
+  // The vector path of the set, which may be null.
+  using Path = std::conditional_t<kPairs, SixTwelveTextPath, SixBitTextPath>;
+
+  SixBitWords(const char* table, const CodePairBytes& pairBytes, Path path,
+              const LineState& line)
       : table_(table), pairBytes_(&pairBytes), path_(path), line_(line) {}
 
   const LineState& line() const { return line_; }
 
   // How far past its text operator() may store.
-  static constexpr int32_t kSlack = kPairs ? kPairStepSlack : kSixBitPathSlack;
+  static constexpr int32_t kSlack = kSixBitPathSlack;
+  static_assert(kPairStepSlack <= kSixBitPathSlack);
 
   // The text of words first to first + count - 1 of record; at most
   // kMaxSixBitBytes a word, and up to kSlack bytes stored past its end. The
-  // vector path, when there is one, takes display and display63 six words
-  // at a time; DecodeWord every word it leaves, and every word without it.
-  // 6/12 goes through DecodeWordPairs.
+  // vector path, when there is one, takes six words at a time; DecodeWord
+  // every word it leaves. Without one, 6/12 goes through DecodeWordPairs,
+  // display and display63 through DecodeWord.
   char* operator()(const RecordWords& record, int32_t first, int32_t count,
                    char* text) {
-    if constexpr (kPairs) return DecodeWordPairs(record, first, count, text);
+    if constexpr (kPairs) {
+      if (path_ == nullptr) return DecodeWordPairs(record, first, count, text);
+    }
     const int32_t end = first + count;
     for (int32_t w = first; w < end; ++w) {
       if (path_ != nullptr) {
-        w = path_(record, w, end, table_, &text, &line_.pendingZeros,
-                  &line_.open);
+        w = RunPath(record, w, end, &text);
         if (w == end) break;
       }
       text = DecodeWord(record.word(w), text);
@@ -227,6 +272,18 @@ class TextDecoder::SixBitWords {
   }
 
  private:
+  // The vector path from word w, with the line's state.
+  int32_t RunPath(const RecordWords& record, int32_t w, int32_t end,
+                  char** text) {
+    if constexpr (kPairs) {
+      return path_(record, w, end, kPathPairs74.data(), text,
+                   &line_.pendingZeros, &line_.pendingEscape, &line_.open);
+    } else {
+      return path_(record, w, end, table_, text, &line_.pendingZeros,
+                   &line_.open);
+    }
+  }
+
   char* DecodeWord(Word60 word, char* text) {
     const bool pairs = OpensPairs(word);
     // Most words of text: nothing held back before them, nothing to hold
@@ -268,7 +325,7 @@ class TextDecoder::SixBitWords {
     return kPairs && (line_.pendingEscape != kNoEscape || HasEscapeChar(word));
   }
 
-  // 6/12, which has no vector path: the words two at a time
+  // 6/12 without a vector path: the words two at a time
   // (ForEachWord60) from an even word while they lie in the record; word()
   // takes the others, a word outside the record as 0.
   char* DecodeWordPairs(const RecordWords& record, int32_t first, int32_t count,
@@ -315,7 +372,7 @@ class TextDecoder::SixBitWords {
 
   const char* table_;
   const CodePairBytes* pairBytes_;
-  SixBitTextPath path_;
+  Path path_;
   LineState line_;
 };
 
@@ -330,8 +387,8 @@ void TextDecoder::Decode(const RecordWords& record, int32_t first,
   // one left out.
   switch (charset_) {
     case Charset::kSixTwelve:
-      decode(SixBitWords<true>(kDisplayTextTable, kDisplayPairBytes, nullptr,
-                               line_));
+      decode(SixBitWords<true>(kDisplayTextTable, kDisplayPairBytes,
+                               sixTwelvePath_, line_));
       return;
     case Charset::kDisplay63:
       decode(SixBitWords<false>(kDisplay63TextTable, kDisplay63PairBytes,

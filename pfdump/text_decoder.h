@@ -27,8 +27,9 @@ namespace vormix {
 // straight from the bytes of the record that holds them: no word is packed
 // on the way. On x86-64 with AVX2 or AVX-512, display and display63 take
 // six words at a time (pfdump/text_decoder_paths.h), through the widest
-// path that runs (base/vector_paths.h) when the decoder is made; the
-// portable loop, word by word, gives the same bytes.
+// path that runs (base/vector_paths.h) when the decoder is made, and 6/12
+// through its AVX2 path; the portable loop, word by word, gives the same
+// bytes.
 //
 // Only what a line's end may still drop is held back: the pending run of
 // 00 characters (a count) and a pending 74 or 76 of 6/12. Memory stays
@@ -70,6 +71,8 @@ class TextDecoder {
   Output& out_;
   // The vector path of display and display63; null for the portable loop.
   const SixBitTextPath sixBitPath_;
+  // That of 6/12.
+  const SixTwelveTextPath sixTwelvePath_;
   LineState line_;
 };
 

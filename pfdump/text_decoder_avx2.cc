@@ -1,11 +1,14 @@
-// The AVX2 path of the six-bit text (pfdump/text_decoder_paths.h): six
+// The AVX2 paths of the six-bit text (pfdump/text_decoder_paths.h): six
 // words' 60 codes in two vectors, looked up in the character set by
-// shuffles; built only where the vector paths are.
+// shuffles, and in 6/12 the pairs found among them with bit masks; built
+// only where the vector paths are.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "pfdump/text_decoder_paths.h"
+#include "tape/display_code.h"
 
 namespace vormix {
 namespace {
@@ -39,19 +42,38 @@ __attribute__((target("avx2"))) inline __m256i UnpackCodes(
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 12)), 1));
 }
 
-// The table's bytes for 32 codes (00 to 77). quarters[0] is bytes 0 to 15
-// of the table, quarters[q] for q = 1 to 3 bytes 16q to 16q + 15 exclusive-
-// or'ed with the quarter before. A shuffle reads the low four bits of each
-// code, or gives 0 where bit 7 is set: shuffling each quarter q by the code
-// less 16q, which sets bit 7 for a code below 16q, corrects the byte of
+// A table of 64 bytes as LookUpCodes reads it: quarters[0] is bytes 0 to
+// 15 of the table, quarters[q] for q = 1 to 3 bytes 16q to 16q + 15
+// exclusive-or'ed with the quarter before, each in both lanes.
+struct TableQuarters {
+  __m256i quarters[4];
+};
+
+__attribute__((target("avx2"))) inline TableQuarters QuartersOf(
+    const char* table) {
+  TableQuarters t;
+  for (int q = 0; q < 4; ++q) {
+    t.quarters[q] = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * q)));
+  }
+  for (int q = 3; q > 0; --q) {
+    t.quarters[q] = _mm256_xor_si256(t.quarters[q], t.quarters[q - 1]);
+  }
+  return t;
+}
+
+// The table's bytes for 32 codes (00 to 77). A shuffle reads the low four bits
+// of each code, or gives 0 where bit 7 is set: shuffling each quarter q by the
+// code less 16q, which sets bit 7 for a code below 16q, corrects the byte of
 // quarter q - 1 into that of quarter q for the codes from 16q up.
 __attribute__((target("avx2"))) inline __m256i LookUpCodes(
-    __m256i codes, const __m256i* quarters) {
-  __m256i bytes = _mm256_shuffle_epi8(quarters[0], codes);
+    __m256i codes, const TableQuarters& table) {
+  __m256i bytes = _mm256_shuffle_epi8(table.quarters[0], codes);
   for (int q = 1; q < 4; ++q) {
     const __m256i below =
         _mm256_sub_epi8(codes, _mm256_set1_epi8(static_cast<char>(16 * q)));
-    bytes = _mm256_xor_si256(bytes, _mm256_shuffle_epi8(quarters[q], below));
+    bytes =
+        _mm256_xor_si256(bytes, _mm256_shuffle_epi8(table.quarters[q], below));
   }
   return bytes;
 }
@@ -60,6 +82,49 @@ __attribute__((target("avx2"))) inline __m256i LookUpCodes(
 __attribute__((target("avx2"))) inline uint64_t ZeroCodes(__m256i codes) {
   return static_cast<uint32_t>(
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(codes, _mm256_setzero_si256())));
+}
+
+// Bit k for each code k of a group that is code: first holds codes 0 to
+// 31, second 28 to 59.
+__attribute__((target("avx2"))) inline uint64_t GroupCodesEqual(__m256i first,
+                                                                __m256i second,
+                                                                char code) {
+  const __m256i value = _mm256_set1_epi8(code);
+  return static_cast<uint32_t>(
+             _mm256_movemask_epi8(_mm256_cmpeq_epi8(first, value))) |
+         uint64_t{static_cast<uint32_t>(
+             _mm256_movemask_epi8(_mm256_cmpeq_epi8(second, value)))}
+             << 28;
+}
+
+// 0xFF in byte k where bit k of bits is set, 0 elsewhere, for k = 0 to 31.
+__attribute__((target("avx2"))) inline __m256i BitBytes(uint32_t bits) {
+  const __m256i kSpread =
+      _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,  //
+                       2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+  const __m256i kBit =
+      _mm256_set1_epi64x(static_cast<long long>(0x8040201008040201ULL));
+  const __m256i spread =
+      _mm256_shuffle_epi8(_mm256_set1_epi32(static_cast<int>(bits)), kSpread);
+  return _mm256_cmpeq_epi8(_mm256_and_si256(spread, kBit), kBit);
+}
+
+// Each word's ten characters at the start of a vector, from the texts of
+// codes 0 to 31 and 28 to 59: codes 0 to 29 are bytes 0 to 29 of the first
+// text, codes 30 to 59 bytes 2 to 31 of the second.
+__attribute__((target("avx2"))) inline void WordTexts(__m256i firstText,
+                                                      __m256i secondText,
+                                                      __m128i words[6]) {
+  const __m128i firstLow = _mm256_castsi256_si128(firstText);
+  const __m128i firstHigh = _mm256_extracti128_si256(firstText, 1);
+  const __m128i secondLow = _mm256_castsi256_si128(secondText);
+  const __m128i secondHigh = _mm256_extracti128_si256(secondText, 1);
+  words[0] = firstLow;
+  words[1] = _mm_alignr_epi8(firstHigh, firstLow, 10);
+  words[2] = _mm_srli_si128(firstHigh, 4);
+  words[3] = _mm_srli_si128(secondLow, 2);
+  words[4] = _mm_alignr_epi8(secondHigh, secondLow, 12);
+  words[5] = _mm_srli_si128(secondHigh, 6);
 }
 
 // Where a word's line feed goes and how far its text advances, by the
@@ -109,14 +174,7 @@ __attribute__((target("avx2"))) int32_t WriteSixBitTextAvx2(
   if ((w & 1) != 0 || w + 6 > end || 15 * w / 2 + 49 > record.length()) {
     return w;
   }
-  __m256i quarters[4];
-  for (int q = 0; q < 4; ++q) {
-    quarters[q] = _mm256_broadcastsi128_si256(
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(table + 16 * q)));
-  }
-  for (int q = 3; q > 0; --q) {
-    quarters[q] = _mm256_xor_si256(quarters[q], quarters[q - 1]);
-  }
+  const TableQuarters quarters = QuartersOf(table);
   char* out = *text;
   // The 00 held back is stored, as the 00 last character of a word that
   // ended no line.
@@ -136,19 +194,8 @@ __attribute__((target("avx2"))) int32_t WriteSixBitTextAvx2(
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 28), secondText);
       out += 60;
     } else {
-      // Word by word: each word's ten characters at the start of a vector.
-      // Codes 0 to 29 are bytes 0 to 29 of the first text, codes 30 to 59
-      // bytes 2 to 31 of the second.
-      const __m128i firstLow = _mm256_castsi256_si128(firstText);
-      const __m128i firstHigh = _mm256_extracti128_si256(firstText, 1);
-      const __m128i secondLow = _mm256_castsi256_si128(secondText);
-      const __m128i secondHigh = _mm256_extracti128_si256(secondText, 1);
-      const __m128i words[6] = {firstLow,
-                                _mm_alignr_epi8(firstHigh, firstLow, 10),
-                                _mm_srli_si128(firstHigh, 4),
-                                _mm_srli_si128(secondLow, 2),
-                                _mm_alignr_epi8(secondHigh, secondLow, 12),
-                                _mm_srli_si128(secondHigh, 6)};
+      __m128i words[6];
+      WordTexts(firstText, secondText, words);
       const uint64_t flags = zeros << 2 | lastTwo;
       for (int j = 0; j < 6; ++j) {
         const LineFeedStep step =
@@ -164,6 +211,224 @@ __attribute__((target("avx2"))) int32_t WriteSixBitTextAvx2(
   const int32_t held = lastTwo == 2;
   *text = out - held;
   *pendingZeros = held;
+  *open = lastTwo != 3;
+  return w;
+}
+
+namespace {
+
+// The shuffle that squeezes out of a word's ten characters those whose
+// bit is clear in its index (bit k for character k), and how many it keeps.
+struct SqueezeSteps {
+  uint8_t order[1024][16];
+  uint8_t kept[1024];
+  constexpr SqueezeSteps() : order(), kept() {
+    for (int keep = 0; keep < 1024; ++keep) {
+      int n = 0;
+      for (int k = 0; k < 10; ++k) {
+        if ((keep >> k & 1) != 0) order[keep][n++] = static_cast<uint8_t>(k);
+      }
+      kept[keep] = static_cast<uint8_t>(n);
+      for (int k = n; k < 16; ++k) order[keep][k] = static_cast<uint8_t>(k);
+    }
+  }
+};
+
+constexpr SqueezeSteps kSqueezeSteps;
+
+constexpr uint64_t kGroupCodes = (uint64_t{1} << 60) - 1;
+
+// The codes of a group that close a pair, given opens, the codes that
+// would open a pair with the code after them, and closedFirst, bit 0 when
+// code 0 closes the pair of the escape held back before the group. Along a
+// run of codes that would each open a pair, the first opens one and the
+// next closes it, and so on: the closing codes are those at an odd
+// distance from the start of their run, found by adding the run to its
+// start where that start is odd.
+inline uint64_t PairSeconds(uint64_t opens, uint64_t closedFirst) {
+  constexpr uint64_t kEven = 0x5555555555555555;
+  opens &= ~closedFirst;
+  const uint64_t follows = opens << 1 | closedFirst;
+  const uint64_t oddStarts = opens & ~kEven & ~follows;
+  const uint64_t runsFromEven = oddStarts + opens;
+  return (kEven ^ runsFromEven << 1) & follows;
+}
+
+// The pairs of 6/12 among a group's codes, as bits of its codes. An escape
+// held back is bit 0 of held74 or held76.
+struct GroupPairs {
+  uint64_t after74 = 0;  // the second code of a pair of 74
+  uint64_t after76 = 0;  // and of 76
+  uint64_t kept = 0;     // every code but those that open a pair
+  uint64_t held74 = 0;   // the escape held back after the group
+  uint64_t held76 = 0;
+};
+
+// The pairs of a group, from its 74s and 76s, its codes that would close a
+// pair of 74 (closes74) and those that are not 00, and the escape held back
+// before it. Code 59, when it is an escape no pair closes, is held back.
+inline GroupPairs FindPairs(uint64_t escapes74, uint64_t escapes76,
+                            uint64_t closes74, uint64_t nonzero,
+                            uint64_t held74, uint64_t held76) {
+  const uint64_t opens =
+      (escapes74 & closes74 >> 1) | (escapes76 & nonzero >> 1);
+  const uint64_t closedFirst = (held74 & closes74) | (held76 & nonzero);
+  const uint64_t seconds = PairSeconds(opens, closedFirst);
+  GroupPairs pairs;
+  pairs.after76 = seconds & (escapes76 << 1 | held76);
+  pairs.after74 = seconds & ~pairs.after76;
+  const uint64_t unclosed = ~seconds >> 59 & 1;
+  pairs.held74 = escapes74 >> 59 & unclosed;
+  pairs.held76 = escapes76 >> 59 & unclosed;
+  pairs.kept = kGroupCodes & ~(opens & ~seconds) &
+               ~((pairs.held74 | pairs.held76) << 59);
+  return pairs;
+}
+
+// The bytes of 32 codes' pairs of 74 (pairs74: the 16 bytes of the codes
+// below 020, in both lanes), and whether each closes one.
+struct Pairs74 {
+  __m256i bytes;
+  uint64_t closes;
+};
+
+__attribute__((target("avx2"))) inline Pairs74 PairsOf74(__m256i codes,
+                                                         __m256i pairs74) {
+  const __m256i bytes = _mm256_shuffle_epi8(pairs74, codes);
+  const __m256i closes =
+      _mm256_andnot_si256(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256()),
+                          _mm256_cmpgt_epi8(_mm256_set1_epi8(020), codes));
+  return {bytes, static_cast<uint32_t>(_mm256_movemask_epi8(closes))};
+}
+
+// The bytes of 32 codes' pairs of 76: 0x60 + the code below 040, the code
+// less 040 from there.
+__attribute__((target("avx2"))) inline __m256i PairsOf76(__m256i codes) {
+  const __m256i below40 = _mm256_cmpgt_epi8(_mm256_set1_epi8(040), codes);
+  return _mm256_add_epi8(
+      codes, _mm256_blendv_epi8(_mm256_set1_epi8(-040), _mm256_set1_epi8(0x60),
+                                below40));
+}
+
+// The text of 32 codes: the display table's byte, that of the pair the
+// code closes where its bit is set in after74 or after76, or a line feed
+// where it is set in lineFeeds.
+__attribute__((target("avx2"))) inline __m256i PairedText(
+    __m256i codes, const TableQuarters& display, __m256i pairs74,
+    uint32_t after74, uint32_t after76, uint32_t lineFeeds) {
+  __m256i text = LookUpCodes(codes, display);
+  text = _mm256_blendv_epi8(text, pairs74, BitBytes(after74));
+  text = _mm256_blendv_epi8(text, PairsOf76(codes), BitBytes(after76));
+  return _mm256_blendv_epi8(text, _mm256_set1_epi8('\n'), BitBytes(lineFeeds));
+}
+
+// Bits 0 to 9 - shift of each word's ten: where a shift down by shift
+// stays within the word.
+constexpr uint64_t WordLows(int shift) {
+  uint64_t bits = 0;
+  for (int j = 0; j < 6; ++j) {
+    bits |= ((uint64_t{1} << (10 - shift)) - 1) << (10 * j);
+  }
+  return bits;
+}
+
+// What the line ends of a group drop, as bits of its codes.
+struct DroppedZeros {
+  // Of each word that ends a line, its trailing run of 00s, and the 00
+  // last character of the word before one of ten 00s (that of the word
+  // before the group left out).
+  uint64_t zeros;
+  // Character 0 of each word of ten 00s.
+  uint64_t emptyWords;
+};
+
+// The 00s that the line ends of a group drop, from its 00s and its words
+// that end a line (lineEnds, character 8 of each). The nonzero codes of
+// such a word lie in characters 0 to 7: each one's bit spread down seven
+// places within its word reaches character 0, and what stays clear above
+// is the word's trailing run.
+constexpr DroppedZeros DropZeros(uint64_t zeros, uint64_t lineEnds) {
+  uint64_t below = kGroupCodes & ~zeros;
+  for (const int shift : {1, 2, 4}) below |= below >> shift & WordLows(shift);
+  const uint64_t runs = ~below & (lineEnds >> 8) * 0x3FF;
+  const uint64_t emptyWords = runs & kCharEights >> 8;
+  return {runs | (emptyWords >> 1 & zeros), emptyWords};
+}
+
+}  // namespace
+
+// A line's end keeps character 9 of the word that ends it for its line
+// feed and squeezes out the rest of the 00s it drops, with the openers of
+// pairs; each word's characters are then squeezed into place
+// (kSqueezeSteps) and stored.
+__attribute__((target("avx2"))) int32_t WriteSixTwelveTextAvx2(
+    const RecordWords& record, int32_t w, int32_t end, const char* pairs74,
+    char** text, int32_t* pendingZeros, int* pendingEscape, bool* open) {
+  // The loads are those of WriteSixBitTextAvx2.
+  if ((w & 1) != 0 || w + 6 > end || 15 * w / 2 + 49 > record.length()) {
+    return w;
+  }
+  const TableQuarters display = QuartersOf(kDisplayTextTable);
+  const __m256i pairs74Table = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs74)));
+  // The last group's first word: its loads end at the record's end.
+  const int32_t lastGroup = std::min(end - 6, 2 * (record.length() - 49) / 15);
+  const uint8_t* group = record.bytes() + 15 * w / 2;
+  char* out = *text;
+  // The 00 held back is stored, as the 00 last character of a word that
+  // ended no line, which a word of ten 00s after it takes back.
+  out[0] = kDisplayTextTable[0];
+  out += *pendingZeros;
+  uint64_t lastTwo = static_cast<uint64_t>(*pendingZeros) << 1;
+  uint64_t held74 = *pendingEscape == 1;
+  uint64_t held76 = *pendingEscape == 2;
+  for (; w <= lastGroup; w += 6, group += 45) {
+    const __m256i first = UnpackCodes(group);
+    const __m256i second = UnpackCodes(group + 21);
+    const uint64_t zeros = ZeroCodes(first) | ZeroCodes(second) << 28;
+    const Pairs74 first74 = PairsOf74(first, pairs74Table);
+    const Pairs74 second74 = PairsOf74(second, pairs74Table);
+    const GroupPairs found = FindPairs(GroupCodesEqual(first, second, 074),
+                                       GroupCodesEqual(first, second, 076),
+                                       first74.closes | second74.closes << 28,
+                                       kGroupCodes & ~zeros, held74, held76);
+    const uint64_t lineEnds = zeros & (zeros >> 1) & kCharEights;
+    const uint64_t lineFeeds = lineEnds << 1;
+    const DroppedZeros dropped = DropZeros(zeros, lineEnds);
+    const uint64_t kept = (found.kept & ~dropped.zeros) | lineFeeds;
+    // A word of ten 00s first takes back the 00 held back before it; an
+    // escape held back that the group's first code does not close is
+    // written alone. Never both.
+    out -= (lastTwo == 2) & dropped.emptyWords;
+    *out = kDisplayTextTable[held76 != 0 ? 076 : 074];
+    out += (held74 | held76) & ~(found.after74 | found.after76);
+    held74 = found.held74;
+    held76 = found.held76;
+    __m128i words[6];
+    WordTexts(PairedText(first, display, first74.bytes,
+                         static_cast<uint32_t>(found.after74),
+                         static_cast<uint32_t>(found.after76),
+                         static_cast<uint32_t>(lineFeeds)),
+              PairedText(second, display, second74.bytes,
+                         static_cast<uint32_t>(found.after74 >> 28),
+                         static_cast<uint32_t>(found.after76 >> 28),
+                         static_cast<uint32_t>(lineFeeds >> 28)),
+              words);
+    for (int j = 0; j < 6; ++j) {
+      const auto keep = static_cast<int>(kept >> (10 * j) & 0x3FF);
+      _mm_storeu_si128(
+          reinterpret_cast<__m128i*>(out),
+          _mm_shuffle_epi8(words[j],
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                               kSqueezeSteps.order[keep]))));
+      out += kSqueezeSteps.kept[keep];
+    }
+    lastTwo = zeros >> 58;
+  }
+  const int32_t held = lastTwo == 2;
+  *text = out - held;
+  *pendingZeros = held;
+  *pendingEscape = held74 != 0 ? 1 : held76 != 0 ? 2 : 0;
   *open = lastTwo != 3;
   return w;
 }

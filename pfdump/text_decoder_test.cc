@@ -582,7 +582,7 @@ constexpr uint8_t kFiller = 030;  // X: no escape, and a 74 pairs not with it
 // pending 76), in each of a word's five pair places in turn, the state
 // set by the code before the pair, which is the last of the word before
 // for place 0; then the rest of the line, or the line's end at once.
-TEST(TextDecoderTest, SixTwelveEveryPairInEveryStateIsTheModelsText) {
+std::vector<Words> EveryPairInEveryState() {
   const uint8_t stateCodes[] = {kFiller, 074, 076};
   std::vector<Words> files;
   for (int codes = 0; codes < 4096; ++codes) {
@@ -601,6 +601,11 @@ TEST(TextDecoderTest, SixTwelveEveryPairInEveryStateIsTheModelsText) {
       }
     }
   }
+  return files;
+}
+
+TEST(TextDecoderTest, SixTwelveEveryPairInEveryStateIsTheModelsText) {
+  const std::vector<Words> files = EveryPairInEveryState();
   ExpectTheModelsText(files, false);
   ExpectTheModelsText(files, true);
 }
@@ -609,7 +614,7 @@ TEST(TextDecoderTest, SixTwelveEveryPairInEveryStateIsTheModelsText) {
 // with one of them, one that pairs with neither, a 00 inside the line, or
 // the line's end; the run starting at each place of a word, so that it
 // crosses into the next word at every place too.
-TEST(TextDecoderTest, SixTwelveRunsOfEscapesAreTheModelsText) {
+std::vector<Words> RunsOfEscapes() {
   const std::vector<std::vector<uint8_t>> afters = {
       {001}, {003}, {0, kFiller}, {}};
   std::vector<Words> files;
@@ -629,8 +634,38 @@ TEST(TextDecoderTest, SixTwelveRunsOfEscapesAreTheModelsText) {
       }
     }
   }
+  return files;
+}
+
+TEST(TextDecoderTest, SixTwelveRunsOfEscapesAreTheModelsText) {
+  const std::vector<Words> files = RunsOfEscapes();
   ExpectTheModelsText(files, false);
   ExpectTheModelsText(files, true);
+}
+
+// The same files one after another in one record, after zero to five
+// words of ten 00s, so that each pair and run of escapes falls at every
+// place of the vector path's groups of six words, and across two groups.
+TEST(TextDecoderTest, SixTwelvePairsAndRunsAtEveryPlaceOfAGroup) {
+  for (const std::vector<Words>& files :
+       {EveryPairInEveryState(), RunsOfEscapes()}) {
+    for (size_t before = 0; before < 6; ++before) {
+      Words words(before, 0);
+      for (const Words& file : files) {
+        words.insert(words.end(), file.begin(), file.end());
+      }
+      const std::string text = DecodeAll(kSixTwelve, words);
+      const std::string expected = WholeLineText(kSixTwelve, words);
+      const auto differ = std::mismatch(text.begin(), text.end(),
+                                        expected.begin(), expected.end());
+      const auto at = static_cast<size_t>(differ.first - text.begin());
+      ASSERT_EQ(text.size(), expected.size()) << "before " << before;
+      ASSERT_EQ(differ.first, text.end())
+          << "before " << before << ", at byte " << at << ": \""
+          << text.substr(at > 20 ? at - 20 : 0, 40) << "\", model \""
+          << expected.substr(at > 20 ? at - 20 : 0, 40) << "\"";
+    }
+  }
 }
 
 }  // namespace
