@@ -69,7 +69,7 @@ ReadResult TapeImage::ReadRecord() {
   if (reading_ended_) return ReadResult::kEndOfImage;
   entry_offset_ = source_->Offset();
   for (;;) {
-    const size_t available = source_->Ensure(largest_entry_);
+    const size_t available = EnsureEntry();
     const Entry entry = framing_->Classify(source_->Next(), available);
     if (entry.kind == EntryKind::kEnd) {
       CheckStreamEnd();
@@ -100,6 +100,12 @@ ReadResult TapeImage::ReadRecord() {
   }
 }
 
+size_t TapeImage::RefillForEntry() {
+  // Past record 1, no trial read asks for the window.
+  if (delivered_ > 0) source_->DropWindow();
+  return source_->Fill(largest_entry_);
+}
+
 bool TapeImage::PassOver(const Entry& entry) {
   if (events_ != nullptr) events_->PassedOver(entry, entry_offset_);
   framing_->Took(&entry);
@@ -125,8 +131,7 @@ ReadResult TapeImage::Delivered(const Entry& entry) {
   SetRecord(DataOf(entry), entry.length);
   framing_->Took(&entry);
   source_->Advance(entry.size);
-  // Past record 1, no trial read asks for the window.
-  if (++delivered_ == 1) source_->DropWindow();
+  ++delivered_;
   padded_records_ += entry.padded;
   if (entry.bad) {
     ++bad_records_;

@@ -200,6 +200,13 @@ class TapeImage {
     bool mid_image = false;
   };
 
+  // source_->Ensure(largest_entry_), the next entry's bytes; its slow path,
+  // RefillForEntry, drops the window once a record has been delivered.
+  size_t EnsureEntry() {
+    return source_->Available() >= largest_entry_ ? largest_entry_
+                                                  : RefillForEntry();
+  }
+  size_t RefillForEntry();
   // Tells of an entry passed over and passes it; false when the image ends
   // inside it.
   bool PassOver(const Entry& entry);
