@@ -328,6 +328,12 @@ int RunCommand(int argc, const char* const* argv, Output& out, Output& errors,
 int RunVormix(int argc, const char* const* argv, Output& out) {
   Output errors(kStandardError);
   UseAsTextStream(errors, kStandardError);
+  const int status = RunVormix(argc, argv, out, errors);
+  errors.Flush();
+  return status;
+}
+
+int RunVormix(int argc, const char* const* argv, Output& out, Output& errors) {
   Settings settings;
   bool readFailed = false;
   int status = RunCommand(argc, argv, out, errors, &settings, &readFailed);
@@ -339,7 +345,6 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
     // A failed read of the image outranks it.
     if (!readFailed) status = kExitIncomplete;
   }
-  errors.Flush();
   return status;
 }
 

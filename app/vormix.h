@@ -25,6 +25,10 @@ enum : int {
 // status.
 int RunVormix(int argc, const char* const* argv, Output& out);
 
+// RunVormix with the lines of standard error on errors, which the caller
+// has set up (and flushes): for a face that shows both streams itself.
+int RunVormix(int argc, const char* const* argv, Output& out, Output& errors);
+
 // RunVormix on standard output. A run that an interrupt stopped gives
 // kExitSignalBase plus the signal's number. Standard output to a terminal is
 // written a line at a time. When standard output is a terminal, its control

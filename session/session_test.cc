@@ -1,0 +1,176 @@
+#include "session/session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/vormix.h"
+#include "tests/captured_output.h"
+#include "tests/labelled_tape.h"
+#include "tests/scratch_dir.h"
+#include "tools/tape_writer.h"
+
+namespace vormix {
+namespace {
+
+using Words_ = std::vector<std::string>;
+
+// A request with no name and no character set.
+SessionRequest Plain(SessionAction action, int64_t record = 1) {
+  SessionRequest request;
+  request.action = action;
+  request.record = record;
+  return request;
+}
+
+struct CommandCase {
+  const char* what;
+  SessionImage image;
+  SessionRequest request;
+  Words_ words;
+};
+
+TEST(SessionCommandTest, GivesTheCommandLinesWords) {
+  SessionImage flagged{"t.tap", "tpc", true, true, true};
+  const CommandCase cases[] = {
+      {"summary",
+       {"t.tap"},
+       Plain(SessionAction::kSummary),
+       {"vormix", "-f", "auto", "-a", "scan", "--json", "t.tap"}},
+      {"reader options",
+       flagged,
+       Plain(SessionAction::kSummary),
+       {"vormix", "-f", "tpc", "-p", "-r", "-7", "-a", "scan", "--json",
+        "t.tap"}},
+      {"listing",
+       {"t.tap"},
+       Plain(SessionAction::kListing),
+       {"vormix", "-f", "auto", "-a", "pflist", "-v", "--json", "t.tap"}},
+      {"listing by mask",
+       {"t.tap"},
+       {SessionAction::kListing, "A*", ""},
+       {"vormix", "-f", "auto", "-a", "pflist", "-v", "--json", "-m", "A*",
+        "t.tap"}},
+      {"a file's words",
+       {"t.tap"},
+       {SessionAction::kFileBytes, "A?B", ""},
+       {"vormix", "-f", "auto", "-a", "pfcat", "--json", "-m", "A\\?B",
+        "t.tap"}},
+      {"a file's text",
+       {"t.tap"},
+       {SessionAction::kFileBytes, "AB", "6/12"},
+       {"vormix", "-f", "auto", "-a", "pfcat", "--json", "-m", "AB", "-t",
+        "6/12", "t.tap"}},
+      {"every file restored",
+       {"t.tap"},
+       {SessionAction::kRestoreAll, "", "display"},
+       {"vormix", "-f", "auto", "-a", "pfload", "--json", "-t", "display",
+        "t.tap"}},
+      {"record 1 raw",
+       {"t.tap"},
+       Plain(SessionAction::kDumpRaw, 1),
+       {"vormix", "-f", "auto", "-a", "dumpraw", "-s", "0", "-n", "1",
+        "t.tap"}},
+      {"record 12 as ASCII-Fancy",
+       {"t.tap"},
+       Plain(SessionAction::kDumpAsciiFancy, 12),
+       {"vormix", "-f", "auto", "-a", "dumpaf", "-s", "11", "-n", "1",
+        "t.tap"}},
+  };
+  for (const CommandCase& c : cases) {
+    EXPECT_EQ(SessionCommand(c.image, c.request), c.words) << c.what;
+  }
+}
+
+TEST(ExactMaskTest, MakesEveryWildcardOrdinary) {
+  EXPECT_EQ(ExactMask("PLAIN/NAME"), "PLAIN/NAME");
+  EXPECT_EQ(ExactMask("A*B?C\\D"), "A\\*B\\?C\\\\D");
+}
+
+// A dump tape of three files whose names a mask would confuse: "A?" and
+// "AB" (which "A?" matches), and "A*".
+class SessionRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TapeWriter tape = Labelled();
+    tape.PermanentFile("AB", "86120", {DisplayWord("FIRST")});
+    tape.PermanentFile("A?", "86121", TextLineWords({"TWO", "LINES"}));
+    tape.PermanentFile("A*", "86122", {DisplayWord("THIRD"), DisplayWord("X")});
+    ASSERT_TRUE(tape.WriteTo(dir_.File("t.tap")));
+    image_.path = dir_.File("t.tap");
+  }
+
+  // The run's status, standard output and standard error.
+  struct Run {
+    int status;
+    std::string out;
+    std::string errors;
+  };
+  Run RunRequest(const SessionRequest& request) {
+    CapturedOutput out, errors;
+    const int status = RunSession(image_, request, out.out(), errors.out());
+    return {status, out.Text(), errors.Text()};
+  }
+
+  ScratchDir dir_;
+  SessionImage image_;
+};
+
+TEST_F(SessionRunTest, ListingIsPflistsJsonLines) {
+  const Run run = RunRequest(Plain(SessionAction::kListing));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.errors, "");
+  const std::string path = "\"path\":\"" + image_.path + "\"";
+  EXPECT_NE(run.out.find(path), std::string::npos) << run.out;
+  for (const char* name :
+       {"\"name\":\"AB\"", "\"name\":\"A?\"", "\"name\":\"A*\""}) {
+    EXPECT_NE(run.out.find(name), std::string::npos) << name;
+  }
+  EXPECT_NE(run.out.find("{\"type\":\"end\",\"files\":3,"), std::string::npos)
+      << run.out;
+}
+
+TEST_F(SessionRunTest, FileBytesAreThoseOfTheOneFileNamed) {
+  // The word images of "A*" alone, though its name as a mask matches all
+  // three files.
+  const Run words = RunRequest({SessionAction::kFileBytes, "A*", ""});
+  EXPECT_EQ(words.status, 0);
+  EXPECT_EQ(words.out.size(), 16u);
+  EXPECT_NE(words.errors.find("\"name\":\"A*\""), std::string::npos);
+  EXPECT_EQ(words.errors.find("\"name\":\"AB\""), std::string::npos)
+      << words.errors;
+  const Run text = RunRequest({SessionAction::kFileBytes, "A?", "display"});
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out, "TWO\nLINES\n");
+}
+
+TEST_F(SessionRunTest, DumpsShowTheRecordAsked) {
+  const Run raw = RunRequest(Plain(SessionAction::kDumpRaw, 5));
+  EXPECT_EQ(raw.status, 0);
+  EXPECT_EQ(raw.out.rfind("Record 5 contains ", 0), 0u) << raw.out;
+  EXPECT_EQ(raw.out.find("Record 6"), std::string::npos) << raw.out;
+  // dumpaf has no heading: records 5 and 6 one by one are what the
+  // command line shows of the two.
+  const Run fifth = RunRequest(Plain(SessionAction::kDumpAsciiFancy, 5));
+  const Run sixth = RunRequest(Plain(SessionAction::kDumpAsciiFancy, 6));
+  EXPECT_NE(fifth.out, sixth.out);
+  CapturedOutput both, errors;
+  const char* const argv[] = {"vormix", "-a", "dumpaf", "-s",
+                              "4",      "-n", "2",      image_.path.c_str(),
+                              nullptr};
+  EXPECT_EQ(RunVormix(8, argv, both.out(), errors.out()), 0);
+  EXPECT_EQ(fifth.out + sixth.out, both.Text());
+}
+
+TEST_F(SessionRunTest, AnImageThatCannotBeOpenedIsTheReportsLastObject) {
+  image_.path = dir_.File("missing.tap");
+  const Run run = RunRequest(Plain(SessionAction::kSummary));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.out.find("Cannot open " + image_.path + ": error 2"),
+            std::string::npos)
+      << run.out << run.errors;
+}
+
+}  // namespace
+}  // namespace vormix
