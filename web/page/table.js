@@ -1,0 +1,133 @@
+// The table of the permanent files, from pflist -v --json's objects: each
+// column a field of its file objects, sortable, filtered by the core's own
+// mask (a listing with -m), and the selected file shown in the text view.
+'use strict';
+
+const kColumns = [
+  {key: 'name', title: 'Name'},
+  {key: 'date', title: 'Date'},
+  {key: 'words', title: 'Words', number: true},
+  {key: 'bytes', title: 'Bytes', number: true},
+  {key: 'eoi', title: 'EOI'},
+  {key: 'bad_records', title: 'Bad records'},
+  {key: 'disk_name', title: 'Restored as'},
+];
+
+const fileTable = {
+  files: [],
+  sortKey: null,
+  ascending: true,
+  selected: null,  // the selected file's object
+
+  wire() {
+    const row = document.querySelector('#file-table thead tr');
+    for (const column of kColumns) {
+      const heading = document.createElement('th');
+      heading.scope = 'col';
+      heading.tabIndex = 0;
+      heading.textContent = column.title;
+      heading.setAttribute('aria-sort', 'none');
+      const sort = () => this.sortBy(column.key);
+      heading.addEventListener('click', sort);
+      heading.addEventListener('keydown', (event) => {
+        if (event.key === 'Enter' || event.key === ' ') {
+          event.preventDefault();
+          sort();
+        }
+      });
+      row.append(heading);
+    }
+    const filter = () => listFiles($('mask').value);
+    $('apply-mask').addEventListener('click', filter);
+    $('mask').addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') filter();
+    });
+  },
+
+  show(objects, messages) {
+    this.files = objects.filter((object) => object.type === 'file');
+    const end = objects.find((object) => object.type === 'end');
+    const lines = [];
+    if (end) {
+      lines.push(`${end.files} files, ${end.incomplete} incomplete; status ${end.status}`);
+      if (end.stop) lines.push(`Reading stopped at ${end.stop}`);
+    }
+    if (messages) lines.push(messages);
+    $('files-end').textContent = lines.join('\n');
+    $('files-end').className = end && end.stop ? 'stop' : '';
+    this.draw();
+  },
+
+  sortBy(key) {
+    this.ascending = this.sortKey === key ? !this.ascending : true;
+    this.sortKey = key;
+    const column = kColumns.find((c) => c.key === key);
+    const order = this.ascending ? 1 : -1;
+    this.files.sort((a, b) => {
+      const x = a[key];
+      const y = b[key];
+      if (column.number) return (x - y) * order;
+      return String(x).localeCompare(String(y)) * order;
+    });
+    for (const heading of document.querySelectorAll('#file-table th')) {
+      const sorted = heading.textContent === column.title;
+      heading.setAttribute('aria-sort', sorted ? (this.ascending ? 'ascending' : 'descending') : 'none');
+    }
+    this.draw();
+  },
+
+  draw() {
+    const body = document.querySelector('#file-table tbody');
+    const rows = this.files.map((file, index) => {
+      const row = document.createElement('tr');
+      row.tabIndex = 0;
+      row.dataset.index = String(index);
+      row.setAttribute('aria-selected', String(file === this.selected));
+      for (const column of kColumns) {
+        const cell = document.createElement('td');
+        cell.textContent = String(file[column.key]);
+        if (column.number) cell.className = 'n';
+        row.append(cell);
+      }
+      row.addEventListener('click', () => this.select(file));
+      row.addEventListener('keydown', (event) => this.onRowKey(event, index));
+      return row;
+    });
+    body.replaceChildren(...rows);
+  },
+
+  onRowKey(event, index) {
+    const rows = document.querySelectorAll('#file-table tbody tr');
+    if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault();
+      this.select(this.files[index]);
+    } else if (event.key === 'ArrowDown' && index + 1 < rows.length) {
+      event.preventDefault();
+      rows[index + 1].focus();
+    } else if (event.key === 'ArrowUp' && index > 0) {
+      event.preventDefault();
+      rows[index - 1].focus();
+    }
+  },
+
+  select(file) {
+    this.selected = file;
+    for (const row of document.querySelectorAll('#file-table tbody tr')) {
+      row.setAttribute('aria-selected', String(this.files[row.dataset.index] === file));
+    }
+    $('download-file').disabled = false;
+    this.showSelected();
+  },
+
+  // The selected file's bytes from the core, in the chosen set or as words.
+  async showSelected() {
+    const file = this.selected;
+    if (!file) return;
+    const charset = $('charset').value;
+    const result = await core.run({action: 'file', name: file.name, charset, bytes: true});
+    if (file !== this.selected) return;
+    $('text').hidden = false;
+    $('text-heading').textContent = `${file.name}` + (charset ? ` as ${charset}` : ' as words');
+    textView.show(result.out, charset !== '');
+  },
+};

@@ -1,0 +1,148 @@
+// The page's worker: runs the core (VormixCore, whose script comes before
+// this one in the worker's source) on the File the user chose, mounted
+// with WORKERFS so that the core reads it in slices as it asks for them.
+// Each request's standard output and standard error come back to the page
+// as the core wrote them; the restored files of pfload go into a zip
+// (fflate), streamed to the page as it grows. Nothing here reads the tape.
+'use strict';
+
+const kMount = '/image';
+let core = null;    // the core's module, once started
+let mounted = '';   // the path of the mounted File, relative to kMount
+
+// The streams of one request: fd 1 and 2 gathered as bytes, the restored
+// files (fd 3 on) handed to the zip.
+const streams = {
+  out: [],
+  errors: [],
+  files: new Map(),  // fd -> {name, chunks, mtime}
+  names: new Set(),
+  nextFd: 3,
+  zip: null,
+};
+
+// The calls of platform/web_written_file.cc and web_restore_directory.cc.
+const vormixFiles = {
+  write(fd, bytes) {
+    const copy = bytes.slice();
+    if (fd === 1) streams.out.push(copy);
+    else if (fd === 2) streams.errors.push(copy);
+    else if (streams.files.has(fd)) streams.files.get(fd).chunks.push(copy);
+    else return -9;  // EBADF
+    return copy.length;
+  },
+  setTime(fd, seconds) {
+    const file = streams.files.get(fd);
+    if (!file) return -1;
+    file.mtime = seconds * 1000;
+    return 0;
+  },
+  // A restored file goes into the zip whole once it is closed, when its
+  // modification time is known: a zip entry's header comes first.
+  close(fd) {
+    const file = streams.files.get(fd);
+    if (!file) return 9;
+    streams.files.delete(fd);
+    addToZip(file);
+    return 0;
+  },
+  create(name) {
+    if (streams.names.has(name)) return -1;
+    streams.names.add(name);
+    const fd = streams.nextFd++;
+    streams.files.set(fd, {name, chunks: [], mtime: 0});
+    return fd;
+  },
+  holds(name) { return streams.names.has(name); },
+};
+
+function addToZip(file) {
+  const options = {};
+  // A zip's dates run from 1980: an older one is left out.
+  if (new Date(file.mtime).getFullYear() >= 1980) options.mtime = file.mtime;
+  const entry = new fflate.ZipDeflate(file.name, {level: 6, ...options});
+  streams.zip.add(entry);
+  if (file.chunks.length === 0) entry.push(new Uint8Array(0), true);
+  file.chunks.forEach((chunk, i) => entry.push(chunk, i === file.chunks.length - 1));
+}
+
+function joined(chunks) {
+  const total = chunks.reduce((n, c) => n + c.length, 0);
+  const all = new Uint8Array(total);
+  let at = 0;
+  for (const chunk of chunks) {
+    all.set(chunk, at);
+    at += chunk.length;
+  }
+  return all;
+}
+
+async function start() {
+  core = await VormixCore({
+    vormixFiles,
+    print: () => {},
+    printErr: () => {},
+  });
+  core.FS.mkdir(kMount);
+}
+
+function mount(file) {
+  if (mounted) core.FS.unmount(kMount);
+  core.FS.mount(core.FS.filesystems.WORKERFS, {files: [file]}, kMount);
+  core.FS.chdir(kMount);
+  // A name that starts with "-" would be taken for an option.
+  mounted = file.name.startsWith('-') ? './' + file.name : file.name;
+}
+
+// Runs one request of the core on the mounted image. Returns the status
+// and both streams, standard output as bytes (a file's data) or text.
+function run(request) {
+  streams.out = [];
+  streams.errors = [];
+  const status = core.ccall('vormix_session_run', 'number',
+    ['string', 'string', 'number', 'string', 'string', 'string', 'number'],
+    [mounted, request.format, request.flags, request.action,
+     request.name || '', request.charset || '', request.record || 1]);
+  const decoder = new TextDecoder();
+  const out = joined(streams.out);
+  return {
+    status,
+    out: request.bytes ? out : decoder.decode(out),
+    errors: decoder.decode(joined(streams.errors)),
+  };
+}
+
+// pfload into a zip, its bytes posted to the page as fflate gives them.
+function restore(request, id) {
+  streams.names = new Set();
+  streams.nextFd = 3;
+  streams.zip = new fflate.Zip((error, chunk, final) => {
+    if (error) {
+      postMessage({id, zipError: String(error)});
+      return;
+    }
+    postMessage({id, zipChunk: chunk, final}, [chunk.buffer]);
+  });
+  const result = run(request);
+  streams.zip.end();
+  streams.zip = null;
+  return result;
+}
+
+onmessage = async (event) => {
+  const {id, file, request} = event.data;
+  if (!core) await start();
+  if (file) {
+    mount(file);
+    postMessage({id, mounted: true});
+    return;
+  }
+  if (request.action === 'choices') {
+    postMessage({id, choices: core.ccall('vormix_choices', 'string', [], [])});
+    return;
+  }
+  const started = performance.now();
+  const result = request.action === 'restore' ? restore(request, id) : run(request);
+  result.milliseconds = performance.now() - started;
+  postMessage({id, result});
+};

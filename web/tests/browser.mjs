@@ -1,0 +1,126 @@
+// What the page's tests share: the built page, the native vormix beside
+// it for the answers, tape images made by the project's tools, and
+// Debian's Chromium driven by puppeteer-core, headless, with its default
+// flags but those that keep it off the network (no
+// --allow-file-access-from-files: the page is opened from file:// as a
+// user opens it).
+import {execFileSync, spawnSync} from 'node:child_process';
+import {existsSync, mkdirSync, mkdtempSync, readdirSync, statSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join, resolve} from 'node:path';
+import {pathToFileURL} from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+// The page's build tree, whose npm/tests the tests run from, and the
+// native build whose vormix and tools the tests compare with and make
+// images with (VORMIX_NATIVE_BUILD, else build beside build-web).
+export const webBuild = resolve(import.meta.dirname, '..', '..');
+export const nativeBuild = resolve(process.env.VORMIX_NATIVE_BUILD || join(webBuild, '..', 'build'));
+export const pagePath = join(webBuild, 'vormix.html');
+// Screenshots of each state, kept with the tests' output.
+export const shots = join(webBuild, 'web-test-output');
+mkdirSync(shots, {recursive: true});
+
+export function scratch() {
+  return mkdtempSync(join(tmpdir(), 'vormix-web-'));
+}
+
+// Runs the native vormix; returns its status and both streams as buffers.
+export function vormix(args, options = {}) {
+  const run = spawnSync(join(nativeBuild, 'vormix'), args, {maxBuffer: 1 << 30, ...options});
+  return {status: run.status, out: run.stdout, errors: run.stderr};
+}
+
+export function jsonLines(text) {
+  return String(text).split('\n').filter((line) => line !== '').map((line) => JSON.parse(line));
+}
+
+// make_sample_tape with its arguments, into dir/name.
+export function sampleTape(dir, name, ...args) {
+  const path = join(dir, name);
+  execFileSync(join(nativeBuild, 'tools', 'make_sample_tape'), [...args, path]);
+  return path;
+}
+
+export function benchTape(dir, name, kind, mib) {
+  const path = join(dir, name);
+  execFileSync(join(nativeBuild, 'bench', 'make_bench_tapes'), [kind, String(mib), path]);
+  return path;
+}
+
+// Chromium on PATH, or CHROMIUM.
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(':')) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      if (existsSync(join(dir, name))) return join(dir, name);
+    }
+  }
+  throw new Error('no chromium on PATH; set CHROMIUM');
+}
+
+export async function launch() {
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+  // Chromium will not start as root with its sandbox on.
+  if (process.getuid?.() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    args,
+    userDataDir: scratch(),
+  });
+}
+
+// The page opened from disk, ready; every request it makes is kept in
+// page.requests, and downloads go to page.downloads.
+export async function openPage(browser) {
+  const page = await browser.newPage();
+  page.requests = [];
+  page.on('request', (request) => page.requests.push(request.url()));
+  page.downloads = scratch();
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: page.downloads});
+  // The tests take the zip as a Blob, not through the save dialog.
+  await page.evaluateOnNewDocument(() => { delete window.showSaveFilePicker; });
+  await page.setViewport({width: 1200, height: 1000});
+  await page.goto(pathToFileURL(pagePath).href);
+  await page.waitForSelector('body[data-ready="true"]');
+  return page;
+}
+
+// Opens the image at path on the page with the options' switches set and
+// waits until the page has read it.
+export async function openImage(page, path, {padded = false, recover = false, seven = false, format = 'auto'} = {}) {
+  await page.evaluate((padded, recover, seven, format) => {
+    document.getElementById('padded').checked = padded;
+    document.getElementById('recover').checked = recover;
+    document.getElementById('seven').checked = seven;
+    document.getElementById('format').value = format;
+    document.getElementById('status').textContent = '';
+  }, padded, recover, seven, format);
+  const picker = await page.$('#picker');
+  await picker.uploadFile(path);
+  await page.waitForFunction(() => document.getElementById('status').textContent.endsWith(': read.'));
+}
+
+// The one file that appears in dir, once its download is whole.
+export async function downloaded(dir, timeout = 30000) {
+  const until = Date.now() + timeout;
+  while (Date.now() < until) {
+    const names = readdirSync(dir).filter((name) => !name.endsWith('.crdownload'));
+    if (names.length === 1 && readdirSync(dir).length === 1) {
+      const path = join(dir, names[0]);
+      const size = statSync(path).size;
+      await new Promise((done) => setTimeout(done, 100));
+      if (statSync(path).size === size) return path;
+    }
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  throw new Error(`no download in ${dir}`);
+}
+
+// Only the page itself and what it makes in memory: no network request.
+export function networkRequests(page) {
+  return page.requests.filter((url) => !/^(file|blob|data):/.test(url));
+}
