@@ -67,6 +67,7 @@ int RunSession(const SessionImage& image, const SessionRequest& request,
                Output& out, Output& errors) {
   const std::vector<std::string> words = SessionCommand(image, request);
   std::vector<const char*> argv;
+  argv.reserve(words.size() + 1);
   for (const std::string& word : words) argv.push_back(word.c_str());
   argv.push_back(nullptr);
   return RunVormix(static_cast<int>(words.size()), argv.data(), out, errors);

@@ -91,12 +91,14 @@ async function openFile(file) {
 // Reads the open image again with the options as they now stand.
 async function refresh() {
   if (!image.file) return;
+  // The table first, which is what a dump tape is opened for.
+  $('messages').textContent = '';
+  await listFiles('');
+  window.vormixTimes.listed = performance.now();
   const summary = await core.run({action: 'summary'});
   image.summary = jsonLines(summary.out);
   showSummary(image.summary, summary.errors);
   tapePicture.show(image.summary);
-  await listFiles('');
-  window.vormixTimes.listed = performance.now();
   setStatus(`${image.file.name}: read.`);
 }
 
@@ -139,7 +141,7 @@ function showSummary(objects, messages) {
       items.append(item);
     }
   }
-  $('messages').textContent = messages;
+  $('messages').textContent += messages;
 }
 
 function wireOpening() {

@@ -1,14 +1,68 @@
 // The page's worker: runs the core (VormixCore, whose script comes before
-// this one in the worker's source) on the File the user chose, mounted
-// with WORKERFS so that the core reads it in slices as it asks for them.
-// Each request's standard output and standard error come back to the page
-// as the core wrote them; the restored files of pfload go into a zip
-// (fflate), streamed to the page as it grows. Nothing here reads the tape.
+// this one in the worker's source) on the File the user chose, which the
+// core reads in slices through vormixImage. Each request's standard output
+// and standard error come back to the page as the core wrote them; the
+// restored files of pfload go into a zip (fflate), streamed to the page as
+// it grows. Nothing here reads the tape but to hand its bytes to the core.
 'use strict';
 
-const kMount = '/image';
 let core = null;    // the core's module, once started
-let mounted = '';   // the path of the mounted File, relative to kMount
+let image = null;   // the File
+let imagePath = ''; // its name as the core is given it
+
+// The calls of platform/web_read_only_file.cc: each open of the image
+// reads it from its start, a slice at a time, each slice twice as long as
+// the one before it up to 4 MiB, the next one asked for as soon as the
+// last is taken.
+const kFirstSlice = 256 << 10;
+const kLargestSlice = 4 << 20;
+const vormixImage = {
+  reads: new Map(),  // handle -> {slice, used, coming, offset, next}
+  nextHandle: 1,
+  open(path) {
+    if (!image || path !== imagePath) return 0;
+    const handle = this.nextHandle++;
+    const read = {slice: new Uint8Array(0), used: 0, coming: null, offset: 0, next: kFirstSlice};
+    this.ask(read);
+    this.reads.set(handle, read);
+    return handle;
+  },
+  // Starts reading the slice after those asked for; null past the end.
+  ask(read) {
+    if (read.offset >= image.size) {
+      read.coming = null;
+      return;
+    }
+    const end = Math.min(image.size, read.offset + read.next);
+    read.coming = image.slice(read.offset, end).arrayBuffer();
+    read.offset = end;
+    read.next = Math.min(kLargestSlice, read.next * 2);
+  },
+  // Up to n of the image's next bytes, none at its end; null when the
+  // File cannot be read (it has gone, or changed on disk).
+  async read(handle, n) {
+    const read = this.reads.get(handle);
+    if (!read) return null;
+    if (read.used === read.slice.length) {
+      if (!read.coming) return new Uint8Array(0);
+      try {
+        read.slice = new Uint8Array(await read.coming);
+      } catch {
+        return null;
+      }
+      read.used = 0;
+      this.ask(read);
+    }
+    const take = Math.min(n, read.slice.length - read.used);
+    read.used += take;
+    return read.slice.subarray(read.used - take, read.used);
+  },
+  close(handle) {
+    const read = this.reads.get(handle);
+    if (read?.coming) read.coming.catch(() => {});
+    this.reads.delete(handle);
+  },
+};
 
 // The streams of one request: fd 1 and 2 gathered as bytes, the restored
 // files (fd 3 on) handed to the zip.
@@ -80,29 +134,27 @@ function joined(chunks) {
 async function start() {
   core = await VormixCore({
     vormixFiles,
+    vormixImage,
     print: () => {},
     printErr: () => {},
   });
-  core.FS.mkdir(kMount);
 }
 
-function mount(file) {
-  if (mounted) core.FS.unmount(kMount);
-  core.FS.mount(core.FS.filesystems.WORKERFS, {files: [file]}, kMount);
-  core.FS.chdir(kMount);
-  // A name that starts with "-" would be taken for an option.
-  mounted = file.name.startsWith('-') ? './' + file.name : file.name;
+// A name that starts with "-" would be taken for an option.
+function open(file) {
+  image = file;
+  imagePath = file.name.startsWith('-') ? './' + file.name : file.name;
 }
 
-// Runs one request of the core on the mounted image. Returns the status
+// Runs one request of the core on the image. Returns the status
 // and both streams, standard output as bytes (a file's data) or text.
-function run(request) {
+async function run(request) {
   streams.out = [];
   streams.errors = [];
-  const status = core.ccall('vormix_session_run', 'number',
+  const status = await core.ccall('vormix_session_run', 'number',
     ['string', 'string', 'number', 'string', 'string', 'string', 'number'],
-    [mounted, request.format, request.flags, request.action,
-     request.name || '', request.charset || '', request.record || 1]);
+    [imagePath, request.format, request.flags, request.action,
+     request.name || '', request.charset || '', request.record || 1], {async: true});
   const decoder = new TextDecoder();
   const out = joined(streams.out);
   return {
@@ -113,7 +165,7 @@ function run(request) {
 }
 
 // pfload into a zip, its bytes posted to the page as fflate gives them.
-function restore(request, id) {
+async function restore(request, id) {
   streams.names = new Set();
   streams.nextFd = 3;
   streams.zip = new fflate.Zip((error, chunk, final) => {
@@ -123,18 +175,19 @@ function restore(request, id) {
     }
     postMessage({id, zipChunk: chunk, final}, [chunk.buffer]);
   });
-  const result = run(request);
+  const result = await run(request);
   streams.zip.end();
   streams.zip = null;
   return result;
 }
 
-onmessage = async (event) => {
-  const {id, file, request} = event.data;
+// One message at a time, in the order they came: a run waits for its
+// slices, and the core runs one request at a time.
+async function answer({id, file, request}) {
   if (!core) await start();
   if (file) {
-    mount(file);
-    postMessage({id, mounted: true});
+    open(file);
+    postMessage({id, opened: true});
     return;
   }
   if (request.action === 'choices') {
@@ -142,7 +195,12 @@ onmessage = async (event) => {
     return;
   }
   const started = performance.now();
-  const result = request.action === 'restore' ? restore(request, id) : run(request);
+  const result = await (request.action === 'restore' ? restore(request, id) : run(request));
   result.milliseconds = performance.now() - started;
   postMessage({id, result});
+}
+
+let answered = Promise.resolve();
+onmessage = (event) => {
+  answered = answered.then(() => answer(event.data));
 };

@@ -5,7 +5,7 @@
 // --allow-file-access-from-files: the page is opened from file:// as a
 // user opens it).
 import {execFileSync, spawnSync} from 'node:child_process';
-import {existsSync, mkdirSync, mkdtempSync, readdirSync, statSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {pathToFileURL} from 'node:url';
@@ -21,8 +21,15 @@ export const pagePath = join(webBuild, 'vormix.html');
 export const shots = join(webBuild, 'web-test-output');
 mkdirSync(shots, {recursive: true});
 
+// A new directory, removed with what it holds when the tests end.
+const scratchDirs = [];
+process.on('exit', () => {
+  for (const dir of scratchDirs) rmSync(dir, {recursive: true, force: true});
+});
 export function scratch() {
-  return mkdtempSync(join(tmpdir(), 'vormix-web-'));
+  const dir = mkdtempSync(join(tmpdir(), 'vormix-web-'));
+  scratchDirs.push(dir);
+  return dir;
 }
 
 // Runs the native vormix; returns its status and both streams as buffers.
@@ -59,8 +66,9 @@ function chromiumPath() {
   throw new Error('no chromium on PATH; set CHROMIUM');
 }
 
-export async function launch() {
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run',
+// extraArgs: more flags, for a measurement.
+export async function launch(extraArgs = []) {
+  const args = [...extraArgs, '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   // Chromium will not start as root with its sandbox on.
   if (process.getuid?.() === 0) args.push('--no-sandbox');

@@ -1,0 +1,176 @@
+// What must hold of the page, measured in headless Chromium and printed
+// with every figure: the page's size and first contentful paint; opening a
+// 256 MiB dump tape and showing its table against only reading the same
+// bytes in a worker (4 MiB slices), median of 5, beside the command line's
+// time; the tab's memory while it opens and lists a 1 GiB image; the text
+// view drawing only the lines on screen.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {readFileSync, readdirSync, rmSync, statSync} from 'node:fs';
+import {join} from 'node:path';
+import {after, before, describe, it} from 'node:test';
+import {benchTape, launch, nativeBuild, openImage, openPage, pagePath, scratch,
+  vormix} from './browser.mjs';
+
+const dir = scratch();
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const runs = Number(process.env.VORMIX_MEASURE_RUNS || 5);
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
+
+// Milliseconds from the File's selection to the table's last row.
+async function timeOpening(path) {
+  const page = await openPage(browser);
+  await openImage(page, path);
+  const times = await page.evaluate(() => window.vormixTimes);
+  const rows = await page.$$eval('#file-table tbody tr', (rows) => rows.length);
+  await page.close();
+  return {milliseconds: times.listed - times.selected, rows};
+}
+
+// Milliseconds that the same page takes only to read the File's bytes, in
+// 4 MiB slices with FileReaderSync in a worker started as the page starts
+// its own.
+async function timeReading(path) {
+  const page = await openPage(browser);
+  await page.evaluate(() => {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.id = 'plain-read';
+    document.body.append(input);
+  });
+  await (await page.$('#plain-read')).uploadFile(path);
+  const milliseconds = await page.evaluate(() => new Promise((done) => {
+    const source = `onmessage = (event) => {
+      const file = event.data;
+      const started = performance.now();
+      const reader = new FileReaderSync();
+      let sum = 0;
+      for (let at = 0; at < file.size; at += 4 << 20) {
+        sum += new Uint8Array(reader.readAsArrayBuffer(file.slice(at, at + (4 << 20))))[0];
+      }
+      postMessage(performance.now() - started + sum * 0);
+    };`;
+    const worker = new Worker(URL.createObjectURL(new Blob([source], {type: 'text/javascript'})));
+    const started = performance.now();
+    worker.onmessage = () => done(performance.now() - started);
+    worker.postMessage(document.getElementById('plain-read').files[0]);
+  }));
+  await page.close();
+  return milliseconds;
+}
+
+// The resident size of every renderer process that browser started (the
+// tab and its worker), from /proc, in bytes.
+function rendererResident(browser) {
+  const parents = new Map();
+  const pids = readdirSync('/proc').filter((name) => /^\d+$/.test(name));
+  for (const pid of pids) {
+    try {
+      // The parent's pid is the field after the parenthesised name.
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      parents.set(pid, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+    } catch {
+      // the process has gone
+    }
+  }
+  const root = String(browser.process().pid);
+  const startedByBrowser = (pid) => {
+    for (let at = parents.get(pid); at && at !== '0'; at = parents.get(at)) {
+      if (at === root) return true;
+    }
+    return false;
+  };
+  let total = 0;
+  for (const pid of parents.keys()) {
+    try {
+      if (!startedByBrowser(pid)) continue;
+      if (!readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
+      const rss = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
+      total += rss ? Number(rss[1]) * 1024 : 0;
+    } catch {
+      // the process has gone
+    }
+  }
+  return total;
+}
+
+describe('what must hold of the page', () => {
+  it('is at most 2 MB and paints within 1 s of being opened from disk', async () => {
+    const size = statSync(pagePath).size;
+    const page = await openPage(browser);
+    const paint = await page.evaluate(() =>
+      performance.getEntriesByName('first-contentful-paint')[0].startTime);
+    await page.close();
+    console.log(`page: ${size} bytes; first contentful paint ${paint.toFixed(0)} ms`);
+    assert.ok(size <= 2e6, `${size} bytes`);
+    assert.ok(paint < 1000, `${paint} ms`);
+  });
+
+  it('opens a 256 MiB dump tape in at most 1.5 times the plain read of its bytes', async () => {
+    const path = benchTape(dir, '256.tap', 'dump', 256);
+    readFileSync(path);  // the page cache warm for both
+    const files = vormix(['-a', 'pflist', path]).out.toString().split('\n').length - 2;
+    const opened = [];
+    const read = [];
+    const command = [];
+    for (let i = 0; i < runs; ++i) {
+      read.push(await timeReading(path));
+      const opening = await timeOpening(path);
+      assert.equal(opening.rows, files);
+      opened.push(opening.milliseconds);
+      const started = performance.now();
+      execFileSync(join(nativeBuild, 'vormix'), ['-a', 'pflist', '-v', path], {maxBuffer: 1 << 30});
+      command.push(performance.now() - started);
+    }
+    const ratio = median(opened) / median(read);
+    rmSync(path);
+    console.log(`256 MiB dump tape, ${files} files: page ${median(opened).toFixed(0)} ms ` +
+      `(${opened.map((t) => t.toFixed(0)).join(' ')}), plain read ${median(read).toFixed(0)} ms ` +
+      `(${read.map((t) => t.toFixed(0)).join(' ')}), ratio ${ratio.toFixed(2)}; ` +
+      `vormix -a pflist -v ${median(command).toFixed(0)} ms`);
+    assert.ok(ratio <= 1.5, `ratio ${ratio}`);
+  });
+
+  it('opens and lists a 1 GiB image in under 300 MB of the tab\'s memory', async () => {
+    const path = benchTape(dir, '1024.tap', 'dump', 1024);
+    // A browser of its own whose one renderer is the tab's: no blank tab,
+    // no spare renderer started ahead of a next tab.
+    const own = await launch(['--disable-features=SpareRendererForSitePerProcess']);
+    const page = await openPage(own);
+    for (const other of await own.pages()) {
+      if (other !== page) await other.close();
+    }
+    let peak = rendererResident(own);
+    const sampler = setInterval(() => { peak = Math.max(peak, rendererResident(own)); }, 25);
+    await openImage(page, path);
+    clearInterval(sampler);
+    peak = Math.max(peak, rendererResident(own));
+    const rows = await page.$$eval('#file-table tbody tr', (rows) => rows.length);
+    await own.close();
+    rmSync(path);
+    console.log(`1 GiB dump tape, ${rows} files: renderer processes' peak resident ${(peak / 1e6).toFixed(0)} MB`);
+    assert.ok(rows > 0);
+    assert.ok(peak < 300e6, `${peak} bytes`);
+  });
+
+  it('draws only the lines on screen of a long text file', async () => {
+    const path = benchTape(dir, 'display63.tap', 'display63', 16);
+    const page = await openPage(browser);
+    await openImage(page, path);
+    await page.select('#charset', 'display63');
+    await page.click('#file-table tbody tr[data-index="0"]');
+    await page.waitForFunction(() => Number(document.getElementById('text-view').dataset.lines) > 0);
+    const lines = await page.$eval('#text-view', (view) => Number(view.dataset.lines));
+    const started = performance.now();
+    await page.$eval('#text-view', (view) => { view.scrollTop = view.scrollHeight; });
+    await page.waitForFunction((last) => document.querySelector('#text-lines .line:last-child .no')?.textContent === String(last), {}, lines);
+    const scrolled = performance.now() - started;
+    const drawn = await page.$$eval('#text-lines .line', (shown) => shown.length);
+    await page.close();
+    console.log(`text view: ${lines} lines, ${drawn} drawn; scrolled to the end in ${scrolled.toFixed(0)} ms`);
+    assert.ok(drawn < 100, `${drawn} lines drawn`);
+  });
+});
