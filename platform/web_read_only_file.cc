@@ -1,11 +1,7 @@
 // The browser: the image is the File that the user chose, which the
-// page's worker holds (Module.vormixImage). It is read in slices, each
-// copied out as the reader asks for it, so that the File is never in
-// memory whole; the slices grow from 256 KiB to 4 MiB, so that a trial
-// read of an image's first records reads little more than those. A read
-// waits for its slice (emscripten's Asyncify): the worker's event loop
-// then runs between slices, so that the collector gives each slice's
-// memory back as the next is read, instead of after the whole image.
+// page's worker holds (Module.vormixImage) and reads as a stream, a piece
+// at a time as the reader asks for it, so that the File is never in
+// memory whole. A read waits for its piece (emscripten's Asyncify).
 #include <emscripten.h>
 
 #include <cerrno>
@@ -17,20 +13,18 @@ namespace {
 
 // A handle of the File at path (1 and up), or 0 when the worker holds no
 // File of that name.
-EM_JS(int, web_image_open, (const char* path), {
-  return Module.vormixImage.open(UTF8ToString(path));
-});
+EM_JS(int, web_image_open, (const char* path),
+      { return Module.vormixImage.open(UTF8ToString(path)); });
 // Copies up to n of the File's next bytes to data; returns how many, 0 at
 // its end, or -1 when the File could not be read.
 EM_ASYNC_JS(double, web_image_read, (int handle, void* data, size_t n), {
   const bytes = await Module.vormixImage.read(handle, n);
-  if (bytes === null) return -1;
+  if (!bytes) return -1;
   HEAPU8.set(bytes, data);
   return bytes.length;
 });
-EM_JS(void, web_image_close, (int handle), {
-  Module.vormixImage.close(handle);
-});
+EM_JS(void, web_image_close, (int handle),
+      { Module.vormixImage.close(handle); });
 
 }  // namespace
 

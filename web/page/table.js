@@ -1,6 +1,7 @@
 // The table of the permanent files, from pflist -v --json's objects: each
 // column a field of its file objects, sortable, filtered by the core's own
-// mask (a listing with -m), and the selected file shown in the text view.
+// mask (a listing with -m), the rows on screen drawn, and the selected
+// file shown in the text view.
 'use strict';
 
 const kColumns = [
@@ -12,6 +13,18 @@ const kColumns = [
   {key: 'bad_records', title: 'Bad records'},
   {key: 'disk_name', title: 'Restored as'},
 ];
+
+const kRowHeight = 26;  // pixels, as the style sheet sets them
+const kSpareRows = 10;
+
+// An empty row of height pixels, for the rows not drawn.
+function spacer(height) {
+  const row = document.createElement('tr');
+  row.className = 'spacer';
+  row.style.height = `${height}px`;
+  row.setAttribute('aria-hidden', 'true');
+  return row;
+}
 
 const fileTable = {
   files: [],
@@ -37,6 +50,18 @@ const fileTable = {
       });
       row.append(heading);
     }
+    // One listener for every row: a large tape has thousands.
+    const body = document.querySelector('#file-table tbody');
+    const rowOf = (event) => event.target.closest('tr[data-index]');
+    $('table-scroll').addEventListener('scroll', () => this.draw());
+    body.addEventListener('click', (event) => {
+      const row = rowOf(event);
+      if (row) this.select(this.files[row.dataset.index]);
+    });
+    body.addEventListener('keydown', (event) => {
+      const row = rowOf(event);
+      if (row) this.onRowKey(event, Number(row.dataset.index));
+    });
     const filter = () => listFiles($('mask').value);
     $('apply-mask').addEventListener('click', filter);
     $('mask').addEventListener('keydown', (event) => {
@@ -76,43 +101,62 @@ const fileTable = {
     this.draw();
   },
 
+  // The rows on screen, and kSpareRows on either side: a tape of
+  // thousands of files would take hundreds of megabytes drawn whole.
   draw() {
-    const body = document.querySelector('#file-table tbody');
-    const rows = this.files.map((file, index) => {
+    const scroll = $('table-scroll');
+    const first = Math.max(0, Math.floor(scroll.scrollTop / kRowHeight) - kSpareRows);
+    const last = Math.min(this.files.length,
+      first + Math.ceil(scroll.clientHeight / kRowHeight) + 2 * kSpareRows);
+    const rows = [spacer(first * kRowHeight)];
+    for (let index = first; index < last; ++index) {
+      const file = this.files[index];
       const row = document.createElement('tr');
       row.tabIndex = 0;
       row.dataset.index = String(index);
       row.setAttribute('aria-selected', String(file === this.selected));
+      row.setAttribute('aria-rowindex', String(index + 2));
       for (const column of kColumns) {
         const cell = document.createElement('td');
         cell.textContent = String(file[column.key]);
         if (column.number) cell.className = 'n';
         row.append(cell);
       }
-      row.addEventListener('click', () => this.select(file));
-      row.addEventListener('keydown', (event) => this.onRowKey(event, index));
-      return row;
-    });
-    body.replaceChildren(...rows);
+      rows.push(row);
+    }
+    rows.push(spacer((this.files.length - last) * kRowHeight));
+    document.querySelector('#file-table tbody').replaceChildren(...rows);
+    $('file-table').setAttribute('aria-rowcount', String(this.files.length + 1));
+  },
+
+  // Moves the focus to the row of files[index], drawn if it was not.
+  focusRow(index) {
+    const scroll = $('table-scroll');
+    const top = index * kRowHeight;
+    if (top < scroll.scrollTop) scroll.scrollTop = top;
+    if (top + 2 * kRowHeight > scroll.scrollTop + scroll.clientHeight) {
+      scroll.scrollTop = top + 2 * kRowHeight - scroll.clientHeight;
+    }
+    this.draw();
+    document.querySelector(`#file-table tbody tr[data-index="${index}"]`)?.focus();
   },
 
   onRowKey(event, index) {
-    const rows = document.querySelectorAll('#file-table tbody tr');
     if (event.key === 'Enter' || event.key === ' ') {
       event.preventDefault();
       this.select(this.files[index]);
-    } else if (event.key === 'ArrowDown' && index + 1 < rows.length) {
+    } else if (event.key === 'ArrowDown' && index + 1 < this.files.length) {
       event.preventDefault();
-      rows[index + 1].focus();
+      this.focusRow(index + 1);
     } else if (event.key === 'ArrowUp' && index > 0) {
       event.preventDefault();
-      rows[index - 1].focus();
+      this.focusRow(index - 1);
     }
   },
 
   select(file) {
     this.selected = file;
-    for (const row of document.querySelectorAll('#file-table tbody tr')) {
+    for (const row of document.querySelectorAll('#file-table tbody tr[data-index]')) {
       row.setAttribute('aria-selected', String(this.files[row.dataset.index] === file));
     }
     $('download-file').disabled = false;

@@ -11,55 +11,55 @@ let image = null;   // the File
 let imagePath = ''; // its name as the core is given it
 
 // The calls of platform/web_read_only_file.cc: each open of the image
-// reads it from its start, a slice at a time, each slice twice as long as
-// the one before it up to 4 MiB, the next one asked for as soon as the
-// last is taken.
-const kFirstSlice = 256 << 10;
-const kLargestSlice = 4 << 20;
+// reads it from its start as a stream, each read into the one buffer of
+// the open (a reader of bytes gives it back with the bytes in it), so
+// that reading a large image makes no garbage. A browser whose File
+// streams give no reader of bytes hands its own pieces instead.
+const kReadBuffer = 256 << 10;
 const vormixImage = {
-  reads: new Map(),  // handle -> {slice, used, coming, offset, next}
+  reads: new Map(),  // handle -> {reader, byob, buffer, piece}
   nextHandle: 1,
   open(path) {
     if (!image || path !== imagePath) return 0;
+    const stream = image.stream();
+    let read;
+    try {
+      read = {reader: stream.getReader({mode: 'byob'}), byob: true, buffer: new ArrayBuffer(kReadBuffer)};
+    } catch {
+      read = {reader: stream.getReader(), byob: false, piece: new Uint8Array(0)};
+    }
     const handle = this.nextHandle++;
-    const read = {slice: new Uint8Array(0), used: 0, coming: null, offset: 0, next: kFirstSlice};
-    this.ask(read);
     this.reads.set(handle, read);
     return handle;
-  },
-  // Starts reading the slice after those asked for; null past the end.
-  ask(read) {
-    if (read.offset >= image.size) {
-      read.coming = null;
-      return;
-    }
-    const end = Math.min(image.size, read.offset + read.next);
-    read.coming = image.slice(read.offset, end).arrayBuffer();
-    read.offset = end;
-    read.next = Math.min(kLargestSlice, read.next * 2);
   },
   // Up to n of the image's next bytes, none at its end; null when the
   // File cannot be read (it has gone, or changed on disk).
   async read(handle, n) {
     const read = this.reads.get(handle);
     if (!read) return null;
-    if (read.used === read.slice.length) {
-      if (!read.coming) return new Uint8Array(0);
-      try {
-        read.slice = new Uint8Array(await read.coming);
-      } catch {
-        return null;
+    try {
+      if (read.byob) {
+        const {value, done} = await read.reader.read(
+          new Uint8Array(read.buffer, 0, Math.min(n, kReadBuffer)));
+        if (done) return new Uint8Array(0);
+        read.buffer = value.buffer;
+        return value;
       }
-      read.used = 0;
-      this.ask(read);
+      if (read.piece.length === 0) {
+        const {value, done} = await read.reader.read();
+        if (done) return new Uint8Array(0);
+        read.piece = value;
+      }
+      const taken = read.piece.subarray(0, n);
+      read.piece = read.piece.subarray(taken.length);
+      return taken;
+    } catch {
+      return null;
     }
-    const take = Math.min(n, read.slice.length - read.used);
-    read.used += take;
-    return read.slice.subarray(read.used - take, read.used);
   },
   close(handle) {
     const read = this.reads.get(handle);
-    if (read?.coming) read.coming.catch(() => {});
+    if (read) read.reader.cancel().catch(() => {});
     this.reads.delete(handle);
   },
 };

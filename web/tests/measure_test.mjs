@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {readFileSync, readdirSync, rmSync, statSync} from 'node:fs';
 import {join} from 'node:path';
+import {pathToFileURL} from 'node:url';
 import {after, before, describe, it} from 'node:test';
 import {benchTape, launch, nativeBuild, openImage, openPage, pagePath, scratch,
   vormix} from './browser.mjs';
@@ -25,7 +26,7 @@ async function timeOpening(path) {
   const page = await openPage(browser);
   await openImage(page, path);
   const times = await page.evaluate(() => window.vormixTimes);
-  const rows = await page.$$eval('#file-table tbody tr', (rows) => rows.length);
+  const rows = await page.evaluate(() => fileTable.files.length);
   await page.close();
   return {milliseconds: times.listed - times.selected, rows};
 }
@@ -62,12 +63,13 @@ async function timeReading(path) {
   return milliseconds;
 }
 
-// The resident size of every renderer process that browser started (the
-// tab and its worker), from /proc, in bytes.
-function rendererResident(browser) {
+// The memory of every renderer process that browser started (the tab and
+// its worker), from /proc, in bytes: their resident sizes (VmRSS) added
+// up, and their proportional ones (Pss, in which each page that several
+// processes share, such as the browser's own code, counts once in all).
+function rendererMemory(browser) {
   const parents = new Map();
-  const pids = readdirSync('/proc').filter((name) => /^\d+$/.test(name));
-  for (const pid of pids) {
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
     try {
       // The parent's pid is the field after the parenthesised name.
       const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
@@ -83,13 +85,15 @@ function rendererResident(browser) {
     }
     return false;
   };
-  let total = 0;
+  const kib = (pattern, text) => Number(pattern.exec(text)?.[1] || 0) * 1024;
+  const total = {rss: 0, pss: 0, processes: 0};
   for (const pid of parents.keys()) {
     try {
       if (!startedByBrowser(pid)) continue;
       if (!readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
-      const rss = /VmRSS:\s+(\d+) kB/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'));
-      total += rss ? Number(rss[1]) * 1024 : 0;
+      total.rss += kib(/VmRSS:\s+(\d+) kB/, readFileSync(`/proc/${pid}/status`, 'utf8'));
+      total.pss += kib(/Pss:\s+(\d+) kB/, readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
+      total.processes += 1;
     } catch {
       // the process has gone
     }
@@ -136,24 +140,33 @@ describe('what must hold of the page', () => {
 
   it('opens and lists a 1 GiB image in under 300 MB of the tab\'s memory', async () => {
     const path = benchTape(dir, '1024.tap', 'dump', 1024);
-    // A browser of its own whose one renderer is the tab's: no blank tab,
-    // no spare renderer started ahead of a next tab.
-    const own = await launch(['--disable-features=SpareRendererForSitePerProcess']);
-    const page = await openPage(own);
-    for (const other of await own.pages()) {
-      if (other !== page) await other.close();
-    }
-    let peak = rendererResident(own);
-    const sampler = setInterval(() => { peak = Math.max(peak, rendererResident(own)); }, 25);
+    // A browser of its own that opens the page as it starts, so that its
+    // one renderer is the tab's: no blank tab before it, no spare renderer
+    // started ahead of a next tab.
+    const own = await launch(['--disable-features=SpareRendererForSitePerProcess,BackForwardCache',
+      pathToFileURL(pagePath).href]);
+    const [page] = await own.pages();
+    await page.waitForSelector('body[data-ready="true"]');
+    const peak = {rss: 0, pss: 0, processes: 0};
+    const sample = () => {
+      const now = rendererMemory(own);
+      peak.rss = Math.max(peak.rss, now.rss);
+      peak.pss = Math.max(peak.pss, now.pss);
+      peak.processes = Math.max(peak.processes, now.processes);
+    };
+    sample();
+    const sampler = setInterval(sample, 25);
     await openImage(page, path);
     clearInterval(sampler);
-    peak = Math.max(peak, rendererResident(own));
-    const rows = await page.$$eval('#file-table tbody tr', (rows) => rows.length);
+    sample();
+    const rows = await page.evaluate(() => fileTable.files.length);
     await own.close();
     rmSync(path);
-    console.log(`1 GiB dump tape, ${rows} files: renderer processes' peak resident ${(peak / 1e6).toFixed(0)} MB`);
+    console.log(`1 GiB dump tape, ${rows} files: the tab's ${peak.processes} renderer processes' ` +
+      `peak proportional resident size ${(peak.pss / 1e6).toFixed(0)} MB, ` +
+      `resident sizes added up ${(peak.rss / 1e6).toFixed(0)} MB`);
     assert.ok(rows > 0);
-    assert.ok(peak < 300e6, `${peak} bytes`);
+    assert.ok(peak.pss < 300e6, `${peak.pss} bytes`);
   });
 
   it('draws only the lines on screen of a long text file', async () => {

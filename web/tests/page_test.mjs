@@ -30,6 +30,8 @@ const cases = [
   {name: 'gzip', path: compressed('gzip', 'gz')},
   {name: 'bzip2', path: compressed('bzip2', 'bz2')},
   {name: 'xz', path: compressed('xz', 'xz')},
+  {name: 'zstd', path: compressed('zstd', 'zst')},
+  {name: 'compress', path: compressed('compress', 'Z')},
 ];
 
 // The command line on the image, named as the page names it (its file's
@@ -61,7 +63,7 @@ describe('the page on each image', () => {
       // The table's rows are pflist -v --json's files, field by field.
       const listing = native(c, 'pflist', '-v', '--json');
       const files = jsonLines(listing.out).filter((object) => object.type === 'file');
-      const rows = await page.$$eval('#file-table tbody tr',
+      const rows = await page.$$eval('#file-table tbody tr[data-index]',
         (rows) => rows.map((row) => Array.from(row.cells, (cell) => cell.textContent)));
       assert.deepEqual(rows, files.map((file) => ['name', 'date', 'words', 'bytes', 'eoi',
         'bad_records', 'disk_name'].map((key) => String(file[key]))));
