@@ -33,6 +33,7 @@ ReadOnlyFile::~ReadOnlyFile() {
 }
 
 int ReadOnlyFile::Open(const char* path) {
+  ++open_calls_;
   const int handle = web_image_open(path);
   if (handle == 0) return ENOENT;
   handle_ = handle;
