@@ -7,6 +7,7 @@
 # library already in PREFIX is not built again.
 #   web/libraries.sh SOURCES PREFIX
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 sources=$(realpath -m "$1")
 prefix=$(realpath -m "$2")
 mkdir -p "$sources" "$prefix/include" "$prefix/lib"
@@ -105,7 +106,12 @@ build_libarchive() {
     INSTALL WERROR; do
     off+=("-DENABLE_$feature=OFF")
   done
-  cmake_library "$sources/libarchive" "${off[@]}" -DENABLE_INSTALL=ON \
+  # The checks' results as this emscripten gives them, where they are known.
+  local checks=()
+  if [[ "$(emcc -dumpversion)" == 3.1.6 ]]; then
+    checks=(-C "$here/libarchive_checks.cmake")
+  fi
+  cmake_library "$sources/libarchive" "${checks[@]}" "${off[@]}" -DENABLE_INSTALL=ON \
     -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON
 }
 
