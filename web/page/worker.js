@@ -1,6 +1,6 @@
 // The page's worker: runs the core (VormixCore, whose script comes before
 // this one in the worker's source) on the File the user chose, which the
-// core reads in slices through vormixImage. Each request's standard output
+// core reads as a stream through vormixImage. Each request's standard output
 // and standard error come back to the page as the core wrote them; the
 // restored files of pfload go into a zip (fflate), streamed to the page as
 // it grows. Nothing here reads the tape but to hand its bytes to the core.
