@@ -252,36 +252,34 @@ class TextDecoder::SixBitWords {
 
   // The text of words first to first + count - 1 of record; at most
   // kMaxSixBitBytes a word, and up to kSlack bytes stored past its end. The
-  // vector path, when there is one, takes six words at a time; DecodeWord
-  // every word it leaves. Without one, 6/12 goes through DecodeWordPairs,
-  // display and display63 through DecodeWord.
+  // vector path, when there is one, takes six words at a time from the
+  // first even word while they fit, and DecodeWords the words it leaves.
   char* operator()(const RecordWords& record, int32_t first, int32_t count,
                    char* text) {
-    if constexpr (kPairs) {
-      if (path_ == nullptr) return DecodeWordPairs(record, first, count, text);
-    }
     const int32_t end = first + count;
-    for (int32_t w = first; w < end; ++w) {
-      if (path_ != nullptr) {
-        w = RunPath(record, w, end, &text);
-        if (w == end) break;
-      }
-      text = DecodeWord(record.word(w), text);
+    int32_t w = first;
+    if (path_ != nullptr && w < end) {
+      if ((w & 1) != 0) text = DecodeWord(record.word(w++), text);
+      w = RunPath(record, w, end, &text);
     }
-    return text;
+    return DecodeWords(record, w, end, text);
   }
 
  private:
-  // The vector path from word w, with the line's state.
+  // The vector path from word w, with the line's state. The path is given
+  // copies of the state, so that line_, whose address it never sees, can
+  // stay in registers for DecodeWord.
   int32_t RunPath(const RecordWords& record, int32_t w, int32_t end,
                   char** text) {
+    LineState line = line_;
     if constexpr (kPairs) {
-      return path_(record, w, end, kPathPairs74.data(), text,
-                   &line_.pendingZeros, &line_.pendingEscape, &line_.open);
+      w = path_(record, w, end, kPathPairs74.data(), text, &line.pendingZeros,
+                &line.pendingEscape, &line.open);
     } else {
-      return path_(record, w, end, table_, text, &line_.pendingZeros,
-                   &line_.open);
+      w = path_(record, w, end, table_, text, &line.pendingZeros, &line.open);
     }
+    line_ = line;
+    return w;
   }
 
   char* DecodeWord(Word60 word, char* text) {
@@ -325,7 +323,16 @@ class TextDecoder::SixBitWords {
     return kPairs && (line_.pendingEscape != kNoEscape || HasEscapeChar(word));
   }
 
-  // 6/12 without a vector path: the words two at a time
+  // The text of words w to end - 1, without the vector path: display and
+  // display63 word by word, 6/12 through DecodeWordPairs.
+  char* DecodeWords(const RecordWords& record, int32_t w, int32_t end,
+                    char* text) {
+    if constexpr (kPairs) return DecodeWordPairs(record, w, end - w, text);
+    for (; w < end; ++w) text = DecodeWord(record.word(w), text);
+    return text;
+  }
+
+  // 6/12: the words two at a time
   // (ForEachWord60) from an even word while they lie in the record; word()
   // takes the others, a word outside the record as 0.
   char* DecodeWordPairs(const RecordWords& record, int32_t first, int32_t count,
