@@ -70,14 +70,15 @@ void ByteSource::MoveTailDown() {
 }
 
 void ByteSource::StartWindow(size_t n) {
-  window_ = PageArray<uint8_t>(n);
   const size_t held = Available();
+  const size_t room = held > n ? held : n;  // what is held is the window's
+  window_ = PageArray<uint8_t>(room);
   std::memcpy(window_.get(), Next(), held);
   in_window_ = true;
   data_ = window_.get();
   pos_ = 0;
   end_ = held;
-  limit_ = n;
+  limit_ = room;
 }
 
 void ByteSource::DropWindow() {
