@@ -286,7 +286,8 @@ inline GroupPairs FindPairs(uint64_t escapes74, uint64_t escapes76,
 }
 
 // The bytes of 32 codes' pairs of 74 (pairs74: the 16 bytes of the codes
-// below 020, in both lanes), and whether each closes one.
+// below 020, in both lanes), and whether each closes one, but for 00,
+// whose byte is not 0.
 struct Pairs74 {
   __m256i bytes;
   uint64_t closes;
@@ -310,16 +311,16 @@ __attribute__((target("avx2"))) inline __m256i PairsOf76(__m256i codes) {
                                 below40));
 }
 
-// The text of 32 codes: the display table's byte, that of the pair the
-// code closes where its bit is set in after74 or after76, or a line feed
-// where it is set in lineFeeds.
+// The text of 32 codes: the display table's byte, or where its bit is set
+// in after74 the code's byte of pairs74, which is that of the pair of 74
+// it closes or, for a 00, a line feed, and where it is set in after76 that
+// of the pair of 76 it closes.
 __attribute__((target("avx2"))) inline __m256i PairedText(
     __m256i codes, const TableQuarters& display, __m256i pairs74,
-    uint32_t after74, uint32_t after76, uint32_t lineFeeds) {
+    uint32_t after74, uint32_t after76) {
   __m256i text = LookUpCodes(codes, display);
   text = _mm256_blendv_epi8(text, pairs74, BitBytes(after74));
-  text = _mm256_blendv_epi8(text, PairsOf76(codes), BitBytes(after76));
-  return _mm256_blendv_epi8(text, _mm256_set1_epi8('\n'), BitBytes(lineFeeds));
+  return _mm256_blendv_epi8(text, PairsOf76(codes), BitBytes(after76));
 }
 
 // Bits 0 to 9 - shift of each word's ten: where a shift down by shift
@@ -369,8 +370,10 @@ __attribute__((target("avx2"))) int32_t WriteSixTwelveTextAvx2(
     return w;
   }
   const TableQuarters display = QuartersOf(kDisplayTextTable);
-  const __m256i pairs74Table = _mm256_broadcastsi128_si256(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs74)));
+  // 00 closes no pair: its byte is the line feed of a line's end, which
+  // PairedText takes from the same bytes.
+  const __m256i pairs74Table = _mm256_broadcastsi128_si256(_mm_insert_epi8(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs74)), '\n', 0));
   // The last group's first word: its loads end at the record's end.
   const int32_t lastGroup = std::min(end - 6, 2 * (record.length() - 49) / 15);
   const uint8_t* group = record.bytes() + 15 * w / 2;
@@ -388,10 +391,11 @@ __attribute__((target("avx2"))) int32_t WriteSixTwelveTextAvx2(
     const uint64_t zeros = ZeroCodes(first) | ZeroCodes(second) << 28;
     const Pairs74 first74 = PairsOf74(first, pairs74Table);
     const Pairs74 second74 = PairsOf74(second, pairs74Table);
-    const GroupPairs found = FindPairs(GroupCodesEqual(first, second, 074),
-                                       GroupCodesEqual(first, second, 076),
-                                       first74.closes | second74.closes << 28,
-                                       kGroupCodes & ~zeros, held74, held76);
+    const GroupPairs found =
+        FindPairs(GroupCodesEqual(first, second, 074),
+                  GroupCodesEqual(first, second, 076),
+                  (first74.closes | second74.closes << 28) & ~zeros,
+                  kGroupCodes & ~zeros, held74, held76);
     const uint64_t lineEnds = zeros & (zeros >> 1) & kCharEights;
     const uint64_t lineFeeds = lineEnds << 1;
     const DroppedZeros dropped = DropZeros(zeros, lineEnds);
@@ -405,15 +409,14 @@ __attribute__((target("avx2"))) int32_t WriteSixTwelveTextAvx2(
     held74 = found.held74;
     held76 = found.held76;
     __m128i words[6];
-    WordTexts(PairedText(first, display, first74.bytes,
-                         static_cast<uint32_t>(found.after74),
-                         static_cast<uint32_t>(found.after76),
-                         static_cast<uint32_t>(lineFeeds)),
-              PairedText(second, display, second74.bytes,
-                         static_cast<uint32_t>(found.after74 >> 28),
-                         static_cast<uint32_t>(found.after76 >> 28),
-                         static_cast<uint32_t>(lineFeeds >> 28)),
-              words);
+    const uint64_t from74 = found.after74 | lineFeeds;
+    WordTexts(
+        PairedText(first, display, first74.bytes, static_cast<uint32_t>(from74),
+                   static_cast<uint32_t>(found.after76)),
+        PairedText(second, display, second74.bytes,
+                   static_cast<uint32_t>(from74 >> 28),
+                   static_cast<uint32_t>(found.after76 >> 28)),
+        words);
     for (int j = 0; j < 6; ++j) {
       const auto keep = static_cast<int>(kept >> (10 * j) & 0x3FF);
       _mm_storeu_si128(
