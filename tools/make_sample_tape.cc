@@ -1,13 +1,14 @@
 // Writes a small sample dump tape: four labels and a few permanent files,
 // one of them a program's text in display code, one of binary words, one
-// empty, then a letter in mixed case in 6/12 and notes in 8/12. With --padded, the same tape as a tape emulator writes it:
-// odd-length records padded, an erase gap, a file whose block the drive
-// marked bad, and the end-of-medium marker. With --damaged, the plain tape
-// with a damaged record after the first file. With --padded-to-four, the
-// plain tape with every record padded to a multiple of four bytes, as a
-// site's tape reader writes it. With --format CONTAINER (tap-be, tpc, aws
-// or p7b), the plain tape in that container, in p7b as 7-track frames.
-// With --labelled, a tape of ANSI labels around a file of three records.
+// empty, then a letter in mixed case in 6/12 and notes in 8/12. With
+// --padded, the same tape as a tape emulator writes it: odd-length records
+// padded, an erase gap, a file whose block the drive marked bad, and the
+// end-of-medium marker. With --damaged, the plain tape with a damaged
+// record after the first file. With --padded-to-four, the plain tape with
+// every record padded to a multiple of four bytes, as a site's tape reader
+// writes it. With --format CONTAINER (tap-be, tpc, aws or p7b), the plain
+// tape in that container, in p7b as 7-track frames. With --labelled, a
+// tape of ANSI labels around a file of three records.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -58,11 +59,11 @@ vormix::TapeWriter SampleTape(Kind kind, vormix::Container container) {
   tape.PermanentFile("TABLES", "86121", binary)
       .PermanentFile("EMPTY", "86122", {})
       .PermanentFile("LETTER", "86122",
-                     vormix::TextLineWords({"Dear operator,",
-                                            "please keep this tape.", "Ann"}))
+                     vormix::TextLineWords(
+                         {"Dear operator,", "please keep this tape.", "Ann"}))
       .PermanentFile("NOTES", "86123",
-                     vormix::TwelveBitLineWords({"Tape SAMPLE, 5 files.",
-                                                 "Written in 1986."}))
+                     vormix::TwelveBitLineWords(
+                         {"Tape SAMPLE, 5 files.", "Written in 1986."}))
       .TapeMark();
   if (kind == Kind::kPadded) tape.EndOfMedium();
   return tape;
