@@ -38,6 +38,23 @@ Entry Damaged(AwsFraming::Damage damage, uint32_t word, uint64_t size) {
   return DamagedEntry(ReadResult::kBadFraming, damage, word, size, kHeaderSize);
 }
 
+// True when the chunk after one of last bytes, whose header is header and
+// which lies offset bytes into its record, does not go on with it: the
+// damage into *damage.
+bool BreaksRecord(const ChunkHeader& header, uint32_t last, size_t offset,
+                  Entry* damage) {
+  if (header.flags & (kAwsRecordStart | kAwsTapeMark)) {
+    *damage = Damaged(AwsFraming::kRecordUnfinished, header.flags, offset);
+    return true;
+  }
+  if (header.previous != last) {
+    *damage = Damaged(AwsFraming::kPreviousLength, header.previous, offset);
+    damage->trailer = last;
+    return true;
+  }
+  return false;
+}
+
 // Damage that no record after is read past.
 Entry EndsReading(AwsFraming::Damage damage, uint32_t word, uint64_t size) {
   Entry entry = Damaged(damage, word, size);
@@ -124,61 +141,58 @@ Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available,
   const uint32_t capacity = compression != 0
                                 ? static_cast<uint32_t>(kLongestHetRecord)
                                 : static_cast<uint32_t>(capacity_);
-  size_t offset = 0;
-  uint64_t total = held;
   // The chunks of a record that goes on from an earlier part are joined
   // already.
-  bool joined = in_record_;
+  RecordSoFar record = {held, last, compression, in_record_};
+  size_t offset = 0;
   for (bool first = !in_record_;; first = false) {
     if (available < offset + kHeaderSize) {
-      if (GoesOn(offset, available)) {
-        return Part(offset, total, last, compression);
-      }
-      return CutShort(available, HeldLength(total), joined);
+      return RanOut(offset, available, record, nullptr, 0);
     }
     const ChunkHeader header = HeaderAt(at + offset);
-    if (!first) {
-      if (header.flags & (kAwsRecordStart | kAwsTapeMark)) {
-        return Damaged(kRecordUnfinished, header.flags, offset);
-      }
-      if (header.previous != last) {
-        Entry entry = Damaged(kPreviousLength, header.previous, offset);
-        entry.trailer = last;
-        return entry;
-      }
+    Entry broken;
+    if (!first && BreaksRecord(header, record.last, offset, &broken)) {
+      return broken;
     }
     // The data of a record longer than the capacity are not looked at,
     // only its length counted to its last chunk.
-    const bool kept = total + header.length <= capacity;
+    const bool kept = record.total + header.length <= capacity;
     const size_t chunkEnd = offset + kHeaderSize + header.length;
     const uint8_t* data = at + offset + kHeaderSize;
     if (kept && available < chunkEnd) {
-      if (GoesOn(offset, available)) {
-        return Part(offset, total, last, compression);
-      }
-      // The data there, joined to those before when there are any.
-      const size_t there = static_cast<size_t>(at + available - data);
-      if (joined) std::memcpy(joined_.get() + total, data, there);
-      return CutShort(available, HeldLength(total + there), joined);
+      return RanOut(offset, available, record, data,
+                    static_cast<size_t>(at + available - data));
     }
     const bool ends = (header.flags & kAwsRecordEnd) != 0;
     if (kept && (!first || !ends)) {
-      std::memcpy(joined_.get() + total, data, header.length);
-      joined = true;
+      std::memcpy(joined_.get() + record.total, data, header.length);
+      record.joined = true;
     }
-    total += header.length;
-    last = header.length;
+    record.total += header.length;
+    record.last = header.length;
     offset = chunkEnd;
     if (ends) break;
   }
-  if (total > capacity) {
-    return Damaged(kTooLong, Saturated(total), kHeaderSize);
+  if (record.total > capacity) {
+    return Damaged(kTooLong, Saturated(record.total), kHeaderSize);
   }
-  const uint8_t* data = joined ? joined_.get() : at + kHeaderSize;
-  if (compression != 0) {
-    return Decompressed(data, total, offset, last, compression);
+  const uint8_t* data = record.joined ? joined_.get() : at + kHeaderSize;
+  if (compression != 0) return Decompressed(data, record, offset);
+  return RecordEntry(record.joined ? joined_.get() : nullptr, record.total,
+                     offset, record.last);
+}
+
+Entry AwsFraming::RanOut(size_t offset, size_t available,
+                         const RecordSoFar& record, const uint8_t* data,
+                         size_t there) const {
+  if (GoesOn(offset, available)) {
+    return Part(offset, record.total, record.last, record.compression);
   }
-  return RecordEntry(joined ? joined_.get() : nullptr, total, offset, last);
+  // The data there, joined to those before when there are any.
+  if (record.joined && there > 0) {
+    std::memcpy(joined_.get() + record.total, data, there);
+  }
+  return CutShort(available, HeldLength(record.total + there), record.joined);
 }
 
 Entry AwsFraming::RecordEntry(const uint8_t* joined, uint64_t length,
@@ -192,9 +206,11 @@ Entry AwsFraming::RecordEntry(const uint8_t* joined, uint64_t length,
   return entry;
 }
 
-Entry AwsFraming::Decompressed(const uint8_t* data, uint64_t size,
-                               size_t offset, uint32_t last,
-                               uint32_t compression) const {
+Entry AwsFraming::Decompressed(const uint8_t* data, const RecordSoFar& record,
+                               size_t offset) const {
+  const uint32_t compression = record.compression;
+  const uint32_t last = record.last;
+  const uint64_t size = record.total;
   const HetCompression& method = HetCompressionOf(compression);
   const std::unique_ptr<StreamDecoder> decoder =
       MakeBlockDecoder(method.library);

@@ -55,10 +55,22 @@ class AwsFraming : public Framing {
   // joined where joined is not null.
   static Entry RecordEntry(const uint8_t* joined, uint64_t length, size_t size,
                            uint32_t last);
-  // The record of a HET entry of offset bytes whose data, size bytes at
-  // data, are compressed as the flag bits compression say.
-  Entry Decompressed(const uint8_t* data, uint64_t size, size_t offset,
-                     uint32_t last, uint32_t compression) const;
+  // What a record's chunks have given so far.
+  struct RecordSoFar {
+    uint64_t total;        // its data bytes (counted, past the capacity)
+    uint32_t last;         // the length of its last chunk
+    uint32_t compression;  // het: its chunks' compression bits
+    bool joined;           // its data are joined in joined_
+  };
+  // A record whose next chunk, at offset, is not all in hand, of which
+  // there data bytes at data are: taken in parts where the image goes on,
+  // cut short where it ends.
+  Entry RanOut(size_t offset, size_t available, const RecordSoFar& record,
+               const uint8_t* data, size_t there) const;
+  // The record of a HET entry of offset bytes whose data, record.total
+  // bytes at data, are compressed as record.compression says.
+  Entry Decompressed(const uint8_t* data, const RecordSoFar& record,
+                     size_t offset) const;
   // True when a record whose next chunk, at offset, is not all in hand is
   // taken in parts: the image goes on past the available bytes, and whole
   // chunks lie before offset.
