@@ -111,6 +111,12 @@ Entry AwsFraming::Classify(const uint8_t* at, size_t available) const {
     return entry;
   }
   const uint64_t chunk = kHeaderSize + uint64_t{header.length};
+  // Most records are one plain chunk, which needs none of the walk of a
+  // record's chunks.
+  if (header.flags == (kAwsRecordStart | kAwsRecordEnd) && chunk <= available &&
+      header.length <= static_cast<uint32_t>(capacity_)) {
+    return RecordEntry(nullptr, header.length, chunk, header.length);
+  }
   if (header.flags & kAwsTapeMark) {
     if (available < chunk) return CutShort(available, 0, false);
     Entry entry = OfKind(EntryKind::kTapeMark, chunk, header.flags);
