@@ -101,7 +101,9 @@ describe('the page on each image', () => {
 
       // "Download all (zip)" unpacks to exactly the files pfload restores.
       await page.click('#download-zip');
-      const zip = unzipSync(readFileSync(await downloaded(page.downloads)));
+      const zipFile = await downloaded(page.downloads);
+      const zip = unzipSync(readFileSync(zipFile));
+      rmSync(zipFile);
       const restored = scratch();
       copyFileSync(c.path, join(restored, basename(c.path)));
       vormix(['-f', 'auto', ...(c.args || []), '-a', 'pfload', '-t', 'display', basename(c.path)], {cwd: restored});
