@@ -52,7 +52,9 @@ void ReadsEveryByte(ByteSource& source, const Bytes& image, size_t window,
       const bool gone = dropAt < windowAt;
       ASSERT_EQ(held.size, gone ? 0 : std::min(window, image.size()));
       EXPECT_EQ(held.whole, image.size() < window);
-      EXPECT_EQ(std::memcmp(held.bytes, image.data(), held.size), 0);
+      if (held.size > 0) {
+        EXPECT_EQ(std::memcmp(held.bytes, image.data(), held.size), 0);
+      }
     }
     if (at > dropAt && at - take <= dropAt) source.DropWindow();
   }
