@@ -48,6 +48,11 @@ TEST(ContainerProbeTest, TriesEveryContainerOnTheOneOpenImage) {
   ScratchDir dir;
   const std::string path = dir.File("tape");
   for (const ContainerRow& row : kContainers) {
+    // Without its libraries, a het image written here is an aws one.
+    if (row.container == Container::kHet &&
+        !TapeWriter::CompressesHetRecords()) {
+      continue;
+    }
     for (const Compression compression : compressions) {
       SCOPED_TRACE(std::string(row.name) + " " + CompressionName(compression));
       Bytes image = ShortTape(row);

@@ -270,6 +270,11 @@ TEST(ContainerChoiceTest, StopAtRecordOneNamesTheContainerThatReadsIt) {
 
 TEST(ContainerChoiceTest, AutoTakesTheContainerThatReadsFurthest) {
   for (const ContainerRow& word : kContainers) {
+    // Without its libraries, a het image written here is an aws one.
+    if (word.container == Container::kHet &&
+        !TapeWriter::CompressesHetRecords()) {
+      continue;
+    }
     const bool sevenTrack = word.seven_track;
     const Bytes image = SameTape(word.container, sevenTrack);
     const ImageRun automatic = RunOn(image, {"-a", "scan", "-f", "auto"});
@@ -340,6 +345,9 @@ TEST_P(ChoiceOnAnyStreamTest, FileAPipeAndAFifoGetTheSameAnswer) {
   ScratchDir dir;
   if (!MakeFifo(dir.File("probe"))) GTEST_SKIP() << "no FIFO on this system";
   if (!CanDecompress(compression)) GTEST_SKIP() << "not read by this build";
+  if (container == Container::kHet && !TapeWriter::CompressesHetRecords()) {
+    GTEST_SKIP() << "het records are compressed by libraries this build lacks";
+  }
   const ContainerRow& row = RowOf(container);
   Bytes image = SameTape(container, row.seven_track);
   if (compression != Compression::kNone) {
@@ -436,6 +444,8 @@ struct DamageCase {
   Bytes image;
   std::string out;
   std::string err;  // TAPE for the image's path
+  // The image's records are compressed by zlib or bzip2.
+  bool compressed = false;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
@@ -444,6 +454,9 @@ class ContainerDamageTest : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(ContainerDamageTest, ReadsAsTheContainerHasIt) {
   const DamageCase& c = GetParam();
+  if (c.compressed && !TapeWriter::CompressesHetRecords()) {
+    GTEST_SKIP() << "het records are compressed by libraries this build lacks";
+  }
   std::vector<std::string> args = {"-a", "dumpraw", "-f",
                                    ContainerName(c.container)};
   if (c.recover) args.push_back("-r");
@@ -606,26 +619,26 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"HetUnderAwsStart", kAws, true,
             In(kHet).Record(Bytes(200, 1)).Record(Letter(2)).bytes(), "",
             "vormix: TAPE: reading stopped at byte 0, record 1: a chunk with "
-            "flags A1 holds compressed data; try -f het\n"},
+            "flags A1 holds compressed data; try -f het\n", true},
         DamageCase{"HetUnderAwsMiddle", kAws, false,
             In(kHet).Record(Letter(1)).HetCompression(kHetBzip2)
                 .Record(Bytes(200, 1)).Record(Letter(3)).bytes(),
             DumpedAs(1, 1),
             "vormix: TAPE: reading stopped at byte 7, record 2: a chunk with "
-            "flags A2 holds compressed data; try -f het\n"},
+            "flags A2 holds compressed data; try -f het\n", true},
         // Data that do not decompress end reading, also with -r.
         DamageCase{"HetUndecodable", kHet, true,
             In(kHet).Record(Letter(1)).Raw({4, 0, 1, 0, 0xA1, 0, 1, 2, 3, 4})
                 .Record(Letter(3)).bytes(),
             DumpedAs(1, 1),
             "vormix: TAPE: reading stopped at byte 7, record 2: a record's "
-            "zlib data cannot be decoded: incorrect header check\n"},
+            "zlib data cannot be decoded: incorrect header check\n", true},
         DamageCase{"HetCutBzip2", kHet, false,
             In(kHet).Record(Letter(1)).Raw({4, 0, 1, 0, 0xA2, 0, 'B', 'Z',
                                             'h', '9'}).bytes(),
             DumpedAs(1, 1),
             "vormix: TAPE: reading stopped at byte 7, record 2: a record's "
-            "bzip2 data cannot be decoded: it is cut short\n"},
+            "bzip2 data cannot be decoded: it is cut short\n", true},
         // Both compression bits.
         DamageCase{"HetNoSuchCompression", kHet, false,
             In(kHet).Record(Letter(1)).Raw({1, 0, 1, 0, 0xA3, 0, 1})

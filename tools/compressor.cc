@@ -153,7 +153,8 @@ bool Compress(Compression format, [[maybe_unused]] const Bytes& bytes,
   }
 }
 
-bool CompressBlock(Compression format, const Bytes& bytes, Bytes* compressed) {
+bool CompressBlock(Compression format, [[maybe_unused]] const Bytes& bytes,
+                   [[maybe_unused]] Bytes* compressed) {
   switch (format) {
 #if VORMIX_HAVE_GZIP
     case Compression::kGzip:

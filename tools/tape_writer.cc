@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 
+#include "tape/compression.h"
 #include "tape/display_code.h"
 #include "tools/compressor.h"
 
@@ -355,6 +356,11 @@ TapeWriter& TapeWriter::DumpLabels(const std::string& vrn,
       .Record(LabelRecord(blank))
       .Record(LabelRecord(header))
       .Record(LabelRecord(blank));
+}
+
+bool TapeWriter::CompressesHetRecords() {
+  return CanDecompress(Compression::kGzip) &&
+         CanDecompress(Compression::kBzip2);
 }
 
 Bytes TapeWriter::LabelRecord(const Bytes& text) const {

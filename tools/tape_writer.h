@@ -144,6 +144,10 @@ class TapeWriter {
     het_compression_ = compression;
     return *this;
   }
+  // True when this build compresses het's records with both zlib and
+  // bzip2; a build without either library stores each record as it
+  // stands, and its het image is one that aws reads too.
+  static bool CompressesHetRecords();
   // aws: the next chunk's previous-length field is one more than the
   // length of the chunk before it.
   TapeWriter& WrongPreviousLength() {
