@@ -4,8 +4,8 @@
 # nothing but the C library, its man page, its bash completion, README.md,
 # LICENSE and NEWS.md); the Windows zip, vormix-VERSION-win64.zip; the
 # Debian packages vormix_VERSION_amd64.deb and vormix_VERSION_arm64.deb;
-# the browser page, vormix-VERSION.html, when the tree has its preset
-# "web"; and SHA256SUMS of them all. Each is built in a tree of its own
+# the browser page, vormix-VERSION.html, with VORMIX_RELEASE_WEB=ON (see
+# below); and SHA256SUMS of them all. Each is built in a tree of its own
 # under BUILD_DIR, without the tests. The bytes depend on the source alone:
 # not on where it stands or the umask (each file's mode and time are set),
 # nor the day (SOURCE_DATE_EPOCH, by default the time of the checkout's
@@ -90,9 +90,11 @@ stage windows "program windows_docs" "$top"
 normalize "$build/stage" "$top"
 (cd "$build/stage" && find "$top" -type f | sort | zip -X -D -q -9 -@ "$out/$top.zip")
 
-# The browser page, once the tree builds one: its workflow preset "web"
-# writes build-web/vormix.html.
-if grep -q '"name": "web"' "$source_dir/CMakePresets.json"; then
+# The browser page, which the workflow preset "web" writes into
+# build-web/vormix.html, when the release is configured with
+# -DVORMIX_RELEASE_WEB=ON: its build needs emscripten, and it belongs in
+# the release once two builds of it give the same bytes (.ci/release).
+if [[ ${VORMIX_RELEASE_WEB:-OFF} == ON ]]; then
   (cd "$source_dir" && cmake --workflow --preset web) >"$build/web.log"
   cp "$source_dir/build-web/vormix.html" "$out/vormix-$version.html"
 fi
