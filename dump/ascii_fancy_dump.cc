@@ -10,9 +10,9 @@ void DumpAsciiFancyRecord(int64_t /*recordNumber*/, const uint8_t* bytes,
   DumpAsciiFancyBits(BitStringOf(bytes, length), out);
 }
 
-void DumpAsciiFancyOf(int64_t /*recordNumber*/, const RecordBytes& record,
-                      Output& out) {
-  DumpAsciiFancyBits(record.bits, out);
+void DumpAsciiFancyOf(int64_t /*recordNumber*/, const RecordBytes& /*record*/,
+                      const BitString& bits, Output& out) {
+  DumpAsciiFancyBits(bits, out);
 }
 
 void DumpAsciiFancyBits(const BitString& bits, Output& out) {

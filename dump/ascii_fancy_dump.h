@@ -17,10 +17,10 @@ namespace vormix {
 void DumpAsciiFancyRecord(int64_t recordNumber, const uint8_t* bytes,
                           int32_t length, Output& out);
 
-// The same for a record as the reader delivers it: the text of its bit
-// string, the packed frames of a 7-track record.
+// The same for a record as the reader delivers it: the text of bits, its
+// bit string (FramePacker::BitsOf), the packed frames of a 7-track record.
 void DumpAsciiFancyOf(int64_t recordNumber, const RecordBytes& record,
-                      Output& out);
+                      const BitString& bits, Output& out);
 
 // The text of a bit string's 12-bit characters.
 void DumpAsciiFancyBits(const BitString& bits, Output& out);

@@ -76,7 +76,8 @@ void DumpRawRecord(int64_t recordNumber, const uint8_t* bytes, int32_t length,
   DumpRawLines(BitStringOf(bytes, length), out);
 }
 
-void DumpRawOf(int64_t recordNumber, const RecordBytes& record, Output& out) {
+void DumpRawOf(int64_t recordNumber, const RecordBytes& record,
+               const BitString& bits, Output& out) {
   if (!record.seven_track) {
     DumpRawRecord(recordNumber, record.data, record.length, out);
     return;
@@ -87,8 +88,8 @@ void DumpRawOf(int64_t recordNumber, const RecordBytes& record, Output& out) {
   }
   out.Printf("Record %lld contains %d 6-bit frames (%d 60-bit words)%s:\n",
              static_cast<long long>(recordNumber), record.length,
-             record.bits.chars / 10, parity);
-  DumpRawLines(record.bits, out);
+             bits.chars / 10, parity);
+  DumpRawLines(bits, out);
 }
 
 void DumpRawLines(const BitString& bits, Output& out) {

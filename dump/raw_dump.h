@@ -20,8 +20,10 @@ void DumpRawRecord(int64_t recordNumber, const uint8_t* bytes, int32_t length,
 // The dump of a record as the reader delivers it: DumpRawRecord's, or of
 // 7-track frames the heading "Record %d contains %d 6-bit frames (%d 60-bit
 // words):\n", with " (N parity errors)" before its colon when the frames
-// hold any, then the lines of the frames' characters.
-void DumpRawOf(int64_t recordNumber, const RecordBytes& record, Output& out);
+// hold any, then the lines of the frames' characters: of bits, the record's
+// bit string (FramePacker::BitsOf).
+void DumpRawOf(int64_t recordNumber, const RecordBytes& record,
+               const BitString& bits, Output& out);
 
 // The lines of the bit string's characters, one per ten (a shorter last
 // line for the characters of a last incomplete word), and an empty line.

@@ -13,8 +13,10 @@ namespace vormix {
 
 // Record numbers are 64-bit: an image of many gigabytes can hold more than
 // 2^31 records.
+// The dump is given the record and its bit string, packed from the frames
+// of a 7-track record.
 using RecordDump = void (*)(int64_t recordNumber, const RecordBytes& record,
-                            Output& out);
+                            const BitString& bits, Output& out);
 
 // Reads at most nrecs_to_skip + nrecs_to_dump records (a sum taken in 64
 // bits), up to the first record that ReadRecord refuses and does not read

@@ -5,9 +5,11 @@
 // The walk hands each block's data words, a block at a time, to a sink: a
 // type with an operation Write(const RecordWords& record, int32_t first,
 // int32_t count), for words first to first + count - 1 of the record, read
-// where the reader holds them: no word is packed or copied on the way. The
-// sink is a template parameter, so that the walk and the sink's writing
-// compile into one loop, with no call through a pointer per block.
+// where the reader holds them: no word is packed or copied on the way (a
+// sink whose loops read a bit string's bytes packs the words it is given
+// of 7-track frames, FramePacker). The sink is a template parameter, so that
+// the walk and the sink's writing compile into one loop, with no call through a
+// pointer per block.
 #ifndef VORMIX_PFDUMP_CHAIN_WALK_H_
 #define VORMIX_PFDUMP_CHAIN_WALK_H_
 
@@ -17,6 +19,7 @@
 #include "pfdump/dump_tape.h"
 #include "pfdump/word_images.h"
 #include "platform/interrupt.h"
+#include "tape/frame_packer.h"
 #include "tape/record_words.h"
 #include "tape/tape_image.h"
 
@@ -90,7 +93,9 @@ struct DiscardWords {
 };
 
 // A sink that writes each word as its 8 bytes, least significant byte
-// first, into an Output: a restored disk file, or standard output.
+// first, into an Output: a restored disk file, or standard output. The
+// words of 7-track frames are packed first, a block at a time, for the
+// word images' pairs.
 class WordImageWriter {
  public:
   explicit WordImageWriter(Output& out) : out_(out) {}
@@ -99,12 +104,14 @@ class WordImageWriter {
   // Reserve.
   void Write(const RecordWords& record, int32_t first, int32_t count) {
     const size_t bytes = 8 * static_cast<size_t>(count);
-    WriteWordImages(record, first, count, out_.Reserve(bytes));
+    WriteWordImages(packer_.WordsOf(record, first, count), first, count,
+                    out_.Reserve(bytes));
     out_.Commit(bytes);
   }
 
  private:
   Output& out_;
+  FramePacker packer_;
 };
 
 }  // namespace vormix

@@ -64,7 +64,7 @@ void PrintDumpHeading(const DumpLabels& labels, const char* lead, Output& out) {
 ReadResult ReadRecordWords(TapeImage& tape, RecordWords* record) {
   // Read where the reader holds it: no copy.
   const ReadResult result = tape.ReadRecord();
-  *record = result == ReadResult::kRecordRead ? RecordWords(tape.record().bits)
+  *record = result == ReadResult::kRecordRead ? WordsOf(tape.record())
                                               : RecordWords();
   return result;
 }
@@ -77,7 +77,7 @@ bool ReadMatchingEntry(TapeImage& tape, const char* mask, char* name,
     if (result != ReadResult::kRecordRead) return false;
     // Word 0 tells an entry, so the records of the chains that a listing
     // passes over cost one word each.
-    const RecordWords record(tape.record().bits);
+    const RecordWords record = WordsOf(tape.record());
     if (record.count() == 0 || !IsCatalogEntry(record.word(0))) continue;
     GetTrimmedCatalogName(record, name);
     if (MatchMask(mask, name)) {

@@ -10,16 +10,22 @@
 #include "pfdump/disk_names.h"
 #include "pfdump/held_blocks.h"
 #include "pfdump/text_decoder.h"
+#include "tape/frame_packer.h"
 
 namespace vormix {
 namespace {
 
 // A sink that decodes the words as text.
-struct TextWriter {
-  TextDecoder& decoder;
+class TextWriter {
+ public:
+  explicit TextWriter(TextDecoder& decoder) : decoder_(decoder) {}
   void Write(const RecordWords& record, int32_t first, int32_t count) {
-    decoder.Decode(record, first, count);
+    decoder_.Decode(packer_.WordsOf(record, first, count), first, count);
   }
+
+ private:
+  TextDecoder& decoder_;
+  FramePacker packer_;
 };
 
 // Walks the chain of entry into out (null: nowhere) as word
@@ -35,7 +41,7 @@ ChainEnd CopyChain(TapeImage& tape, const RecordWords& entry, Charset charset,
     return WalkChain(tape, entry, images);
   }
   TextDecoder decoder(charset, *out);
-  TextWriter text{decoder};
+  TextWriter text(decoder);
   const ChainEnd end = WalkChain(tape, entry, text);
   decoder.Finish();
   return end;

@@ -22,19 +22,10 @@ int32_t GetTwelveBitChar(const uint8_t* bytes, int32_t n) {
 BitString PackFrames(const uint8_t* frames, int32_t n, uint8_t* bits) {
   uint8_t* out = bits;
   int32_t i = 0;
-  // Eight frames make six bytes: read most significant byte first, each
-  // pair of neighbouring lanes is joined, 6 + 6, 12 + 12, 24 + 24 bits,
-  // and the 48 bits stored with an 8-byte store, whose last two bytes the
-  // next store (or the room's zero bytes) covers.
+  // Eight frames make six bytes, stored with an 8-byte store whose last
+  // two bytes the next store (or the room's zero bytes) covers.
   for (; i + 8 <= n; i += 8) {
-    uint64_t x;
-    std::memcpy(&x, frames + i, sizeof x);
-    if (kLittleEndianHost) x = __builtin_bswap64(x);
-    x &= 0x3F3F3F3F3F3F3F3Fu;
-    x = (x & 0x3F003F003F003F00u) >> 2 | (x & 0x003F003F003F003Fu);
-    x = (x & 0x0FFF00000FFF0000u) >> 4 | (x & 0x00000FFF00000FFFu);
-    x = (x & 0x00FFFFFF00000000u) >> 8 | (x & 0x0000000000FFFFFFu);
-    uint64_t packed = x << 16;
+    uint64_t packed = JoinEightFrames(frames + i) << 16;
     if (kLittleEndianHost) packed = __builtin_bswap64(packed);
     std::memcpy(out, &packed, sizeof packed);
     out += 6;

@@ -73,6 +73,29 @@ inline size_t PackedFramesRoom(int32_t n) {
   return (6 * static_cast<size_t>(n) + 7) / 8 + 16;
 }
 
+// The codes of eight frames, the low six bits of the eight bytes at
+// frames, end to end: 48 bits, the first frame's code in bits 47 to 42.
+inline uint64_t JoinEightFrames(const uint8_t* frames) {
+  uint64_t x;
+  std::memcpy(&x, frames, sizeof x);
+  if (kLittleEndianHost) x = __builtin_bswap64(x);
+  // Read most significant byte first, each pair of neighbouring lanes is
+  // joined, 6 + 6, 12 + 12, 24 + 24 bits.
+  x &= 0x3F3F3F3F3F3F3F3Fu;
+  x = (x & 0x3F003F003F003F00u) >> 2 | (x & 0x003F003F003F003Fu);
+  x = (x & 0x0FFF00000FFF0000u) >> 4 | (x & 0x00000FFF00000FFFu);
+  return (x & 0x00FFFFFF00000000u) >> 8 | (x & 0x0000000000FFFFFFu);
+}
+
+// Word w of the frames at frames, one six-bit code a byte (the low six
+// bits): frames 10w to 10w + 9, the first in the top six bits, read where
+// they lie, with no packing step. Reads only those ten bytes.
+inline Word60 LoadFrameWord60(const uint8_t* frames, int32_t w) {
+  const uint8_t* at = frames + 10 * static_cast<size_t>(w);
+  return JoinEightFrames(at) << 12 | Word60{at[8] & 077u} << 6 |
+         Word60{at[9] & 077u};
+}
+
 // Packs the low six bits of each of n frames end to end into bits
 // (PackedFramesRoom(n) bytes), most significant bit first; the bits after
 // the last frame are zero. Returns the bit string, of n characters.

@@ -59,9 +59,6 @@ void TapeImage::set_options(const ReadOptions& options) {
   options_.seven_track |= frames_with_parity_;
   framing_ = MakeFraming(options_);
   largest_entry_ = framing_->LargestEntry();
-  if (options_.seven_track) {
-    packed_frames_.reset(new uint8_t[PackedFramesRoom(kSevenTrackCapacity)]);
-  }
 }
 
 ReadResult TapeImage::ReadRecord() {
@@ -143,11 +140,7 @@ ReadResult TapeImage::Delivered(const Entry& entry) {
 }
 
 void TapeImage::SetRecord(const uint8_t* data, int32_t length) {
-  record_ = {data, length, frames_with_parity_, options_.seven_track,
-             BitStringOf(data, length)};
-  if (options_.seven_track) {
-    record_.bits = PackFrames(data, length, packed_frames_.get());
-  }
+  record_ = {data, length, frames_with_parity_, options_.seven_track};
 }
 
 ReadResult TapeImage::EndOfMedium(const Entry& marker) {

@@ -23,6 +23,7 @@
 #include "tape/file_stream.h"
 #include "tape/framing.h"
 #include "tape/image_magic.h"
+#include "tape/record_words.h"
 #include "tape/six_bit.h"
 #include "tape/tape_events.h"
 
@@ -47,12 +48,17 @@ struct RecordBytes {
   int32_t length = 0;
   // p7b: each frame carries its parity bit (ParityErrorsOf).
   bool parity = false;
-  // With -7, data are 7-track frames, one a byte.
+  // With -7, data are 7-track frames, one a byte, delivered as they lie:
+  // what reads their words takes them in place (WordsOf), and what reads
+  // a bit string's bytes packs them (FramePacker, tape/frame_packer.h).
   bool seven_track = false;
-  // The bit string whose characters, 12-bit characters and words every
-  // action reads: the data themselves, or with -7 their frames packed.
-  BitString bits;
 };
+
+// The words of record, in place: its bit string, or with -7 its frames.
+inline RecordWords WordsOf(const RecordBytes& record) {
+  return record.seven_track ? RecordWords::OfFrames(record.data, record.length)
+                            : RecordWords(record.data, record.length);
+}
 
 // The frames of record whose parity bit is wrong for odd parity, counted
 // when it is asked for, since few actions show it; 0 unless the record's
@@ -215,7 +221,7 @@ class TapeImage {
   // Where the data of a record or damaged entry at Next() lie.
   const uint8_t* DataOf(const Entry& entry) const;
   ReadResult Delivered(const Entry& entry);
-  // record_ of the data at data, and with -7 their frames packed.
+  // record_ of the data at data.
   void SetRecord(const uint8_t* data, int32_t length);
   ReadResult EndOfMedium(const Entry& marker);
   ReadResult Fail(const Entry& damaged);
@@ -253,8 +259,6 @@ class TapeImage {
   const char* looks_like_ = nullptr;  // LooksLike() of the first bytes
   std::unique_ptr<Framing> framing_;
   size_t largest_entry_;  // framing_->LargestEntry()
-  // With -7, the frames of the record last read, packed.
-  std::unique_ptr<uint8_t[]> packed_frames_;
   RecordBytes record_;
   // Nothing more is read: after an end-of-medium marker, or damage that
   // ends reading (Entry::read_on false).
