@@ -9,6 +9,7 @@
 
 #include "dump/ascii_fancy_dump.h"
 #include "gtest/gtest.h"
+#include "tape/frame_packer.h"
 #include "tests/captured_output.h"
 #include "tools/tape_writer.h"
 #include "tools/text_model.h"
@@ -76,6 +77,29 @@ std::string DecodeRecordByRecord(Charset charset, const Words& words,
   auto at = words.begin();
   for (const int32_t piece : pieces) {
     DecodeWords(decoder, Words(at, at + piece));
+    at += piece;
+  }
+  decoder.Finish();
+  return captured.Text();
+}
+
+// The words as the 7-track frames of one record, with extra frames that
+// fill no word after them, decoded in pieces of the given sizes as the
+// restore decodes them: each piece's words packed alone by packer, whose
+// room still holds the words it packed before; then Finish.
+std::string DecodeFramesInPieces(Charset charset, const Words& words,
+                                 const Bytes& extra,
+                                 const std::vector<int32_t>& pieces,
+                                 FramePacker& packer) {
+  Bytes frames = WordsToFrames(words);
+  frames.insert(frames.end(), extra.begin(), extra.end());
+  const RecordWords record =
+      RecordWords::OfFrames(frames.data(), static_cast<int32_t>(frames.size()));
+  CapturedOutput captured;
+  TextDecoder decoder(charset, captured.out());
+  int32_t at = 0;
+  for (const int32_t piece : pieces) {
+    decoder.Decode(packer.WordsOf(record, at, piece), at, piece);
     at += piece;
   }
   decoder.Finish();
@@ -455,6 +479,28 @@ TEST_P(TextDecoderCharsetTest, RecordsGiveTheSameTextAsOne) {
                             ? RandomTwelveBitWords(n, random)
                             : RandomSixBitWords(n, random, round % 2 == 0);
     ASSERT_EQ(DecodeRecordByRecord(charset, words, RandomPieces(n, 20, random)),
+              DecodeAll(charset, words))
+        << "round " << round;
+  }
+}
+
+// The pieces of a 7-track record, long and short, from odd and even first
+// words, give the text of the same words as bytes, whatever the words
+// around each piece in the packer's room.
+TEST_P(TextDecoderCharsetTest, FramesInPiecesGiveTheTextOfTheirWords) {
+  const Charset charset = GetParam();
+  std::mt19937 random(41 + static_cast<unsigned>(charset));
+  FramePacker packer;
+  for (int round = 0; round < 300; ++round) {
+    const size_t n = random() % 300;
+    const Words words = charset == Charset::kEightTwelve
+                            ? RandomTwelveBitWords(n, random)
+                            : RandomSixBitWords(n, random, round % 2 == 0);
+    const Bytes extra =
+        RandomBytes(random() % 10, static_cast<unsigned>(round));
+    const std::vector<int32_t> pieces =
+        RandomPieces(n, round % 3 == 0 ? 5 : 60, random);
+    ASSERT_EQ(DecodeFramesInPieces(charset, words, extra, pieces, packer),
               DecodeAll(charset, words))
         << "round " << round;
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tape/frame_packer.h"
 #include "tools/tape_writer.h"
 
 namespace vormix {
@@ -49,6 +50,39 @@ TEST(WriteWordImagesTest, MatchTheCharactersFromEveryFirstWord) {
         ASSERT_EQ(images, ExpectedImages(bytes, first, count) + "########")
             << length << " bytes, words " << first << " to "
             << first + count - 1;
+      }
+    }
+  }
+}
+
+// The images of the words of 7-track records of exactly their frames,
+// every count up to 300 and the largest, each block packed alone
+// (FramePacker) as the restore packs it, over a room that holds another
+// record's words: those of the same words' codes, from every first word
+// of the first few.
+TEST(WriteWordImagesTest, FramesPackedABlockAtATimeMatchTheirCodes) {
+  std::vector<int32_t> counts;
+  for (int32_t n = 0; n <= 300; ++n) counts.push_back(n);
+  counts.insert(counts.end(), {8180, 8189, 8190, 8192});
+  FramePacker packer;
+  const Bytes other = RandomBytes(8192, 1);
+  const RecordWords otherRecord = RecordWords::OfFrames(other.data(), 8192);
+  for (const int32_t n : counts) {
+    const Bytes frames =
+        RandomBytes(static_cast<size_t>(n), static_cast<unsigned>(n));
+    std::vector<uint8_t> codes;
+    for (const uint8_t frame : frames) codes.push_back(frame & 077);
+    const Bytes bytes = CodesToBytes(codes);
+    const RecordWords record = RecordWords::OfFrames(frames.data(), n);
+    for (int32_t first = 0; first <= 3 && first <= record.count(); ++first) {
+      for (const int32_t count :
+           {record.count() - first, (record.count() - first) / 2}) {
+        packer.WordsOf(otherRecord, 0, otherRecord.count());
+        std::string images(8 * static_cast<size_t>(count) + 8, '#');
+        WriteWordImages(packer.WordsOf(record, first, count), first, count,
+                        &images[0]);
+        ASSERT_EQ(images, ExpectedImages(bytes, first, count) + "########")
+            << n << " frames, words " << first << " to " << first + count - 1;
       }
     }
   }

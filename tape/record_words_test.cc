@@ -47,6 +47,35 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{23, 3}, CountCase{105, 14}, CountCase{240, 32},
                     CountCase{4095, 546}, CountCase{4096, 546}));
 
+class FrameWordsTest : public testing::TestWithParam<int32_t> {};
+
+// The words of n 7-track frames, each byte random in all eight bits: the
+// parity bit and the start bit of p7b are no part of a code. Records of
+// exactly n frames, of every count of frames left over after the last
+// whole word; every word outside the record reads as zero.
+TEST_P(FrameWordsTest, GivesWordsOfTenFramesCodes) {
+  const int32_t n = GetParam();
+  const Bytes frames =
+      RandomBytes(static_cast<size_t>(n), static_cast<unsigned>(n));
+  const RecordWords record = RecordWords::OfFrames(frames.data(), n);
+  EXPECT_TRUE(record.in_frames());
+  EXPECT_EQ(record.length(), n);
+  ASSERT_EQ(record.count(), n / 10);
+  for (int32_t w = 0; w < n / 10; ++w) {
+    Word60 word = 0;
+    for (int32_t k = 0; k < 10; ++k)
+      word = word << 6 | (frames[10 * w + k] & 077);
+    ASSERT_EQ(record.word(w), word) << "word " << w;
+  }
+  EXPECT_EQ(record.word(n / 10), 0u);
+  EXPECT_EQ(record.word(n / 10 + 2000), 0u);
+  EXPECT_EQ(record.word(-1), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, FrameWordsTest,
+                         testing::Values(0, 1, 9, 10, 11, 19, 20, 25, 29, 80,
+                                         81, 89, 8189, 8190, 8192));
+
 TEST(RecordWordsTest, NoRecordHasNoWords) {
   const RecordWords none;
   EXPECT_EQ(none.count(), 0);
