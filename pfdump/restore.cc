@@ -48,7 +48,8 @@ ChainEnd CopyChain(TapeImage& tape, const RecordWords& entry, Charset charset,
 }
 
 // A file's data written to an Output (null: nowhere), as word images or
-// as text in a set, whichever "-t auto" chose.
+// as text in a set, whichever "-t auto" chose, from blocks of bit strings
+// (ChoosingWriter packs 7-track frames).
 class ChosenWriter {
  public:
   ChosenWriter(Output* out, Charset charset) : out_(out) {
@@ -85,12 +86,15 @@ class ChoosingWriter {
   ChoosingWriter(HeldBlocks& held, Open& open) : held_(held), open_(open) {}
 
   void Write(const RecordWords& record, int32_t first, int32_t count) {
+    // The words of 7-track frames are packed once, for the choice, the
+    // copy held and the writing alike.
+    const RecordWords words = packer_.WordsOf(record, first, count);
     if (writer_) {
-      writer_->Write(record, first, count);
+      writer_->Write(words, first, count);
       return;
     }
-    choice_.Look(record, first, count);
-    held_.Hold(record, first, count);
+    choice_.Look(words, first, count);
+    held_.Hold(words, first, count);
     if (choice_.made()) Choose();
   }
 
@@ -112,6 +116,7 @@ class ChoosingWriter {
   Open& open_;
   CharsetChoice choice_;
   std::optional<ChosenWriter> writer_;
+  FramePacker packer_;
 };
 
 // Walks the chain of entry with "-t auto" (ChoosingWriter), held keeping

@@ -250,7 +250,9 @@ INSTANTIATE_TEST_SUITE_P(
                     std::vector<std::string>{"-a", "pflist", "-v"},
                     std::vector<std::string>{"-a", "pfload"},
                     std::vector<std::string>{"-a", "pfload", "-t", "6/12"},
-                    std::vector<std::string>{"-a", "pfcat", "-t", "display"}));
+                    std::vector<std::string>{"-a", "pfcat", "-t", "display"},
+                    std::vector<std::string>{"-a", "pfload", "-t", "auto"},
+                    std::vector<std::string>{"-a", "pfcat", "-t", "auto"}));
 
 // Which container reads an image: the hint of a stop at record 1, -f auto,
 // and a -f word that names none.
