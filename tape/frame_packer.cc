@@ -9,9 +9,8 @@ BitString FramePacker::BitsOf(const RecordBytes& record) {
   return PackFrames(record.data, record.length, Room());
 }
 
-RecordWords FramePacker::WordsOf(const RecordWords& record, int32_t first,
-                                 int32_t count) {
-  if (!record.in_frames()) return record;
+RecordWords FramePacker::Packed(const RecordWords& record, int32_t first,
+                                int32_t count) {
   // An even word starts on a byte of the bit string, so that the packed
   // words fall where the whole record's packing puts them.
   const int32_t start = first & ~1;

@@ -35,9 +35,15 @@ class FramePacker {
   // view's other words hold no words of the record: a loop reads no more
   // than the words it is given, and may load past them only within the
   // bit string's length, as in any record.
-  RecordWords WordsOf(const RecordWords& record, int32_t first, int32_t count);
+  RecordWords WordsOf(const RecordWords& record, int32_t first, int32_t count) {
+    // Inline, so that a 9-track block costs the sink one test.
+    return record.in_frames() ? Packed(record, first, count) : record;
+  }
 
  private:
+  // WordsOf's words of frames.
+  RecordWords Packed(const RecordWords& record, int32_t first, int32_t count);
+
   // The room for a 7-track record of the largest size, made at the first
   // packing, its bytes zero.
   uint8_t* Room();
