@@ -34,27 +34,28 @@ ByteSource::ByteSource(const uint8_t* bytes, size_t size)
       end_offset_(static_cast<int64_t>(size)),
       at_end_(true) {}
 
-size_t ByteSource::Fill(size_t n) {
+size_t ByteSource::Fill(size_t n, Wait wait) {
   if (!at_end_ && pos_ + n > limit_) {
     // Past the window's end, each byte it has room for is the window's.
-    if (in_window_) ReadInto(window_.get(), limit_);
+    if (in_window_) ReadInto(window_.get(), limit_, Wait::kForAll);
     MoveTailDown();
   }
-  ReadInto(in_window_ ? window_.get() : buffer_.get(), pos_ + n);
-  return Available() < n ? Available() : n;
+  ReadInto(in_window_ ? window_.get() : buffer_.get(), pos_ + n, wait);
+  return Held(n);
 }
 
-void ByteSource::ReadInto(uint8_t* data, size_t until) {
+void ByteSource::ReadInto(uint8_t* data, size_t until, Wait wait) {
   while (end_ < until && !at_end_) {
     const size_t room = limit_ - end_;
-    const size_t got =
-        stream_->Read(data + end_, room < kReadSize ? room : kReadSize);
+    const size_t asked = room < kReadSize ? room : kReadSize;
+    const size_t got = stream_->Read(data + end_, asked);
     if (got == 0) {
       at_end_ = true;  // the end of the image, or an error that ends it
       break;
     }
     end_ += got;
     end_offset_ += static_cast<int64_t>(got);
+    if (got < asked && wait == Wait::kForSome) break;
   }
 }
 
@@ -89,7 +90,7 @@ void ByteSource::DropWindow() {
 TrialWindow ByteSource::Window() {
   if (!keep_window_) return {};
   if (in_window_) {
-    ReadInto(window_.get(), limit_);
+    ReadInto(window_.get(), limit_, Wait::kForAll);
     window_size_ = end_;
   }
   return {window_.get(), window_size_, in_window_ && at_end_};

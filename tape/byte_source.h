@@ -80,10 +80,30 @@ class ByteSource {
 
   // At least n bytes (at most kMaxEnsure) from Next(), unless the image
   // ends first; gives how many are there, up to n.
-  size_t Ensure(size_t n) { return Available() >= n ? n : Fill(n); }
-  // Ensure's slow path: moves the unread bytes down (out of the window,
-  // once past it) and reads.
-  size_t Fill(size_t n);
+  size_t Ensure(size_t n) {
+    return Available() >= n ? n : Fill(n, Wait::kForAll);
+  }
+  // Up to n bytes (at most kMaxEnsure) from Next(), for a reader that hands
+  // on what has arrived: as Ensure, but a read that gives fewer bytes than
+  // it asked for (a pipe or a terminal that holds no more for now) is not
+  // waited out: when fewer than n are held, it reads until such a read,
+  // then gives what is there, at least one byte unless the image ends.
+  // Each read still asks for a buffer's worth, so a file's reads stay as
+  // big as Ensure's.
+  size_t EnsureArrived(size_t n) {
+    return Available() >= n ? n : Fill(n, Wait::kForSome);
+  }
+  // The bytes held from Next(), up to n, with no read.
+  size_t Held(size_t n) const { return Available() < n ? Available() : n; }
+  // True once a read has met the image's end (or the error that ends it):
+  // no more bytes will come than those held.
+  bool ended() const { return at_end_; }
+  // Whether a fill waits for all the bytes asked for, or for those a read
+  // gives.
+  enum class Wait : uint8_t { kForAll, kForSome };
+  // Ensure's and EnsureArrived's slow path: moves the unread bytes down
+  // (out of the window, once past it) and reads.
+  size_t Fill(size_t n, Wait wait);
   // Passes over n bytes, n at most Available().
   void Advance(size_t n) { pos_ += n; }
   // Passes over n bytes; false when the image ends first.
@@ -119,8 +139,9 @@ class ByteSource {
  private:
   // Reads into data, which holds the bytes of data_ (the window or
   // buffer_), until it holds until of them, the room up to limit_ is full
-  // or the image ends; no read asks for more than a buffer's worth.
-  void ReadInto(uint8_t* data, size_t until);
+  // or the image ends, or with Wait::kForSome a read gives fewer bytes than
+  // it asked for; no read asks for more than a buffer's worth.
+  void ReadInto(uint8_t* data, size_t until, Wait wait);
   // Moves the unread bytes into buffer_, in front of where reads start:
   // out of the window, once past it.
   void MoveTailDown();

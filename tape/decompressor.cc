@@ -52,7 +52,12 @@ const char* DecodingStream::ErrorAhead() {
 size_t DecodingStream::Decode(uint8_t* into, size_t room) {
   size_t total = 0;
   while (total < room && !ended_) {
-    if (input_.Available() == 0) input_.Ensure(1);
+    if (input_.Available() == 0) {
+      // What the input given so far decodes to goes out before the next
+      // input is waited for, which a slow source may hold back.
+      if (total > 0) break;
+      input_.Ensure(1);
+    }
     const size_t in = input_.Available();
     size_t consumed = 0;
     size_t produced = 0;

@@ -66,8 +66,7 @@ ReadResult TapeImage::ReadRecord() {
   if (reading_ended_) return ReadResult::kEndOfImage;
   entry_offset_ = source_->Offset();
   for (;;) {
-    const size_t available = EnsureEntry();
-    const Entry entry = framing_->Classify(source_->Next(), available);
+    const Entry entry = ClassifyNext();
     if (entry.kind == EntryKind::kEnd) {
       CheckStreamEnd();
       return ReadResult::kEndOfImage;
@@ -97,10 +96,24 @@ ReadResult TapeImage::ReadRecord() {
   }
 }
 
+Entry TapeImage::ClassifyNext() {
+  size_t available = source_->Held(largest_entry_);
+  for (;;) {
+    const Entry entry = framing_->Classify(source_->Next(), available);
+    const bool settled = entry.kind != EntryKind::kEnd &&
+                         entry.kind != EntryKind::kDamage &&
+                         entry.size < available;
+    if (available == largest_entry_ || settled || source_->ended()) {
+      return entry;
+    }
+    available = RefillForEntry();
+  }
+}
+
 size_t TapeImage::RefillForEntry() {
   // Past record 1, no trial read asks for the window.
   if (delivered_ > 0) source_->DropWindow();
-  return source_->Fill(largest_entry_);
+  return source_->EnsureArrived(largest_entry_);
 }
 
 bool TapeImage::PassOver(const Entry& entry) {
