@@ -46,7 +46,10 @@ extern const CompressionFormat kCompressionFormats[];
 extern const size_t kCompressionFormatCount;
 
 // The compression whose magic first (size bytes) starts with; kNone for an
-// image that is not compressed.
+// image that is not compressed. It looks at no more than the first
+// kCompressionMagicBytes (xz's magic), so that an image fed slowly is
+// opened once those have come.
+constexpr size_t kCompressionMagicBytes = 6;
 Compression CompressionOf(const uint8_t* first, size_t size);
 
 // The format's name in its row: "gzip", "bzip2", "xz", "zstd", "compress";

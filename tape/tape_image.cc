@@ -35,17 +35,15 @@ int TapeImage::Open(ByteStream& image) {
     image_ = &image;
     source_ = std::make_unique<ByteSource>(image);
   }
-  size_t size = source_->Ensure(kMagicBytes);
+  const size_t size = source_->Ensure(kCompressionMagicBytes);
   compression_ = CompressionOf(source_->Next(), size);
   if (compression_ != Compression::kNone) {
     decompressor_ = MakeDecompressor(compression_, *source_);
     if (decompressor_ == nullptr) return kCannotDecompress;
     compressed_ = std::move(source_);
     source_ = std::make_unique<ByteSource>(*decompressor_);
-    size = source_->Ensure(kMagicBytes);
   }
   source_->StartWindow(kTrialWindow);
-  looks_like_ = LooksLike(source_->Next(), size);
   return 0;
 }
 
@@ -197,6 +195,11 @@ ReadResult TapeImage::Fail(const Entry& damaged) {
   entry.read_on = damaged.read_on && !streamError;
   reading_ended_ = !entry.read_on;
   failure_ = {entry, false, streamError, entry_offset_, delivered_ + 1, false};
+  // Only damage at the first byte may be a file of another kind: its first
+  // bytes are looked at then, rather than waited for before any record.
+  if (entry_offset_ == 0) {
+    looks_like_ = LooksLike(source_->Next(), source_->Ensure(kMagicBytes));
+  }
   if (entry.result == ReadResult::kTrailerMismatch && !streamError) {
     messages_.Printf("*** Error: header len=%d; trailer byte len=%d\n",
                      static_cast<int32_t>(entry.word),

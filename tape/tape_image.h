@@ -260,8 +260,9 @@ class TapeImage {
   std::unique_ptr<ByteStream> decompressor_;
   std::unique_ptr<ByteSource> source_;  // the image's bytes
   Compression compression_ = Compression::kNone;
-  bool frames_with_parity_ = false;   // the container's frames carry parity
-  const char* looks_like_ = nullptr;  // LooksLike() of the first bytes
+  bool frames_with_parity_ = false;  // the container's frames carry parity
+  // LooksLike() of the first bytes, once reading failed at the first.
+  const char* looks_like_ = nullptr;
   std::unique_ptr<Framing> framing_;
   size_t largest_entry_;  // framing_->LargestEntry()
   RecordBytes record_;

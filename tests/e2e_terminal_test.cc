@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "gtest/gtest.h"
 #include "tests/captured_output.h"
 #include "tests/run_vormix.h"
+#include "tools/compressor.h"
 #include "tools/tape_writer.h"
 
 namespace vormix {
@@ -207,6 +209,69 @@ TEST(TerminalTest, ShowsEachLineBeforeTheRunEnds) {
   close(terminal);
   EXPECT_EQ(shown, firstLines +
                        "SECOND                                   1986-04-11\n");
+}
+
+// A tape fed slowly through a FIFO: each record shows on the terminal as
+// soon as it and the first byte after it (which shows that it ended) have
+// come, with the writer still open, and the run then ends as a run on the
+// whole tape as a file does. Compressed, what the bytes that have come
+// decode to is read on the same terms.
+TEST(TerminalTest, ShowsEachRecordAsSoonAsItsBytesHaveCome) {
+  TapeWriter plain;
+  plain.Record(RandomBytes(15, 3)).Record(RandomBytes(30, 4)).TapeMark();
+  Bytes gzipped;
+  ASSERT_TRUE(Compress(Compression::kGzip, plain.bytes(), &gzipped));
+  TapeWriter dump;
+  dump.DumpLabels("VOL001", "86123")
+      .PermanentFile("FIRST", "86100", RandomWords(3, 1))
+      .PermanentFile("SECOND", "86101", RandomWords(3, 2));
+  struct Case {
+    const char* action;
+    const Bytes* tape;
+    size_t first;  // the bytes fed before the lines are waited for
+    std::string lines;
+  };
+  const std::string record1 = "Record 1 contains 15 8-bit bytes";
+  const Case cases[] = {
+      // Records 1 and 2: record 2 has no byte after it yet.
+      {"dumpraw", &plain.bytes(), 4 + 15 + 4 + 4 + 30 + 4, record1},
+      // All but the gzip trailer.
+      {"dumpraw", &gzipped, gzipped.size() - 8, record1},
+      {"pflist", &dump.bytes(), dump.bytes().size() - 1,
+       "FIRST                                    1986-04-10\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.action << ", " << c.tape->size()
+                                    << " bytes, " << c.first << " first");
+    ScratchDir dir;
+    ScratchDir asFile;
+    ASSERT_TRUE(TapeWriter().Raw(*c.tape).WriteTo(asFile.File("feed")));
+    RunOptions inDir;
+    inDir.cwd = asFile.path();
+    const RunResult whole = RunVormix({"-a", c.action, "feed"}, inDir);
+    ASSERT_EQ(mkfifo(dir.File("feed").c_str(), 0600), 0);
+    // Opened for reading too, so that the open does not wait for vormix's.
+    const int feed = open(dir.File("feed").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(feed, 0);
+    int terminal = -1;
+    const pid_t pid =
+        StartOnTerminal({"-a", c.action, "feed"}, dir.path(), -1, &terminal);
+    ASSERT_GE(pid, 0);
+    const uint8_t* bytes = c.tape->data();
+    EXPECT_EQ(write(feed, bytes, c.first), static_cast<ssize_t>(c.first));
+    std::string shown;
+    EXPECT_TRUE(ReadTerminalUntil(terminal, c.lines, &shown))
+        << "with the writer open the terminal shows:\n"
+        << shown;
+    const size_t rest = c.tape->size() - c.first;
+    EXPECT_EQ(write(feed, bytes + c.first, rest), static_cast<ssize_t>(rest));
+    close(feed);
+    const std::string all = ShownOnTerminal(whole.out + whole.err);
+    EXPECT_TRUE(ReadTerminalUntil(terminal, all, &shown)) << shown;
+    EXPECT_EQ(AwaitExit(pid), whole.status);
+    close(terminal);
+    EXPECT_EQ(shown, all);
+  }
 }
 
 }  // namespace
