@@ -88,5 +88,74 @@ TEST(ByteSourceTest, TheWindowHoldsTheFirstBytesAndTheReadingGoesOn) {
   }
 }
 
+// A stream that has given only some of its bytes so far, as a pipe whose
+// writer is slow: the pieces that have come, each given by one read (short
+// of the room asked, as a pipe's read is), then no more. A read past them
+// would wait for the writer, which a reader that hands on what has come
+// never does; here it ends the stream and is counted.
+class SlowStream : public ByteStream {
+ public:
+  explicit SlowStream(std::vector<size_t> pieces)
+      : pieces_(std::move(pieces)) {}
+
+  size_t Read(uint8_t* into, size_t room) override {
+    smallest_room_ = std::min(smallest_room_, room);
+    if (next_ == pieces_.size()) {
+      ++waits_;
+      return 0;
+    }
+    const size_t n = std::min(room, pieces_[next_++]);
+    std::memset(into, static_cast<int>(next_), n);
+    return n;
+  }
+  int waits() const { return waits_; }
+  size_t smallest_room() const { return smallest_room_; }
+
+ private:
+  std::vector<size_t> pieces_;
+  size_t next_ = 0;
+  int waits_ = 0;
+  size_t smallest_room_ = SIZE_MAX;
+};
+
+// EnsureArrived gives what a read that came short brought, without a read
+// more, each read asking for a buffer's worth; in the window too, which
+// then still holds the image's first bytes, read when it is asked for.
+// Ensure waits reads out until it holds what it asked for.
+TEST(ByteSourceTest, EnsureArrivedGivesWhatHasComeWithoutWaiting) {
+  struct Case {
+    bool window;
+    std::vector<size_t> pieces;
+    size_t ask;
+    std::vector<size_t> given;  // by each EnsureArrived(ask) in turn
+  };
+  const Case cases[] = {
+      {false, {10, 20, 3000}, 1000, {10, 30, 1000}},
+      {true, {10, 20, 3000}, 1000, {10, 30, 1000}},
+      {false, {1, 1}, 4096, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << "window " << c.window << ", first piece " << c.pieces[0]);
+    SlowStream stream(c.pieces);
+    ByteSource source(stream);
+    if (c.window) source.StartWindow(1 << 20);
+    for (size_t want : c.given) {
+      EXPECT_EQ(source.EnsureArrived(c.ask), want);
+      EXPECT_EQ(stream.waits(), 0);
+      EXPECT_FALSE(source.ended());
+    }
+    EXPECT_GE(stream.smallest_room(), size_t{64} << 10);
+    // Past what has come, the reading waits: here the stream ends.
+    EXPECT_EQ(source.Ensure(ByteSource::kMaxEnsure), source.Available());
+    EXPECT_EQ(stream.waits(), 1);
+    EXPECT_TRUE(source.ended());
+    if (c.window) {
+      EXPECT_EQ(source.Window().size, source.Available());
+      EXPECT_TRUE(source.Window().whole);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vormix

@@ -21,7 +21,11 @@
 // - give the same answer for the same bytes, wherever it is called from,
 //   after the same Took.
 // available is at least LargestEntry() unless the image ends sooner, so a
-// record shorter than that is always seen whole. A record's data lie in
+// record shorter than that is always seen whole; or fewer, when the
+// reader tries the bytes that have come so far from a slow source: it
+// takes that answer only when it is an entry (no damage, no end) that ends
+// before at + available, which must then be the answer that more bytes
+// would give too, and classifies again on more otherwise. A record's data lie in
 // one run inside its entry, or, in a container that splits records into
 // chunks, where the framing has joined them (Entry::joined).
 #ifndef VORMIX_TAPE_FRAMING_H_
