@@ -55,6 +55,7 @@ void ByteSource::ReadInto(uint8_t* data, size_t until, Wait wait) {
     }
     end_ += got;
     end_offset_ += static_cast<int64_t>(got);
+    may_wait_ = got < kReadSize;
     if (got < asked && wait == Wait::kForSome) break;
   }
 }

@@ -98,6 +98,10 @@ class ByteSource {
   // True once a read has met the image's end (or the error that ends it):
   // no more bytes will come than those held.
   bool ended() const { return at_end_; }
+  // True when the last read gave less than a buffer's worth: the stream
+  // held no more then (a pipe whose writer is slow), and the next read may
+  // wait. A file's reads each give a buffer's worth until its end.
+  bool may_wait() const { return may_wait_; }
   // Whether a fill waits for all the bytes asked for, or for those a read
   // gives.
   enum class Wait : uint8_t { kForAll, kForSome };
@@ -155,6 +159,7 @@ class ByteSource {
   size_t limit_;            // of the room in data_ that reads may fill
   int64_t end_offset_ = 0;  // the offset in the image of data_[end_]
   bool at_end_ = false;
+  bool may_wait_ = false;
   bool in_window_ = false;  // data_ is the window
   bool keep_window_ = true;
   size_t window_size_ = 0;  // the bytes it holds, once left

@@ -25,8 +25,8 @@
 // reader tries the bytes that have come so far from a slow source: it
 // takes that answer only when it is an entry (no damage, no end) that ends
 // before at + available, which must then be the answer that more bytes
-// would give too, and classifies again on more otherwise. A record's data lie in
-// one run inside its entry, or, in a container that splits records into
+// would give too, and classifies again on more otherwise. A record's data lie
+// in one run inside its entry, or, in a container that splits records into
 // chunks, where the framing has joined them (Entry::joined).
 #ifndef VORMIX_TAPE_FRAMING_H_
 #define VORMIX_TAPE_FRAMING_H_

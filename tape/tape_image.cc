@@ -59,12 +59,25 @@ void TapeImage::set_options(const ReadOptions& options) {
   largest_entry_ = framing_->LargestEntry();
 }
 
+namespace {
+
+// True when entry, classified on available bytes, is what more bytes would
+// make it too: an entry, neither damage nor the end, with a byte after it,
+// which shows that it ends there.
+bool Settles(const Entry& entry, size_t available) {
+  return entry.kind != EntryKind::kEnd && entry.kind != EntryKind::kDamage &&
+         entry.size < available;
+}
+
+}  // namespace
+
 ReadResult TapeImage::ReadRecord() {
   record_ = {};
   if (reading_ended_) return ReadResult::kEndOfImage;
   entry_offset_ = source_->Offset();
   for (;;) {
-    const Entry entry = ClassifyNext();
+    const size_t available = EnsureEntry();
+    const Entry entry = framing_->Classify(source_->Next(), available);
     if (entry.kind == EntryKind::kEnd) {
       CheckStreamEnd();
       return ReadResult::kEndOfImage;
@@ -94,24 +107,19 @@ ReadResult TapeImage::ReadRecord() {
   }
 }
 
-Entry TapeImage::ClassifyNext() {
-  size_t available = source_->Held(largest_entry_);
-  for (;;) {
-    const Entry entry = framing_->Classify(source_->Next(), available);
-    const bool settled = entry.kind != EntryKind::kEnd &&
-                         entry.kind != EntryKind::kDamage &&
-                         entry.size < available;
-    if (available == largest_entry_ || settled || source_->ended()) {
-      return entry;
-    }
-    available = RefillForEntry();
-  }
-}
-
 size_t TapeImage::RefillForEntry() {
   // Past record 1, no trial read asks for the window.
   if (delivered_ > 0) source_->DropWindow();
-  return source_->EnsureArrived(largest_entry_);
+  // The bytes held are tried first only when the next read may wait: a
+  // file's are read on at once, as before.
+  size_t available = source_->Available();
+  while (
+      available < largest_entry_ && !source_->ended() &&
+      (!source_->may_wait() ||
+       !Settles(framing_->Classify(source_->Next(), available), available))) {
+    available = source_->EnsureArrived(largest_entry_);
+  }
+  return available;
 }
 
 bool TapeImage::PassOver(const Entry& entry) {

@@ -206,17 +206,20 @@ class TapeImage {
     bool mid_image = false;
   };
 
-  // The entry at Next(), classified as soon as the bytes that have arrived
-  // settle it: on the bytes held when they settle it, else on more, read
-  // as they come (RefillForEntry), until the largest entry's worth is held
-  // or the image ends. An answer on fewer bytes settles it when it is an
-  // entry (neither damage nor the end) that ends before the bytes held do:
-  // the byte after it shows that it ended there. So a slow source's entry
-  // is handed on when it and one byte after it are there, and a file's
-  // entries cost no read more than before.
-  Entry ClassifyNext();
-  // ClassifyNext's slow path: source_->EnsureArrived(largest_entry_), once
-  // it has dropped the window, when a record has been delivered.
+  // The bytes of the next entry to classify: the largest entry's worth,
+  // or fewer when they settle it. Its slow path, RefillForEntry, drops the
+  // window once a record has been delivered, and reads, as the bytes come
+  // (ByteSource::EnsureArrived), until the bytes held settle the entry, the
+  // largest entry's worth is held or the image ends. An answer on fewer
+  // bytes settles the entry when it is an entry (neither damage nor the
+  // end) that ends before the bytes held do: the byte after it shows that
+  // it ended there. So a slow source's entry is handed on when it and one
+  // byte after it are there, and a file's entries cost no read more than
+  // before.
+  size_t EnsureEntry() {
+    return source_->Available() >= largest_entry_ ? largest_entry_
+                                                  : RefillForEntry();
+  }
   size_t RefillForEntry();
   // Tells of an entry passed over and passes it; false when the image ends
   // inside it.
