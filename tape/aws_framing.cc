@@ -92,7 +92,9 @@ AwsFraming::AwsFraming(int32_t capacity, bool het)
           new uint8_t[het ? kLongestHetRecord : static_cast<size_t>(capacity)]),
       decoded_(het ? new uint8_t[kLongestHetRecord] : nullptr) {}
 
-size_t AwsFraming::LargestEntry() const {
+size_t AwsFraming::LargestEntry() const { return InRead(); }
+
+size_t AwsFraming::InRead() const {
   // A record of the capacity in up to kChunksInHand chunks: no more is
   // kept in hand ahead of each read than a record in tap takes, give or
   // take.
@@ -118,14 +120,10 @@ Entry AwsFraming::Classify(const uint8_t* at, size_t available) const {
     return RecordEntry(nullptr, header.length, chunk, header.length);
   }
   if (header.flags & kAwsTapeMark) {
-    if (available < chunk) return CutShort(available, 0, false);
-    Entry entry = OfKind(EntryKind::kTapeMark, chunk, header.flags);
-    entry.last_chunk = header.length;
-    return entry;
+    return TapeMark(header.length, header.flags, available);
   }
   if ((header.flags & kAwsRecordStart) == 0) {
-    return Damaged(kNotInRecord, header.flags,
-                   available < chunk ? available : chunk);
+    return Damaged(kNotInRecord, header.flags, InHand(chunk, available));
   }
   const uint32_t compression = header.flags & kHetCompression;
   if (compression != 0 && !het_) {
@@ -235,6 +233,26 @@ int32_t AwsFraming::HeldLength(uint64_t total) const {
   // Past the capacity only the length is counted.
   return total < static_cast<uint64_t>(capacity_) ? static_cast<int32_t>(total)
                                                   : capacity_;
+}
+
+size_t AwsFraming::InHand(uint64_t size, size_t available) const {
+  // What a read holds beyond the entry does not change its answer.
+  const size_t largest = InRead();
+  const size_t inRead = available < largest ? available : largest;
+  return size < inRead ? static_cast<size_t>(size) : inRead;
+}
+
+Entry AwsFraming::TapeMark(uint32_t length, uint32_t flags,
+                           size_t available) const {
+  const uint64_t chunk = kHeaderSize + uint64_t{length};
+  if (chunk <= InHand(chunk, available)) {
+    Entry entry = OfKind(EntryKind::kTapeMark, chunk, flags);
+    entry.last_chunk = length;
+    return entry;
+  }
+  if (available < InRead()) return CutShort(available, 0, false);
+  // The image goes on past a tape mark's chunk longer than any record.
+  return Damaged(kTooLong, length, kHeaderSize);
 }
 
 bool AwsFraming::GoesOn(size_t offset, size_t available) const {

@@ -71,6 +71,17 @@ class AwsFraming : public Framing {
   // bytes at data, are compressed as record.compression says.
   Entry Decompressed(const uint8_t* data, const RecordSoFar& record,
                      size_t offset) const;
+  // LargestEntry(), without the virtual call.
+  size_t InRead() const;
+  // The bytes of an entry of size bytes that a read passes over: all of
+  // them, or where they run past the bytes in hand, as many as a read
+  // holds, which are every byte left where the image ends first.
+  size_t InHand(uint64_t size, size_t available) const;
+  // A tape mark of a chunk of length bytes with flags: a chunk that runs
+  // past the bytes in hand or past what a read holds is the end of the
+  // image inside it where the image ends there, else damage, longer than
+  // any record.
+  Entry TapeMark(uint32_t length, uint32_t flags, size_t available) const;
   // True when a record whose next chunk, at offset, is not all in hand is
   // taken in parts: the image goes on past the available bytes, and whole
   // chunks lie before offset.

@@ -241,6 +241,39 @@ TEST(AwsFramingTest, DamageOfTheChunks) {
   }
 }
 
+// A chunk longer than a read holds, of a tape mark or of no record, is
+// damage that a read passes over alike whatever it holds past
+// LargestEntry(), and the end of the image inside it only where the image
+// ends there.
+TEST(AwsFramingTest, AChunkLongerThanARead) {
+  for (uint8_t flags : {0x40, 0x00, 0x20}) {
+    SCOPED_TRACE(flags);
+    AwsFraming framing(kRecordCapacity);
+    framing.Took(nullptr);
+    const size_t largest = framing.LargestEntry();
+    const Bytes image = TapeWriter(Container::kAws)
+                            .Raw({0x40, 0x1F, 0, 0, flags, 0})
+                            .Raw(Bytes(0x1F40, 0x11))
+                            .Record({1, 2, 3})
+                            .bytes();
+    const Entry first = framing.Classify(image.data(), largest);
+    EXPECT_EQ(first.kind, EntryKind::kDamage);
+    EXPECT_TRUE(first.read_on);
+    EXPECT_NE(first.damage, 0);
+    for (size_t available : {largest + 1, 2 * largest, image.size()}) {
+      const Entry entry = framing.Classify(image.data(), available);
+      EXPECT_EQ(entry.damage, first.damage);
+      EXPECT_EQ(entry.size, first.size);
+    }
+    const Entry cut = framing.Classify(image.data(), largest - 1);
+    EXPECT_EQ(cut.size, largest - 1);
+    // A tape mark's chunk cut short is the end of the image.
+    if (flags == 0x40) {
+      EXPECT_EQ(cut.damage, 0);
+    }
+  }
+}
+
 // Takes the parts of the record at the start of image as the reader does,
 // which holds LargestEntry() bytes in hand,
 // and gives the entry that ends them.
