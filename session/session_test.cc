@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/vormix.h"
+#include "nlohmann/json.hpp"
 #include "tests/captured_output.h"
 #include "tests/labelled_tape.h"
 #include "tests/scratch_dir.h"
@@ -121,7 +122,7 @@ TEST_F(SessionRunTest, ListingIsPflistsJsonLines) {
   const Run run = RunRequest(Plain(SessionAction::kListing));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.errors, "");
-  const std::string path = "\"path\":\"" + image_.path + "\"";
+  const std::string path = "\"path\":" + nlohmann::json(image_.path).dump();
   EXPECT_NE(run.out.find(path), std::string::npos) << run.out;
   for (const char* name :
        {"\"name\":\"AB\"", "\"name\":\"A?\"", "\"name\":\"A*\""}) {
@@ -167,8 +168,9 @@ TEST_F(SessionRunTest, AnImageThatCannotBeOpenedIsTheReportsLastObject) {
   image_.path = dir_.File("missing.tap");
   const Run run = RunRequest(Plain(SessionAction::kSummary));
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.out.find("Cannot open " + image_.path + ": error 2"),
-            std::string::npos)
+  const std::string error =
+      nlohmann::json("Cannot open " + image_.path + ": error 2").dump();
+  EXPECT_NE(run.out.find(error.substr(0, error.size() - 1)), std::string::npos)
       << run.out << run.errors;
 }
 

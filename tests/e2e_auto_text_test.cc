@@ -10,6 +10,7 @@
 
 #include "gtest/gtest.h"
 #include "platform/system.h"
+#include "platform/test_support.h"
 #include "tests/labelled_tape.h"
 #include "tests/run_vormix.h"
 #include "tests/scratch_dir.h"
@@ -329,6 +330,8 @@ TEST(AutoTextChoiceTest, TheFirstWordsChoose) {
 // are the ones written; nothing is read twice.
 TEST(AutoTextChoiceTest, ReadsATapeFromAPipe) {
   ScratchDir dir;
+  // The pipe is made by sh, which a system with FIFOs has.
+  if (!MakeFifo(dir.File("probe"))) GTEST_SKIP() << "no FIFO on this system";
   const std::string tape = dir.File("tape.tap");
   ASSERT_TRUE(
       Labelled()

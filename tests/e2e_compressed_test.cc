@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "nlohmann/json.hpp"
 #include "tape/compression.h"
 #include "tests/run_vormix.h"
 #include "tools/compressor.h"
@@ -124,8 +125,9 @@ TEST_P(CompressedImageTest, EveryActionReadsWhatThePlainImageHolds) {
       const bool json = args[0] == "--json";
       EXPECT_EQ(run.result.err, json ? "" : message + "\n");
       EXPECT_EQ(run.result.out,
-                json ? "{\"type\":\"end\",\"error\":\"" + message +
-                           "\",\"stopped_early\":false,\"stop\":null,"
+                json ? "{\"type\":\"end\",\"error\":" +
+                           nlohmann::json(message).dump() +
+                           ",\"stopped_early\":false,\"stop\":null,"
                            "\"status\":2}\n"
                      : "");
       EXPECT_EQ(run.result.status, 2);
