@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "tape/compression.h"
 #include "tests/captured_output.h"
 #include "tests/run_vormix.h"
 #include "tools/compressor.h"
@@ -219,8 +220,12 @@ TEST(TerminalTest, ShowsEachLineBeforeTheRunEnds) {
 TEST(TerminalTest, ShowsEachRecordAsSoonAsItsBytesHaveCome) {
   TapeWriter plain;
   plain.Record(RandomBytes(15, 3)).Record(RandomBytes(30, 4)).TapeMark();
+  // A build without zlib reads no gzip image: its case is left out.
+  const bool gzipRead = CanDecompress(Compression::kGzip);
   Bytes gzipped;
-  ASSERT_TRUE(Compress(Compression::kGzip, plain.bytes(), &gzipped));
+  if (gzipRead) {
+    ASSERT_TRUE(Compress(Compression::kGzip, plain.bytes(), &gzipped));
+  }
   TapeWriter dump;
   dump.DumpLabels("VOL001", "86123")
       .PermanentFile("FIRST", "86100", RandomWords(3, 1))
@@ -241,6 +246,7 @@ TEST(TerminalTest, ShowsEachRecordAsSoonAsItsBytesHaveCome) {
        "FIRST                                    1986-04-10\n"},
   };
   for (const Case& c : cases) {
+    if (c.tape == &gzipped && !gzipRead) continue;
     SCOPED_TRACE(testing::Message() << c.action << ", " << c.tape->size()
                                     << " bytes, " << c.first << " first");
     ScratchDir dir;
