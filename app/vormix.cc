@@ -208,15 +208,21 @@ int RunRestore(TapeImage& tape, const Settings& settings,
 
 // scan, on its text lines or with --json on JSON Lines, whose last object
 // says where reading stopped early in place of the line on standard
-// error.
-int RunScan(TapeImage& tape, const Settings& settings, Output& out) {
+// error; with --json, picture (when not null) hears the same walk.
+int RunScan(TapeImage& tape, const Settings& settings, Output& out,
+            ScanReport* picture) {
   if (!ReportsJson(settings)) {
     ScanLines lines(out);
     ScanTape(tape, lines);
     return kExitActionRan;
   }
   JsonScanReport json(out);
-  ScanTape(tape, json);
+  if (picture == nullptr) {
+    ScanTape(tape, json);
+  } else {
+    BothScanReports both(json, *picture);
+    ScanTape(tape, both);
+  }
   std::string stop;
   const bool stopped = DescribeEarlyStop(tape, &stop);
   json.End(ContainerName(tape.options().container),
@@ -225,9 +231,9 @@ int RunScan(TapeImage& tape, const Settings& settings, Output& out) {
   return kExitActionRan;
 }
 
-// Runs the action on the open tape image.
+// Runs the action on the open tape image; picture as RunScan's.
 int RunOpenAction(TapeImage& tape, const Settings& settings,
-                  const RunOutputs& outputs) {
+                  const RunOutputs& outputs, ScanReport* picture) {
   switch (settings.action) {
     case Action::kDumpRaw:
       RunRecordLoop(tape, settings.nrecs_to_skip, settings.nrecs_to_dump,
@@ -255,7 +261,7 @@ int RunOpenAction(TapeImage& tape, const Settings& settings,
                                  outputs.data, report);
                            });
     case Action::kScan:
-      return RunScan(tape, settings, outputs.report);
+      return RunScan(tape, settings, outputs.report, picture);
     case Action::kNone:
       break;
   }
@@ -263,9 +269,10 @@ int RunOpenAction(TapeImage& tape, const Settings& settings,
 }
 
 // Opens the tape image, runs the action and says where reading stopped
-// early; *readFailed tells whether a read of the image failed.
+// early; *readFailed tells whether a read of the image failed. picture as
+// RunScan's.
 int RunAction(const Settings& settings, const RunOutputs& outputs,
-              bool* readFailed) {
+              ScanReport* picture, bool* readFailed) {
   TapeImage tape(outputs.messages);
   const int error = tape.Open(settings.tapfile);
   if (error == TapeImage::kCannotDecompress) {
@@ -281,7 +288,7 @@ int RunAction(const Settings& settings, const RunOutputs& outputs,
   }
   tape.set_options(ReadOptionsOf(settings, tape, outputs.report));
   const int status =
-      StatusAfterReading(tape, RunOpenAction(tape, settings, outputs));
+      StatusAfterReading(tape, RunOpenAction(tape, settings, outputs, picture));
   outputs.report.Flush();
   outputs.messages.Flush();
   if (!ReportsJson(settings)) ReportEarlyStop(tape, settings, outputs);
@@ -291,9 +298,9 @@ int RunAction(const Settings& settings, const RunOutputs& outputs,
 
 // RunVormix but for the final flush of out, with the lines of standard
 // error on errors; fills *settings from the command line, and *readFailed
-// as RunAction does.
+// as RunAction does. picture as RunScan's.
 int RunCommand(int argc, const char* const* argv, Output& out, Output& errors,
-               Settings* settingsOut, bool* readFailed) {
+               ScanReport* picture, Settings* settingsOut, bool* readFailed) {
   Settings& settings = *settingsOut;
   switch (ParseCommandLine(argc, argv, &settings)) {
     case Request::kRun:
@@ -320,7 +327,7 @@ int RunCommand(int argc, const char* const* argv, Output& out, Output& errors,
   LimitVectorPaths(VectorPathsAsked(EnvironmentValue("VORMIX_VECTOR_PATH"),
                                     AvailableVectorPaths(), errors));
   errors.Flush();
-  return RunAction(settings, outputs, readFailed);
+  return RunAction(settings, outputs, picture, readFailed);
 }
 
 }  // namespace
@@ -334,9 +341,15 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
 }
 
 int RunVormix(int argc, const char* const* argv, Output& out, Output& errors) {
+  return RunVormix(argc, argv, out, errors, nullptr);
+}
+
+int RunVormix(int argc, const char* const* argv, Output& out, Output& errors,
+              ScanReport* picture) {
   Settings settings;
   bool readFailed = false;
-  int status = RunCommand(argc, argv, out, errors, &settings, &readFailed);
+  int status =
+      RunCommand(argc, argv, out, errors, picture, &settings, &readFailed);
   if (const int error = out.Flush()) {
     // A JSON report beside the data has said it in its last object.
     if (!ReportsJson(settings) || !StreamsOfAction(settings.action).data) {

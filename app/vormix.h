@@ -4,6 +4,7 @@
 #define VORMIX_APP_VORMIX_H_
 
 #include "base/output.h"
+#include "scan/scan_report.h"
 
 namespace vormix {
 
@@ -28,6 +29,13 @@ int RunVormix(int argc, const char* const* argv, Output& out);
 // RunVormix with the lines of standard error on errors, which the caller
 // has set up (and flushes): for a face that shows both streams itself.
 int RunVormix(int argc, const char* const* argv, Output& out, Output& errors);
+
+// RunVormix with errors, in which a scan with --json tells picture too of
+// every event and record of its walk (scan/picture_report.h): the page's
+// picture of the tape and its summary from one read of the image. Other
+// actions, and scan without --json, tell picture nothing.
+int RunVormix(int argc, const char* const* argv, Output& out, Output& errors,
+              ScanReport* picture);
 
 // RunVormix on standard output. A run that an interrupt stopped gives
 // kExitSignalBase plus the signal's number. Standard output to a terminal is

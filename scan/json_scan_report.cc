@@ -57,7 +57,8 @@ void JsonScanReport::PassedOver(const Entry& entry, int64_t offset) {
   WriteJsonLine(object, out_);
 }
 
-void JsonScanReport::Damaged(const char* where) {
+void JsonScanReport::Damaged(int64_t /*offset*/, int64_t /*bytes*/,
+                             const char* where) {
   Json& object = damage_;
   object["at"] = JsonBytes(where);
   WriteJsonLine(object, out_);

@@ -31,7 +31,7 @@ class JsonScanReport : public ScanReport {
   explicit JsonScanReport(Output& out);
 
   void PassedOver(const Entry& entry, int64_t offset) override;
-  void Damaged(const char* where) override;
+  void Damaged(int64_t offset, int64_t bytes, const char* where) override;
   void Skipped(int64_t bytes, int64_t offset) override;
   void File(const TapeFileSummary& file) override;
   void TapeMark(int64_t offset, int64_t record) override;

@@ -54,14 +54,14 @@ class Labels {
   int64_t data_file_records_ = 0;  // in the tape file before it
 };
 
-}  // namespace
-
-void ScanTape(TapeImage& tape, ScanReport& report) {
-  tape.set_events(&report);
-
+// Reads every record and counts the records and tape marks in *image;
+// tells report of each record (ScanReport::Record) only when kEachRecord,
+// so that the walk of a report that does not ask makes no call a record.
+// Returns the count of odd-length records.
+template <bool kEachRecord>
+int64_t ReadRecords(TapeImage& tape, ScanReport& report, ImageSummary* image) {
   TapeFile file;
   Labels labels;
-  ImageSummary image;
   int64_t oddLengths = 0;
   for (;;) {
     const ReadResult result = tape.ReadRecord();
@@ -71,13 +71,16 @@ void ScanTape(TapeImage& tape, ScanReport& report) {
     if (length == 0) {
       file.End(report);
       labels.TapeMark();
-      ++image.tape_marks;
+      ++image->tape_marks;
       report.TapeMark(tape.entry_offset(), tape.records_delivered());
       continue;
     }
-    ++image.records;
+    ++image->records;
     oddLengths += length & 1;
     file.Add(tape.records_delivered(), tape.entry_offset(), length);
+    if constexpr (kEachRecord) {
+      report.Record(tape.records_delivered(), tape.entry_offset(), length);
+    }
     labels.Record(tape.record(), tape.entry_offset(), report);
     if (const int32_t errors = ParityErrorsOf(tape.record())) {
       report.ParityErrors(tape.records_delivered(), tape.entry_offset(),
@@ -85,6 +88,18 @@ void ScanTape(TapeImage& tape, ScanReport& report) {
     }
   }
   file.End(report);
+  return oddLengths;
+}
+
+}  // namespace
+
+void ScanTape(TapeImage& tape, ScanReport& report) {
+  tape.set_events(&report);
+  ImageSummary image;
+  const int64_t oddLengths = report.TellsEachRecord()
+                                 ? ReadRecords<true>(tape, report, &image)
+                                 : ReadRecords<false>(tape, report, &image);
+  image.read_to = tape.offset();
   // The length of a compressed image is that of what it decompresses to.
   image.bytes = tape.LengthOfImage();
   if (tape.compression() != Compression::kNone) {

@@ -23,7 +23,8 @@ void ScanLines::PassedOver(const Entry& entry, int64_t offset) {
   }
 }
 
-void ScanLines::Damaged(const char* where) {
+void ScanLines::Damaged(int64_t /*offset*/, int64_t /*bytes*/,
+                        const char* where) {
   out_.Printf("Damaged entry at %s\n", where);
 }
 
@@ -80,6 +81,54 @@ void ScanLines::Summary(const ImageSummary& image) {
       static_cast<long long>(image.marked_bad),
       static_cast<long long>(image.padded),
       static_cast<long long>(image.unpadded));
+}
+
+void BothScanReports::Record(int64_t record, int64_t offset, int32_t length) {
+  first_.Record(record, offset, length);
+  second_.Record(record, offset, length);
+}
+
+void BothScanReports::PassedOver(const Entry& entry, int64_t offset) {
+  first_.PassedOver(entry, offset);
+  second_.PassedOver(entry, offset);
+}
+
+void BothScanReports::Damaged(int64_t offset, int64_t bytes,
+                              const char* where) {
+  first_.Damaged(offset, bytes, where);
+  second_.Damaged(offset, bytes, where);
+}
+
+void BothScanReports::Skipped(int64_t bytes, int64_t offset) {
+  first_.Skipped(bytes, offset);
+  second_.Skipped(bytes, offset);
+}
+
+void BothScanReports::File(const TapeFileSummary& file) {
+  first_.File(file);
+  second_.File(file);
+}
+
+void BothScanReports::TapeMark(int64_t offset, int64_t record) {
+  first_.TapeMark(offset, record);
+  second_.TapeMark(offset, record);
+}
+
+void BothScanReports::Label(const AnsiLabelFields& label, int64_t offset,
+                            const LabelCount& count) {
+  first_.Label(label, offset, count);
+  second_.Label(label, offset, count);
+}
+
+void BothScanReports::ParityErrors(int64_t record, int64_t offset,
+                                   int32_t errors) {
+  first_.ParityErrors(record, offset, errors);
+  second_.ParityErrors(record, offset, errors);
+}
+
+void BothScanReports::Summary(const ImageSummary& image) {
+  first_.Summary(image);
+  second_.Summary(image);
 }
 
 }  // namespace vormix

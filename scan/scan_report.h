@@ -1,8 +1,9 @@
 // ScanReport: what scan tells of a tape image, event by event, in the
 // order met. ScanLines prints scan's text lines; JsonScanReport writes
-// JSON Lines, one object for each line (json_scan_report.h). The reader's
-// own events (the entries it passes over, damage, skips) come through
-// TapeEvents.
+// JSON Lines, one object for each line (json_scan_report.h); PictureReport
+// the rows of the picture of the tape (picture_report.h); BothScanReports
+// tells two of one walk. The reader's own events (the entries it passes
+// over, damage, skips) come through TapeEvents.
 #ifndef VORMIX_SCAN_SCAN_REPORT_H_
 #define VORMIX_SCAN_SCAN_REPORT_H_
 
@@ -34,6 +35,9 @@ struct ImageSummary {
   int64_t marked_bad = 0;
   int64_t padded = 0;    // odd-length records with a pad byte
   int64_t unpadded = 0;  // odd-length records without one
+  // The first byte that reading did not take: bytes, unless reading
+  // stopped early.
+  int64_t read_to = 0;
 };
 
 // The block count of an EOF1 or EOV1 label beside the records of the data
@@ -46,6 +50,15 @@ struct LabelCount {
 
 class ScanReport : public TapeEvents {
  public:
+  // True when the report is told of each record (Record): only the
+  // picture of the tape (picture_report.h) draws each; scan's lines and
+  // objects tell of tape files, and their walk makes no call a record.
+  virtual bool TellsEachRecord() const { return false; }
+  // Each record, as it is read, before what is told of it (a label, its
+  // parity errors): its number (records and tape marks counted from 1),
+  // offset and length; only when TellsEachRecord().
+  virtual void Record(int64_t /*record*/, int64_t /*offset*/,
+                      int32_t /*length*/) {}
   // A tape file that holds records, when it ends.
   virtual void File(const TapeFileSummary& file) = 0;
   virtual void TapeMark(int64_t offset, int64_t record) = 0;
@@ -55,6 +68,32 @@ class ScanReport : public TapeEvents {
   virtual void ParityErrors(int64_t record, int64_t offset, int32_t errors) = 0;
   // The end of the image.
   virtual void Summary(const ImageSummary& image) = 0;
+};
+
+// Tells first and then second of each event: the JSON objects and the
+// picture of one walk.
+class BothScanReports : public ScanReport {
+ public:
+  BothScanReports(ScanReport& first, ScanReport& second)
+      : first_(first), second_(second) {}
+
+  bool TellsEachRecord() const override {
+    return first_.TellsEachRecord() || second_.TellsEachRecord();
+  }
+  void Record(int64_t record, int64_t offset, int32_t length) override;
+  void PassedOver(const Entry& entry, int64_t offset) override;
+  void Damaged(int64_t offset, int64_t bytes, const char* where) override;
+  void Skipped(int64_t bytes, int64_t offset) override;
+  void File(const TapeFileSummary& file) override;
+  void TapeMark(int64_t offset, int64_t record) override;
+  void Label(const AnsiLabelFields& label, int64_t offset,
+             const LabelCount& count) override;
+  void ParityErrors(int64_t record, int64_t offset, int32_t errors) override;
+  void Summary(const ImageSummary& image) override;
+
+ private:
+  ScanReport& first_;
+  ScanReport& second_;
 };
 
 // scan's text: "File %lld at byte %lld: records %lld to %lld (%lld),
@@ -69,7 +108,7 @@ class ScanLines : public ScanReport {
   explicit ScanLines(Output& out) : out_(out) {}
 
   void PassedOver(const Entry& entry, int64_t offset) override;
-  void Damaged(const char* where) override;
+  void Damaged(int64_t offset, int64_t bytes, const char* where) override;
   void Skipped(int64_t bytes, int64_t offset) override;
   void File(const TapeFileSummary& file) override;
   void TapeMark(int64_t offset, int64_t record) override;

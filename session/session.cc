@@ -1,6 +1,7 @@
 #include "session/session.h"
 
 #include "app/vormix.h"
+#include "scan/picture_report.h"
 
 namespace vormix {
 namespace {
@@ -41,6 +42,18 @@ void AddActionWords(const SessionRequest& request,
   }
 }
 
+// Runs the command line's words as vormix runs them, picture as
+// RunVormix's.
+int RunWords(const std::vector<std::string>& words, Output& out, Output& errors,
+             ScanReport* picture) {
+  std::vector<const char*> argv;
+  argv.reserve(words.size() + 1);
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  argv.push_back(nullptr);
+  return RunVormix(static_cast<int>(words.size()), argv.data(), out, errors,
+                   picture);
+}
+
 }  // namespace
 
 std::string ExactMask(const std::string& name) {
@@ -65,12 +78,15 @@ std::vector<std::string> SessionCommand(const SessionImage& image,
 
 int RunSession(const SessionImage& image, const SessionRequest& request,
                Output& out, Output& errors) {
-  const std::vector<std::string> words = SessionCommand(image, request);
-  std::vector<const char*> argv;
-  argv.reserve(words.size() + 1);
-  for (const std::string& word : words) argv.push_back(word.c_str());
-  argv.push_back(nullptr);
-  return RunVormix(static_cast<int>(words.size()), argv.data(), out, errors);
+  return RunWords(SessionCommand(image, request), out, errors, nullptr);
+}
+
+int RunSummaryAndPicture(const SessionImage& image, Output& out,
+                         Output& picture, Output& errors) {
+  SessionRequest summary;
+  summary.action = SessionAction::kSummary;
+  PictureReport rows(picture);
+  return RunWords(SessionCommand(image, summary), out, errors, &rows);
 }
 
 }  // namespace vormix

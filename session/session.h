@@ -2,8 +2,8 @@
 // asks of the program. Each request runs as the command line's action on
 // the image, through the same path, so that the face shows exactly what
 // vormix reports: the --json reports' objects where the action has them,
-// the dumps' text, a file's bytes as pfcat writes them, and the files that
-// pfload restores.
+// the dumps' text, a file's bytes as pfcat writes them, the files that
+// pfload restores, and the picture of the tape that scan's walk draws.
 #ifndef VORMIX_SESSION_SESSION_H_
 #define VORMIX_SESSION_SESSION_H_
 
@@ -56,6 +56,14 @@ std::string ExactMask(const std::string& name);
 // the lines of standard error. Returns the program's exit status.
 int RunSession(const SessionImage& image, const SessionRequest& request,
                Output& out, Output& errors);
+
+// kSummary's run, whose one walk of the image draws the picture of the
+// tape as well: out gets scan --json's lines, as RunSession gives them,
+// and picture the rows of every record, tape mark, label, entry passed
+// over, damage, skip, stop and the end (scan/picture_report.h). Returns
+// the program's exit status.
+int RunSummaryAndPicture(const SessionImage& image, Output& out,
+                         Output& picture, Output& errors);
 
 }  // namespace vormix
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/vormix.h"
 #include "nlohmann/json.hpp"
+#include "scan/picture_report.h"
 #include "tests/captured_output.h"
 #include "tests/labelled_tape.h"
 #include "tests/scratch_dir.h"
@@ -172,6 +174,148 @@ TEST_F(SessionRunTest, AnImageThatCannotBeOpenedIsTheReportsLastObject) {
       nlohmann::json("Cannot open " + image_.path + ": error 2").dump();
   EXPECT_NE(run.out.find(error.substr(0, error.size() - 1)), std::string::npos)
       << run.out << run.errors;
+}
+
+// An image of every kind of row: an ANSI label, records, tape marks and a
+// record whose trailer is wrong, each row's offset taken from the writer
+// as it lays the entry down.
+class PictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string label(80, ' ');
+    label.replace(0, 10, "VOL1TAPE01");
+    const auto at = [&] { return static_cast<double>(tape_.bytes().size()); };
+    label_ = at();
+    tape_.Record(Bytes(label.begin(), label.end()));
+    second_ = at();
+    tape_.Record(Bytes(100, 0x11));
+    firstMark_ = at();
+    tape_.TapeMark();
+    fourth_ = at();
+    tape_.Record(Bytes(10, 0x22));
+    damage_ = at();
+    tape_.RecordWithTrailer(Bytes(20, 0x33), 21);
+    afterDamage_ = at();
+    tape_.Record(Bytes(30, 0x44));
+    lastMark_ = at();
+    tape_.TapeMark();
+    end_ = at();
+    ASSERT_TRUE(tape_.WriteTo(dir_.File("p.tap")));
+    image_.path = dir_.File("p.tap");
+  }
+
+  struct Picture {
+    int status;
+    std::string summary;
+    std::string errors;
+    std::vector<PictureRow> rows;
+  };
+  Picture Draw() {
+    CapturedOutput out, picture, errors;
+    Picture drawn;
+    drawn.status =
+        RunSummaryAndPicture(image_, out.out(), picture.out(), errors.out());
+    drawn.summary = out.Text();
+    const std::string bytes = picture.Text();
+    EXPECT_EQ(bytes.size() % kPictureRowBytes, 0u);
+    drawn.rows.resize(bytes.size() / kPictureRowBytes);
+    std::memcpy(drawn.rows.data(), bytes.data(),
+                drawn.rows.size() * kPictureRowBytes);
+    drawn.errors = errors.Text();
+    return drawn;
+  }
+
+  // The summary as RunSession gives it alone, and its standard error.
+  void ExpectTheSummarysRun(const Picture& drawn) {
+    CapturedOutput out, errors;
+    SessionRequest request;
+    EXPECT_EQ(RunSession(image_, request, out.out(), errors.out()),
+              drawn.status);
+    EXPECT_EQ(drawn.summary, out.Text());
+    EXPECT_EQ(drawn.errors, errors.Text());
+  }
+
+  ScratchDir dir_;
+  TapeWriter tape_;
+  SessionImage image_;
+  double label_, second_, firstMark_, fourth_, damage_, afterDamage_, lastMark_,
+      end_;
+};
+
+struct ExpectedRow {
+  PictureKind kind;
+  double offset;
+  uint32_t bytes;
+};
+
+void ExpectRows(const std::vector<PictureRow>& rows,
+                const std::vector<ExpectedRow>& expected, const char* what) {
+  ASSERT_EQ(rows.size(), expected.size()) << what;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].kind, expected[i].kind) << what << " row " << i;
+    EXPECT_EQ(rows[i].offset, expected[i].offset) << what << " row " << i;
+    EXPECT_EQ(rows[i].bytes, expected[i].bytes) << what << " row " << i;
+  }
+}
+
+TEST_F(PictureTest, DrawsEveryEntryWhereItStandsUpToTheStop) {
+  const Picture drawn = Draw();
+  EXPECT_EQ(drawn.status, 0);
+  ExpectTheSummarysRun(drawn);
+  // Reading stops at the damaged record, which takes its 28 bytes; the
+  // rest of the image is not read.
+  const uint32_t damaged = static_cast<uint32_t>(afterDamage_ - damage_);
+  ExpectRows(drawn.rows,
+             {{PictureKind::kRecord, label_, 80},
+              {PictureKind::kLabel, label_, 0},
+              {PictureKind::kRecord, second_, 100},
+              {PictureKind::kTapeMark, firstMark_, 0},
+              {PictureKind::kRecord, fourth_, 10},
+              {PictureKind::kDamage, damage_, damaged},
+              {PictureKind::kStop, afterDamage_,
+               static_cast<uint32_t>(end_ - afterDamage_)},
+              {PictureKind::kEnd, end_, 0}},
+             "stopped");
+  // The damage row is the summary's damage object, which says where.
+  const std::string at = "\"at\":\"byte " +
+                         std::to_string(static_cast<int64_t>(damage_)) +
+                         ", record 5: ";
+  EXPECT_NE(drawn.summary.find(at), std::string::npos) << drawn.summary;
+}
+
+TEST_F(PictureTest, DrawsTheSkipAndTheRecordsAfterItWithMinusR) {
+  image_.recover = true;
+  const Picture drawn = Draw();
+  EXPECT_EQ(drawn.status, 0);
+  ExpectTheSummarysRun(drawn);
+  const uint32_t damaged = static_cast<uint32_t>(afterDamage_ - damage_);
+  ExpectRows(drawn.rows,
+             {{PictureKind::kRecord, label_, 80},
+              {PictureKind::kLabel, label_, 0},
+              {PictureKind::kRecord, second_, 100},
+              {PictureKind::kTapeMark, firstMark_, 0},
+              {PictureKind::kRecord, fourth_, 10},
+              {PictureKind::kDamage, damage_, damaged},
+              {PictureKind::kSkip, damage_, damaged},
+              {PictureKind::kRecord, afterDamage_, 30},
+              {PictureKind::kTapeMark, lastMark_, 0},
+              {PictureKind::kEnd, end_, 0}},
+             "read on");
+  // The record after the skip is record 5, as the mark after it, record 6,
+  // says: the record and mark rows are the reader's records in order.
+  EXPECT_NE(drawn.summary.find("{\"type\":\"mark\",\"offset\":" +
+                               std::to_string(static_cast<int64_t>(lastMark_)) +
+                               ",\"record\":6}"),
+            std::string::npos)
+      << drawn.summary;
+}
+
+TEST_F(PictureTest, AnImageThatCannotBeOpenedHasNoRows) {
+  image_.path = dir_.File("missing.tap");
+  const Picture drawn = Draw();
+  EXPECT_EQ(drawn.status, 2);
+  EXPECT_TRUE(drawn.rows.empty());
+  ExpectTheSummarysRun(drawn);
 }
 
 }  // namespace

@@ -17,9 +17,12 @@ class TapeEvents {
   // An entry passed over: an erase gap, a private marker or private
   // record, or the end of the medium, at offset in the image.
   virtual void PassedOver(const Entry& entry, int64_t offset) = 0;
-  // A damaged entry; where says where and why, as the stop line does:
-  // "byte %lld, record %lld: " and the reason, with its hints.
-  virtual void Damaged(const char* where) = 0;
+  // A damaged entry at offset, which takes bytes (Entry::size: those a
+  // read passes over when it does not search past the damage; where the
+  // image ends inside it, every byte left); where says where and why, as
+  // the stop line does: "byte %lld, record %lld: " and the reason, with its
+  // hints.
+  virtual void Damaged(int64_t offset, int64_t bytes, const char* where) = 0;
   // With recover, the bytes passed over after damage, from offset up to
   // the next good record.
   virtual void Skipped(int64_t bytes, int64_t offset) = 0;

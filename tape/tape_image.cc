@@ -229,7 +229,8 @@ ReadResult TapeImage::Fail(const Entry& damaged) {
 
 void TapeImage::ShowDamage() {
   if (events_ == nullptr) return;
-  events_->Damaged(DescribeFailure().c_str());
+  events_->Damaged(failure_.offset, static_cast<int64_t>(failure_.entry.size),
+                   DescribeFailure().c_str());
 }
 
 ReadResult TapeImage::SkipToGoodRecord(ReadResult result) {
