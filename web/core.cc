@@ -1,6 +1,7 @@
 // The page's core: the one function that its worker calls, which runs one
 // request of session/session.h. Standard output and standard error go to
-// the worker (platform/web_written_file.cc), the restored files to its zip.
+// the worker (platform/web_written_file.cc), the restored files to its zip,
+// and the picture of the tape to a stream of its own (kPictureStream).
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,14 @@
 
 namespace vormix {
 namespace {
+
+// The worker's stream of the picture's rows: standard input's number,
+// which the program writes nothing to.
+constexpr int kPictureStream = 0;
+
+// "picture": the summary with the picture from the same walk, which is not
+// one of the command line's actions.
+constexpr char kPictureAction[] = "picture";
 
 // The action named as the worker names it; false for a name it does not
 // know.
@@ -39,14 +48,15 @@ bool ActionNamed(const char* name, SessionAction* action) {
 }  // namespace vormix
 
 // Bits of flags: 1 -p, 2 -r, 4 -7. Returns the program's exit status, or
-// -1 for an action that is not one of ActionNamed's.
+// -1 for an action that is neither one of ActionNamed's nor "picture".
 extern "C" int vormix_session_run(const char* path, const char* format,
                                   int flags, const char* action,
                                   const char* name, const char* charset,
                                   double record) {
   using namespace vormix;
   SessionRequest request;
-  if (!ActionNamed(action, &request.action)) return -1;
+  const bool picture = std::strcmp(action, kPictureAction) == 0;
+  if (!picture && !ActionNamed(action, &request.action)) return -1;
   request.name = name;
   request.charset = charset;
   request.record = static_cast<int64_t>(record);
@@ -58,8 +68,11 @@ extern "C" int vormix_session_run(const char* path, const char* format,
   image.seven_track = (flags & 4) != 0;
   Output out(kStandardOutput);
   Output errors(kStandardError);
-  const int status = RunSession(image, request, out, errors);
+  Output rows(kPictureStream);
+  const int status = picture ? RunSummaryAndPicture(image, out, rows, errors)
+                             : RunSession(image, request, out, errors);
   out.Flush();
+  rows.Flush();
   errors.Flush();
   return status;
 }

@@ -95,10 +95,12 @@ async function refresh() {
   $('messages').textContent = '';
   await listFiles('');
   window.vormixTimes.listed = performance.now();
-  const summary = await core.run({action: 'summary'});
+  // The summary and the picture of the tape from one walk of the image.
+  const summary = await core.run({action: 'picture'});
   image.summary = jsonLines(summary.out);
   showSummary(image.summary, summary.errors);
-  tapePicture.show(image.summary);
+  tapePicture.show(image.summary, summary.picture);
+  window.vormixTimes.pictured = performance.now();
   setStatus(`${image.file.name}: read.`);
 }
 

@@ -64,11 +64,14 @@ const vormixImage = {
   },
 };
 
-// The streams of one request: fd 1 and 2 gathered as bytes, the restored
-// files (fd 3 on) handed to the zip.
+// The streams of one request: fd 1 and 2 gathered as bytes, and the rows
+// of the picture of the tape (fd 0, web/core.cc's kPictureStream), the
+// restored files (fd 3 on) handed to the zip.
+const kPictureStream = 0;
 const streams = {
   out: [],
   errors: [],
+  picture: [],
   files: new Map(),  // fd -> {name, chunks, mtime}
   names: new Set(),
   nextFd: 3,
@@ -81,6 +84,7 @@ const vormixFiles = {
     const copy = bytes.slice();
     if (fd === 1) streams.out.push(copy);
     else if (fd === 2) streams.errors.push(copy);
+    else if (fd === kPictureStream) streams.picture.push(copy);
     else if (streams.files.has(fd)) streams.files.get(fd).chunks.push(copy);
     else return -9;  // EBADF
     return copy.length;
@@ -147,21 +151,27 @@ function open(file) {
 }
 
 // Runs one request of the core on the image. Returns the status
-// and both streams, standard output as bytes (a file's data) or text.
+// and both streams, standard output as bytes (a file's data) or text, and
+// for "picture" the picture's rows (scan/picture_report.h) as one
+// ArrayBuffer, which goes to the page whole, not copied.
 async function run(request) {
   streams.out = [];
   streams.errors = [];
+  streams.picture = [];
   const status = await core.ccall('vormix_session_run', 'number',
     ['string', 'string', 'number', 'string', 'string', 'string', 'number'],
     [imagePath, request.format, request.flags, request.action,
      request.name || '', request.charset || '', request.record || 1], {async: true});
   const decoder = new TextDecoder();
   const out = joined(streams.out);
-  return {
+  const result = {
     status,
     out: request.bytes ? out : decoder.decode(out),
     errors: decoder.decode(joined(streams.errors)),
   };
+  if (request.action === 'picture') result.picture = joined(streams.picture).buffer;
+  streams.picture = [];
+  return result;
 }
 
 // pfload into a zip, its bytes posted to the page as fflate gives them.
@@ -197,7 +207,7 @@ async function answer({id, file, request}) {
   const started = performance.now();
   const result = await (request.action === 'restore' ? restore(request, id) : run(request));
   result.milliseconds = performance.now() - started;
-  postMessage({id, result});
+  postMessage({id, result}, result.picture ? [result.picture] : []);
 }
 
 let answered = Promise.resolve();

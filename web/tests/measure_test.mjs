@@ -21,14 +21,15 @@ let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
 
-// Milliseconds from the File's selection to the table's last row.
+// Milliseconds from the File's selection to the table's last row, and to
+// the picture of the tape drawn after it.
 async function timeOpening(path) {
   const page = await openPage(browser);
   await openImage(page, path);
   const times = await page.evaluate(() => window.vormixTimes);
   const rows = await page.evaluate(() => fileTable.files.length);
   await page.close();
-  return {milliseconds: times.listed - times.selected, rows};
+  return {milliseconds: times.listed - times.selected, pictured: times.pictured - times.selected, rows};
 }
 
 // Milliseconds that the same page takes only to read the File's bytes, in
@@ -118,6 +119,7 @@ describe('what must hold of the page', () => {
     readFileSync(path);  // the page cache warm for both
     const files = vormix(['-a', 'pflist', path]).out.toString().split('\n').length - 2;
     const opened = [];
+    const pictured = [];
     const read = [];
     const command = [];
     for (let i = 0; i < runs; ++i) {
@@ -125,6 +127,7 @@ describe('what must hold of the page', () => {
       const opening = await timeOpening(path);
       assert.equal(opening.rows, files);
       opened.push(opening.milliseconds);
+      pictured.push(opening.pictured);
       const started = performance.now();
       execFileSync(join(nativeBuild, 'vormix'), ['-a', 'pflist', '-v', path], {maxBuffer: 1 << 30});
       command.push(performance.now() - started);
@@ -134,7 +137,8 @@ describe('what must hold of the page', () => {
     console.log(`256 MiB dump tape, ${files} files: page ${median(opened).toFixed(0)} ms ` +
       `(${opened.map((t) => t.toFixed(0)).join(' ')}), plain read ${median(read).toFixed(0)} ms ` +
       `(${read.map((t) => t.toFixed(0)).join(' ')}), ratio ${ratio.toFixed(2)}; ` +
-      `vormix -a pflist -v ${median(command).toFixed(0)} ms`);
+      `vormix -a pflist -v ${median(command).toFixed(0)} ms; the summary and the picture of the tape ` +
+      `drawn ${median(pictured).toFixed(0)} ms after the selection (${pictured.map((t) => t.toFixed(0)).join(' ')})`);
     assert.ok(ratio <= 1.5, `ratio ${ratio}`);
   });
 

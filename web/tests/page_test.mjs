@@ -8,7 +8,7 @@ import {copyFileSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'no
 import {basename, dirname, join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
 import {unzipSync} from 'fflate';
-import {downloaded, jsonLines, launch, networkRequests, openImage, openPage,
+import {benchTape, downloaded, jsonLines, launch, networkRequests, openImage, openPage,
   sampleTape, scratch, shots, vormix} from './browser.mjs';
 
 const dir = scratch();
@@ -41,6 +41,45 @@ function native(c, action, ...more) {
     {cwd: dirname(c.path)});
 }
 
+// The picture's rows as the page holds them.
+function pictureRows(page) {
+  return page.evaluate(() => Array.from({length: tapePicture.count}, (_, row) => ({
+    kind: kPictureKinds[tapePicture.kindOf(row)],
+    offset: tapePicture.offsetOf(row),
+    bytes: tapePicture.lengthOf(row),
+    number: tapePicture.numbers[row],
+  })));
+}
+
+// The picture's rows stand where scan --json's objects of the same image
+// say: every record (the files' first offsets, counts and lengths), tape
+// mark, label, marker, damage (at the byte and record its words name),
+// skip and the image's end, in the image's order.
+function assertPictureAgrees(rows, scan) {
+  const of = (kind) => rows.filter((row) => row.kind === kind);
+  const objects = (...types) => scan.filter((object) => types.includes(object.type));
+  const end = scan.at(-1);
+  assert.equal(of('record').length, end.records);
+  assert.deepEqual(of('mark').map((row) => [row.offset, row.number]),
+    objects('mark').map((mark) => [mark.offset, mark.record]));
+  for (const file of objects('file')) {
+    const records = of('record').filter((row) => row.number >= file.first_record && row.number <= file.last_record);
+    const lengths = records.map((row) => row.bytes);
+    assert.deepEqual([records.length, records[0].offset, Math.min(...lengths), Math.max(...lengths)],
+      [file.records, file.offset, file.shortest, file.longest], `file ${file.file}`);
+  }
+  assert.deepEqual(of('label').map((row) => row.offset), objects('label').map((label) => label.offset));
+  assert.deepEqual(of('passed').map((row) => row.offset), objects('marker', 'private').map((marker) => marker.offset));
+  assert.deepEqual(of('damage').map((row) => [row.offset, row.number]), objects('damage').map((damage) => {
+    const [, at, record] = /^byte (\d+), record (\d+): /.exec(damage.at);
+    return [Number(at), Number(record)];
+  }));
+  assert.deepEqual(of('skip').map((row) => [row.offset, row.bytes]), objects('skip').map((skip) => [skip.offset, skip.bytes]));
+  if (of('stop').length > 0) assert.notEqual(end.stop, null);
+  assert.deepEqual(rows.at(-1), {kind: 'end', offset: end.bytes, bytes: 0, number: rows.at(-1).number});
+  rows.forEach((row, i) => assert.ok(i === 0 || row.offset >= rows[i - 1].offset, `row ${i} out of order`));
+}
+
 let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
@@ -55,6 +94,7 @@ describe('the page on each image', () => {
       // The summary is scan's objects, its facts those of scan's last.
       const scan = jsonLines(native(c, 'scan', '--json').out);
       assert.deepEqual(await page.evaluate(() => image.summary), scan);
+      assertPictureAgrees(await pictureRows(page), scan);
       const facts = await page.$$eval('#summary-facts dd', (cells) => cells.map((cell) => cell.textContent));
       const end = scan.at(-1);
       assert.deepEqual(facts, Object.entries(end).filter(([key]) => key !== 'type')
@@ -144,5 +184,110 @@ describe('the page on each image', () => {
         expected.out.toString('latin1') + expected.errors.toString());
     }
     await page.close();
+  });
+});
+
+describe('the picture of the tape', () => {
+  // Moves the mouse to the middle of row's stretch, zoomed to show it and
+  // its neighbours; returns what the page says of it.
+  async function hover(page, row) {
+    await page.$eval('#tape-canvas', (canvas) => canvas.scrollIntoView({block: 'center'}));
+    const x = await page.evaluate((row) => {
+      const from = tapePicture.offsetOf(row);
+      const to = tapePicture.endOf(row);
+      tapePicture.showRange(from - 2 * (to - from), to + 2 * (to - from));
+      const rect = document.getElementById('tape-canvas').getBoundingClientRect();
+      return rect.left + ((from + to) / 2 - tapePicture.from) / tapePicture.span * rect.width;
+    }, row);
+    const y = await page.$eval('#tape-canvas', (canvas) => canvas.getBoundingClientRect().top + canvas.clientHeight / 2);
+    await page.mouse.move(x, y);
+    return page.$eval('#tape-hover', (text) => text.textContent);
+  }
+
+  it('tells the record under the mouse and dumps it when clicked', async () => {
+    const page = await openPage(browser);
+    await openImage(page, sample);
+    const rows = await pictureRows(page);
+    const third = rows.findIndex((row) => row.kind === 'record' && row.number === 3);
+    const record = rows[third];
+    assert.equal(await hover(page, third), `Record 3 at byte ${record.offset}: ${record.bytes} bytes`);
+    await page.screenshot({path: join(shots, 'picture-hover.png'), fullPage: true});
+    // Its length is what dumpraw says of record 3, and a click shows that
+    // dump.
+    const dump = vormix(['-f', 'auto', '-a', 'dumpraw', '-s', '2', '-n', '1', 'sample.tap'], {cwd: dir});
+    assert.match(dump.out.toString('latin1'), new RegExp(`^Record 3 contains ${record.bytes} 8-bit bytes`));
+    await page.mouse.down();
+    await page.mouse.up();
+    await page.waitForFunction((text) => document.getElementById('dump').textContent === text, {},
+      dump.out.toString('latin1') + dump.errors.toString());
+    assert.equal(await page.$eval('#record', (field) => field.value), '3');
+    await page.close();
+  });
+
+  it('steps through the records with the keyboard', async () => {
+    const page = await openPage(browser);
+    await openImage(page, join(dir, 'labelled.tap'));
+    const rows = (await pictureRows(page)).filter((row) => row.kind !== 'label');
+    const told = [];
+    await page.focus('#tape-canvas');
+    await page.keyboard.press('Home');
+    told.push(await page.$eval('#tape-hover', (text) => text.textContent));
+    for (let i = 1; i < 4; ++i) {
+      await page.keyboard.press('ArrowRight');
+      told.push(await page.$eval('#tape-hover', (text) => text.textContent));
+    }
+    const scan = jsonLines(vormix(['-f', 'auto', '-a', 'scan', '--json', 'labelled.tap'], {cwd: dir}).out);
+    const mark = scan.find((object) => object.type === 'mark');
+    assert.deepEqual(told, [
+      `Record 1 at byte 0: ${rows[0].bytes} bytes; label VOL1`,
+      `Record 2 at byte ${rows[1].offset}: ${rows[1].bytes} bytes; label HDR1`,
+      `Tape mark at byte ${mark.offset}: record ${mark.record}`,
+      `Record 4 at byte ${rows[3].offset}: ${rows[3].bytes} bytes`,
+    ]);
+    await page.screenshot({path: join(shots, 'picture-keyboard.png'), fullPage: true});
+    await page.keyboard.press('Enter');
+    const dump = vormix(['-f', 'auto', '-a', 'dumpraw', '-s', '3', '-n', '1', 'labelled.tap'], {cwd: dir});
+    await page.waitForFunction((text) => document.getElementById('dump').textContent === text, {},
+      dump.out.toString('latin1') + dump.errors.toString());
+    await page.close();
+  });
+
+  it('shows the damage where it stands, in the program\'s words', async () => {
+    for (const [recover, args] of [[false, []], [true, ['-r']]]) {
+      const page = await openPage(browser);
+      await openImage(page, join(dir, 'damaged.tap'), {recover});
+      const scan = jsonLines(vormix(['-f', 'auto', ...args, '-a', 'scan', '--json', 'damaged.tap'], {cwd: dir}).out);
+      const rows = await pictureRows(page);
+      assertPictureAgrees(rows, scan);
+      const damage = rows.findIndex((row) => row.kind === 'damage');
+      const skip = scan.find((object) => object.type === 'skip');
+      assert.equal(await hover(page, damage), `Damaged entry at ${scan.find((object) => object.type === 'damage').at}` +
+        (recover ? `; Skipped ${skip.bytes} bytes at byte ${skip.offset}` : ''));
+      await page.screenshot({path: join(shots, `picture-damage${recover ? '-read-on' : ''}.png`), fullPage: true});
+      if (!recover) {
+        // Reading stopped after the damaged record: the rest is not read.
+        const stop = rows.findIndex((row) => row.kind === 'stop');
+        assert.match(await hover(page, stop), new RegExp(`^Not read: bytes ${rows[stop].offset} to ${scan.at(-1).bytes}, reading stopped at byte `));
+      }
+      await page.close();
+    }
+  });
+
+  it('holds every record of a bench tape and draws the whole of it at first', async () => {
+    const path = benchTape(dir, 'bench.tap', 'dump', 64);
+    const page = await openPage(browser);
+    await openImage(page, path);
+    const scan = jsonLines(vormix(['-f', 'auto', '-a', 'scan', '--json', 'bench.tap'], {cwd: dir}).out);
+    assertPictureAgrees(await pictureRows(page), scan);
+    const view = await page.evaluate(() => [tapePicture.from, tapePicture.span, tapePicture.bytes]);
+    assert.deepEqual(view, [0, scan.at(-1).bytes, scan.at(-1).bytes]);
+    // Zoomed in twice about the middle, the view is a quarter of the tape.
+    await page.click('#zoom-in');
+    await page.click('#zoom-in');
+    const span = await page.evaluate(() => tapePicture.span);
+    assert.ok(Math.abs(span - scan.at(-1).bytes / 4) < 1, `${span} bytes shown`);
+    await page.screenshot({path: join(shots, 'picture-bench.png'), fullPage: true});
+    await page.close();
+    rmSync(path);
   });
 });
