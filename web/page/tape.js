@@ -36,6 +36,7 @@ const tapePicture = {
   span: 1,
   focused: -1,         // the row that the keyboard has chosen
   longest: 1,
+  drag: null,          // a press of the mouse: where, and the view then
 
   wire() {
     const canvas = $('tape-canvas');
@@ -57,6 +58,7 @@ const tapePicture = {
       this.tell(this.focused);
       this.draw();
     });
+    canvas.addEventListener('blur', () => this.draw());
     window.addEventListener('resize', () => this.draw());
     $('dumpraw').addEventListener('click', () => dumpRecord('dumpraw'));
     $('dumpaf').addEventListener('click', () => dumpRecord('dumpaf'));
