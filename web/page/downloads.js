@@ -16,21 +16,48 @@ function saveBlob(blob, name) {
 }
 
 // Where the zip's chunks go: a file chosen with showSaveFilePicker where
-// the browser has it, else a Blob offered once the zip is whole.
+// the browser has it, else a Blob offered once the zip is whole. Each
+// write resolves once the chunk is taken, and the next comes only then.
 async function zipSink(name) {
   if (typeof window.showSaveFilePicker === 'function') {
-    const handle = await window.showSaveFilePicker({suggestedName: name});
+    const handle = await window.showSaveFilePicker({
+      suggestedName: name,
+      types: [{description: 'Zip archive', accept: {'application/zip': ['.zip']}}],
+    });
     const writable = await handle.createWritable();
-    let written = Promise.resolve();
     return {
-      write(chunk) { written = written.then(() => writable.write(chunk)); },
-      close() { return written.then(() => writable.close()); },
+      write(chunk) { return writable.write(chunk); },
+      close() { return writable.close(); },
+      abort() { return writable.abort(); },
     };
   }
-  const parts = [];
+  return blobSink(name);
+}
+
+// The zip as a Blob of Blobs, each of up to kBlobPiece bytes, so that the
+// page holds no more of a large zip than that: the browser keeps a Blob's
+// bytes itself, on disk where they are many.
+const kBlobPiece = 16 << 20;
+function blobSink(name) {
+  const pieces = [];
+  let chunks = [];
+  let held = 0;
+  const flush = () => {
+    if (chunks.length > 0) pieces.push(new Blob(chunks));
+    chunks = [];
+    held = 0;
+  };
   return {
-    write(chunk) { parts.push(chunk); },
-    async close() { saveBlob(new Blob(parts, {type: 'application/zip'}), name); },
+    write(chunk) {
+      chunks.push(chunk);
+      held += chunk.length;
+      if (held >= kBlobPiece) flush();
+    },
+    close() {
+      flush();
+      saveBlob(new Blob(pieces, {type: 'application/zip'}), name);
+    },
+    abort() {},
   };
 }
 
@@ -50,7 +77,9 @@ const downloads = {
     setStatus(`${file.disk_name}: ${result.out.length} bytes.`);
   },
 
-  async zip() {
+  // Every file as pfload restores it, into a zip. zip64: zip64 records
+  // even where no size or offset needs them.
+  async zip({zip64 = false} = {}) {
     const name = image.file.name.replace(/\.[^.]*$/, '') + '.zip';
     let sink;
     try {
@@ -60,18 +89,13 @@ const downloads = {
       return;
     }
     setStatus(`Writing ${name}…`);
-    let done;
-    const whole = new Promise((resolve) => { done = resolve; });
-    const result = await core.run({action: 'restore', charset: $('charset').value}, (message) => {
-      if (message.zipError) {
-        setStatus(message.zipError);
-        done();
-        return;
-      }
-      sink.write(message.zipChunk);
-      if (message.final) done();
-    });
-    await whole;
+    const result = await core.run({action: 'restore', charset: $('charset').value, zip64},
+      (message) => sink.write(message.zipChunk));
+    if (result.zipError) {
+      await sink.abort();
+      setStatus(`${name}: ${result.zipError}`);
+      return;
+    }
     await sink.close();
     const end = jsonLines(result.out).find((object) => object.type === 'end');
     setStatus(`${name}: ${end ? `${end.files} files, ${end.incomplete} incomplete` : ''}` +

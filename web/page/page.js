@@ -8,7 +8,8 @@ const $ = (id) => document.getElementById(id);
 
 // The worker, started from a blob: address (a page opened from disk may
 // start no worker from a file:// one). Each request has an id; its answer
-// resolves the promise, and a zip's chunks go to the request's onChunk.
+// resolves the promise, and a zip's chunks go to the request's onChunk,
+// the worker told when each is written so that it sends the next.
 const core = {
   worker: null,
   next: 1,
@@ -22,8 +23,9 @@ const core = {
   answer(message) {
     const waiting = this.waiting.get(message.id);
     if (!waiting) return;
-    if (message.zipChunk || message.zipError) {
-      waiting.onChunk(message);
+    if (message.zipChunk) {
+      const written = (failure) => this.worker.postMessage({id: message.id, zipWritten: true, failure});
+      Promise.resolve(waiting.onChunk(message)).then(() => written(null), (error) => written(String(error)));
       return;
     }
     this.waiting.delete(message.id);

@@ -2,8 +2,10 @@
 // this one in the worker's source) on the File the user chose, which the
 // core reads as a stream through vormixImage. Each request's standard output
 // and standard error come back to the page as the core wrote them; the
-// restored files of pfload go into a zip (fflate), streamed to the page as
-// it grows. Nothing here reads the tape but to hand its bytes to the core.
+// restored files of pfload go into a zip (zip.js, which writes zip64
+// records where a size or an offset passes 4 GiB or the entries 65,535),
+// streamed to the page as it grows, each chunk once the page has written
+// the one before. Nothing here reads the tape but to hand its bytes to the core.
 'use strict';
 
 let core = null;    // the core's module, once started
@@ -37,6 +39,7 @@ const vormixImage = {
   async read(handle, n) {
     const read = this.reads.get(handle);
     if (!read) return null;
+    await zipCaughtUp();
     try {
       if (read.byob) {
         const {value, done} = await read.reader.read(
@@ -75,7 +78,7 @@ const streams = {
   files: new Map(),  // fd -> {name, chunks, mtime}
   names: new Set(),
   nextFd: 3,
-  zip: null,
+  zip: null,         // {writer, added, behind, error} while pfload runs
 };
 
 // The calls of platform/web_written_file.cc and web_restore_directory.cc.
@@ -114,14 +117,47 @@ const vormixFiles = {
   holds(name) { return streams.names.has(name); },
 };
 
+// The bytes of restored files that the zip may hold before the core reads
+// on: past them the image waits, so that a restore of any size is held in
+// memory no larger than this, a file, and a chunk on its way to the page.
+const kZipBehind = 32 << 20;
+
+// A restored file's chunks as a stream, each let go once it is read.
+function streamOf(chunks) {
+  let next = 0;
+  return new ReadableStream({
+    pull(controller) {
+      if (next === chunks.length) {
+        controller.close();
+        return;
+      }
+      controller.enqueue(chunks[next]);
+      chunks[next++] = null;
+    },
+  });
+}
+
+// Each file is added once the one before is in the zip: zip.js would
+// otherwise hold the later ones in memory while it writes the first. Its
+// size is given, so that zip64 records are written where it needs them.
 function addToZip(file) {
-  const options = {};
+  const zipping = streams.zip;
+  const size = file.chunks.reduce((n, c) => n + c.length, 0);
+  const options = {uncompressedSize: size};
   // A zip's dates run from 1980: an older one is left out.
-  if (new Date(file.mtime).getFullYear() >= 1980) options.mtime = file.mtime;
-  const entry = new fflate.ZipDeflate(file.name, {level: 6, ...options});
-  streams.zip.add(entry);
-  if (file.chunks.length === 0) entry.push(new Uint8Array(0), true);
-  file.chunks.forEach((chunk, i) => entry.push(chunk, i === file.chunks.length - 1));
+  if (new Date(file.mtime).getFullYear() >= 1980) options.lastModDate = new Date(file.mtime);
+  zipping.behind += size;
+  zipping.added = zipping.added
+    .then(() => zipping.error || zipping.writer.add(file.name, streamOf(file.chunks), options))
+    .catch((error) => { zipping.error = error; })
+    .then(() => { zipping.behind -= size; });
+}
+
+// Resolves once the zip holds few enough restored bytes for the core to
+// read on.
+async function zipCaughtUp() {
+  const zipping = streams.zip;
+  if (zipping && zipping.behind > kZipBehind) await zipping.added;
 }
 
 function joined(chunks) {
@@ -174,20 +210,39 @@ async function run(request) {
   return result;
 }
 
-// pfload into a zip, its bytes posted to the page as fflate gives them.
+// The page's acknowledgement of each zip chunk it has written, by request.
+const zipWritten = new Map();
+
+// Where the zip's bytes go: to the page, a chunk at a time, each once the
+// page has written the one before; the page's failure to write one is the
+// zip's.
+function zipToPage(id) {
+  return new WritableStream({
+    write(chunk) {
+      const copy = chunk.slice();  // zip.js may write on in its buffer
+      return new Promise((resolve, reject) => {
+        zipWritten.set(id, (failure) => (failure ? reject(new Error(failure)) : resolve()));
+        postMessage({id, zipChunk: copy}, [copy.buffer]);
+      });
+    },
+  });
+}
+
+// pfload into a zip. request.zip64: zip64 records even where no size or
+// offset needs them (zip.js's option), which a small image shows.
 async function restore(request, id) {
   streams.names = new Set();
   streams.nextFd = 3;
-  streams.zip = new fflate.Zip((error, chunk, final) => {
-    if (error) {
-      postMessage({id, zipError: String(error)});
-      return;
-    }
-    postMessage({id, zipChunk: chunk, final}, [chunk.buffer]);
-  });
+  const writer = new zip.ZipWriter(zipToPage(id),
+    {useWebWorkers: false, zip64: request.zip64 || undefined});
+  const zipping = {writer, added: Promise.resolve(), behind: 0, error: null};
+  streams.zip = zipping;
   const result = await run(request);
-  streams.zip.end();
+  await zipping.added;
+  if (!zipping.error) await writer.close().catch((error) => { zipping.error = error; });
   streams.zip = null;
+  zipWritten.delete(id);
+  if (zipping.error) result.zipError = String(zipping.error);
   return result;
 }
 
@@ -210,7 +265,13 @@ async function answer({id, file, request}) {
   postMessage({id, result}, result.picture ? [result.picture] : []);
 }
 
+// A zip chunk's acknowledgement is taken at once, since the request it
+// belongs to is the one running.
 let answered = Promise.resolve();
 onmessage = (event) => {
+  if (event.data.zipWritten) {
+    zipWritten.get(event.data.id)?.(event.data.failure);
+    return;
+  }
   answered = answered.then(() => answer(event.data));
 };

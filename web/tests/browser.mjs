@@ -132,3 +132,32 @@ export async function downloaded(dir, timeout = 30000) {
 export function networkRequests(page) {
   return page.requests.filter((url) => !/^(file|blob|data):/.test(url));
 }
+
+// The zip at path as Python's zipfile reads it, once its test of every
+// entry's check sum has passed: each file's bytes by name, and whether it
+// has zip64 records: the zip64 end of central directory, and a zip64
+// extra field in every entry.
+const readZip = `
+import base64, json, struct, sys, zipfile
+def zip64_extra(extra):
+    while len(extra) >= 4:
+        tag, size = struct.unpack('<HH', extra[:4])
+        if tag == 1:
+            return True
+        extra = extra[4 + size:]
+    return False
+with zipfile.ZipFile(sys.argv[1]) as z:
+    bad = z.testzip()
+    entries = z.infolist()
+    json.dump({'bad': bad,
+               'files': {e.filename: base64.b64encode(z.read(e)).decode() for e in entries},
+               'zip64End': b'PK\\x06\\x06' in open(sys.argv[1], 'rb').read(),
+               'zip64Entries': len(entries) > 0 and all(zip64_extra(e.extra) for e in entries)},
+              sys.stdout)
+`;
+export function unzip(path) {
+  const read = JSON.parse(execFileSync('python3', ['-c', readZip, path], {maxBuffer: 1 << 30}));
+  if (read.bad !== null) throw new Error(`${path}: ${read.bad} fails its check sum`);
+  const files = new Map(Object.entries(read.files).map(([name, data]) => [name, Buffer.from(data, 'base64')]));
+  return {files, zip64: read.zip64End && read.zip64Entries, zip64End: read.zip64End};
+}

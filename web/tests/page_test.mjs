@@ -7,9 +7,8 @@ import {execFileSync} from 'node:child_process';
 import {copyFileSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {basename, dirname, join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
-import {unzipSync} from 'fflate';
 import {benchTape, downloaded, jsonLines, launch, networkRequests, openImage, openPage,
-  sampleTape, scratch, shots, vormix} from './browser.mjs';
+  sampleTape, scratch, shots, unzip, vormix} from './browser.mjs';
 
 const dir = scratch();
 const sample = sampleTape(dir, 'sample.tap');
@@ -80,6 +79,15 @@ function assertPictureAgrees(rows, scan) {
   rows.forEach((row, i) => assert.ok(i === 0 || row.offset >= rows[i - 1].offset, `row ${i} out of order`));
 }
 
+// The files that pfload restores from the case's image, by name.
+function pfload(c) {
+  const restored = scratch();
+  copyFileSync(c.path, join(restored, basename(c.path)));
+  vormix(['-f', 'auto', ...(c.args || []), '-a', 'pfload', '-t', 'display', basename(c.path)], {cwd: restored});
+  const names = readdirSync(restored).filter((name) => name !== basename(c.path)).sort();
+  return new Map(names.map((name) => [name, readFileSync(join(restored, name))]));
+}
+
 let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
@@ -139,23 +147,59 @@ describe('the page on each image', () => {
       }
       await page.screenshot({path: join(shots, `${c.name.replace(/ /g, '-')}-text.png`), fullPage: true});
 
-      // "Download all (zip)" unpacks to exactly the files pfload restores.
+      // "Download all (zip)" unpacks to exactly the files pfload restores,
+      // as a Blob where the browser has no save picker, with no zip64
+      // records where nothing needs them.
       await page.click('#download-zip');
       const zipFile = await downloaded(page.downloads);
-      const zip = unzipSync(readFileSync(zipFile));
+      const zip = unzip(zipFile);
       rmSync(zipFile);
-      const restored = scratch();
-      copyFileSync(c.path, join(restored, basename(c.path)));
-      vormix(['-f', 'auto', ...(c.args || []), '-a', 'pfload', '-t', 'display', basename(c.path)], {cwd: restored});
-      const names = readdirSync(restored).filter((name) => name !== basename(c.path));
-      assert.deepEqual(Object.keys(zip).sort(), names.sort());
-      for (const name of names) {
-        assert.deepEqual(Buffer.from(zip[name]), readFileSync(join(restored, name)), name);
-      }
+      assert.deepEqual(zip.files, pfload(c));
+      assert.equal(zip.zip64End, false);
       assert.deepEqual(networkRequests(page), []);
       await page.close();
     });
   }
+
+  it('"Download all (zip)" writes to the file the save picker gives, with zip64 records when asked', async () => {
+    const page = await openPage(browser);
+    // The browser's picker stands a dialog that a headless browser cannot
+    // answer: this one keeps what the page writes to the file it gives.
+    await page.evaluate(() => {
+      window.picked = {asked: [], chunks: [], closed: false, refuse: false};
+      window.showSaveFilePicker = async (options) => {
+        picked.asked.push(options.suggestedName);
+        if (picked.refuse) throw new DOMException('The user aborted a request.', 'AbortError');
+        return {
+          createWritable: async () => ({
+            write: async (chunk) => { picked.chunks.push(new Uint8Array(chunk)); },
+            close: async () => { picked.closed = true; },
+            abort: async () => {},
+          }),
+        };
+      };
+    });
+    await openImage(page, sample);
+    await page.select('#charset', 'display');
+    await page.evaluate(() => downloads.zip({zip64: true}));
+    const written = await page.evaluate(() => picked.chunks.flatMap((chunk) => Array.from(chunk)));
+    assert.deepEqual(await page.evaluate(() => [picked.asked, picked.closed]), [['sample.zip'], true]);
+    const zipFile = join(scratch(), 'sample.zip');
+    writeFileSync(zipFile, Buffer.from(written));
+    const zip = unzip(zipFile);
+    assert.equal(zip.zip64, true);
+    assert.deepEqual(zip.files, pfload(cases[0]));
+    assert.match(await page.$eval('#status', (status) => status.textContent), /^sample\.zip: \d+ files, 0 incomplete/);
+
+    // A dialog closed unanswered writes nothing, and says so.
+    await page.evaluate(() => { picked.refuse = true; picked.chunks = []; });
+    await page.evaluate(() => downloads.zip());
+    assert.equal(await page.evaluate(() => picked.chunks.length), 0);
+    assert.match(await page.$eval('#status', (status) => status.textContent), /AbortError/);
+    assert.deepEqual(readdirSync(page.downloads), []);
+    assert.deepEqual(networkRequests(page), []);
+    await page.close();
+  });
 
   it('an image that is no tape shows the program\'s hint', async () => {
     const path = join(dir, 'not-a-tape.zip');
