@@ -116,6 +116,8 @@ const fileTable = {
       row.dataset.index = String(index);
       row.setAttribute('aria-selected', String(file === this.selected));
       row.setAttribute('aria-rowindex', String(index + 2));
+      // A focused row is read by its name: its cells with their headings.
+      row.setAttribute('aria-label', kColumns.map((c) => `${c.title} ${file[c.key]}`).join(', '));
       for (const column of kColumns) {
         const cell = document.createElement('td');
         cell.textContent = String(file[column.key]);

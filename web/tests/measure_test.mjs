@@ -8,7 +8,6 @@ import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {readFileSync, readdirSync, rmSync, statSync} from 'node:fs';
 import {join} from 'node:path';
-import {pathToFileURL} from 'node:url';
 import {after, before, describe, it} from 'node:test';
 import {benchTape, launch, nativeBuild, openImage, openPage, pagePath, scratch,
   vormix} from './browser.mjs';
@@ -64,11 +63,8 @@ async function timeReading(path) {
   return milliseconds;
 }
 
-// The memory of every renderer process that browser started (the tab and
-// its worker), from /proc, in bytes: their resident sizes (VmRSS) added
-// up, and their proportional ones (Pss, in which each page that several
-// processes share, such as the browser's own code, counts once in all).
-function rendererMemory(browser) {
+// The pids of the processes that browser started.
+function startedBy(browser) {
   const parents = new Map();
   for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
     try {
@@ -80,26 +76,38 @@ function rendererMemory(browser) {
     }
   }
   const root = String(browser.process().pid);
-  const startedByBrowser = (pid) => {
+  const isStarted = (pid) => {
     for (let at = parents.get(pid); at && at !== '0'; at = parents.get(at)) {
       if (at === root) return true;
     }
     return false;
   };
-  const kib = (pattern, text) => Number(pattern.exec(text)?.[1] || 0) * 1024;
-  const total = {rss: 0, pss: 0, processes: 0};
-  for (const pid of parents.keys()) {
+  return [...parents.keys()].filter(isStarted);
+}
+
+// The renderer process of the tab: the one whose threads hold the page's
+// worker (a dedicated worker is a thread of its page's renderer), not a
+// spare renderer or another that the browser keeps.
+function tabProcess(browser) {
+  const hostsWorker = (pid) => {
     try {
-      if (!startedByBrowser(pid)) continue;
-      if (!readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
-      total.rss += kib(/VmRSS:\s+(\d+) kB/, readFileSync(`/proc/${pid}/status`, 'utf8'));
-      total.pss += kib(/Pss:\s+(\d+) kB/, readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-      total.processes += 1;
+      return readdirSync(`/proc/${pid}/task`).some((task) =>
+        readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').startsWith('DedicatedWorker'));
     } catch {
-      // the process has gone
+      return false;  // the process has gone
     }
-  }
-  return total;
+  };
+  const hosts = startedBy(browser).filter(hostsWorker);
+  assert.equal(hosts.length, 1, `renderers that hold a dedicated worker: ${hosts.join(' ')}`);
+  return hosts[0];
+}
+
+// The resident size of the process and its peak since it started
+// (/proc/PID/status: VmRSS, VmHWM), in bytes.
+function residentSize(pid) {
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  const kib = (name) => Number(new RegExp(`${name}:\\s+(\\d+) kB`).exec(status)[1]) * 1024;
+  return {rss: kib('VmRSS'), peak: kib('VmHWM')};
 }
 
 describe('what must hold of the page', () => {
@@ -144,33 +152,25 @@ describe('what must hold of the page', () => {
 
   it('opens and lists a 1 GiB image in under 300 MB of the tab\'s memory', async () => {
     const path = benchTape(dir, '1024.tap', 'dump', 1024);
-    // A browser of its own that opens the page as it starts, so that its
-    // one renderer is the tab's: no blank tab before it, no spare renderer
-    // started ahead of a next tab.
-    const own = await launch(['--disable-features=SpareRendererForSitePerProcess,BackForwardCache',
-      pathToFileURL(pagePath).href]);
-    const [page] = await own.pages();
-    await page.waitForSelector('body[data-ready="true"]');
-    const peak = {rss: 0, pss: 0, processes: 0};
-    const sample = () => {
-      const now = rendererMemory(own);
-      peak.rss = Math.max(peak.rss, now.rss);
-      peak.pss = Math.max(peak.pss, now.pss);
-      peak.processes = Math.max(peak.processes, now.processes);
-    };
-    sample();
-    const sampler = setInterval(sample, 25);
+    // A browser of its own, whose renderers have held no page before.
+    const own = await launch();
+    const page = await openPage(own);
+    const tab = tabProcess(own);
+    const before = residentSize(tab);
+    let largest = before.rss;
+    const sampler = setInterval(() => { largest = Math.max(largest, residentSize(tab).rss); }, 25);
     await openImage(page, path);
     clearInterval(sampler);
-    sample();
+    const after = residentSize(tab);
     const rows = await page.evaluate(() => fileTable.files.length);
     await own.close();
     rmSync(path);
-    console.log(`1 GiB dump tape, ${rows} files: the tab's ${peak.processes} renderer processes' ` +
-      `peak proportional resident size ${(peak.pss / 1e6).toFixed(0)} MB, ` +
-      `resident sizes added up ${(peak.rss / 1e6).toFixed(0)} MB`);
+    const mb = (bytes) => (bytes / 1e6).toFixed(0);
+    console.log(`1 GiB dump tape, ${rows} files: the tab's renderer (pid ${tab}, which holds its worker) ` +
+      `resident ${mb(before.rss)} MB before opening, at most ${mb(Math.max(largest, after.rss))} MB while ` +
+      `opening and listing, ${mb(after.rss)} MB after; its peak since it started (VmHWM) ${mb(after.peak)} MB`);
     assert.ok(rows > 0);
-    assert.ok(peak.pss < 300e6, `${peak.pss} bytes`);
+    assert.ok(after.peak < 300e6, `VmHWM ${after.peak} bytes`);
   });
 
   it('draws only the lines on screen of a long text file', async () => {

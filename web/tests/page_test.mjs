@@ -217,6 +217,60 @@ describe('the page on each image', () => {
     await page.close();
   });
 
+  it('every control has a name that a screen reader reads, and Tab reaches it', async () => {
+    const page = await openPage(browser);
+    await openImage(page, sample);
+    await page.click('#file-table tbody tr[data-index="0"]');
+    await page.waitForFunction(() => !document.getElementById('text').hidden);
+    const controls = ['#picker', '#format', '#padded', '#recover', '#seven', '#charset',
+      '#zoom-in', '#zoom-out', '#record', '#dumpraw', '#dumpaf', '#tape-canvas', '#mask',
+      '#apply-mask', '#download-file', '#download-zip', '#download-listing',
+      // The seven column headings, which sort the table.
+      ...[1, 2, 3, 4, 5, 6, 7].map((column) => `#file-table th:nth-child(${column})`),
+      '#file-table tbody tr[data-index="0"]', '#text-view'];
+
+    // What the accessibility tree says of each: a role that is not mere
+    // layout, and a name.
+    const unnamed = [];
+    for (const selector of controls) {
+      const control = await page.$(selector);
+      assert.ok(control, selector);
+      const node = await page.accessibility.snapshot({root: control, interestingOnly: false});
+      if (!node || !node.name || ['generic', 'none', 'presentation'].includes(node.role)) {
+        unnamed.push(`${selector}: ${node ? `${node.role} "${node.name}"` : 'not in the tree'}`);
+      }
+    }
+    assert.deepEqual(unnamed, []);
+
+    // Tab from the top of the page until the focus comes round again.
+    const focused = () => page.evaluate(() => {
+      const at = document.activeElement;
+      return at === document.body ? null : at.dataset.mark || null;
+    });
+    await page.evaluate((selectors) => {
+      selectors.forEach((selector, i) => { document.querySelector(selector).dataset.mark = String(i); });
+      document.activeElement.blur();
+    }, controls);
+    const reached = new Set();
+    for (let presses = 0; presses < 200; ++presses) {
+      await page.keyboard.press('Tab');
+      const mark = await focused();
+      if (mark !== null && reached.has(controls[mark])) break;
+      if (mark !== null) reached.add(controls[mark]);
+    }
+    assert.deepEqual(controls.filter((selector) => !reached.has(selector)), []);
+
+    // Enter on a heading sorts by it, and on a row shows its file.
+    await page.focus('#file-table th:nth-child(3)');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.$eval('#file-table th:nth-child(3)', (th) => th.getAttribute('aria-sort')), 'ascending');
+    const second = await page.$eval('#file-table tbody tr[data-index="1"] td', (cell) => cell.textContent);
+    await page.focus('#file-table tbody tr[data-index="1"]');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((name) => document.getElementById('text-heading').textContent.startsWith(`${name} as`), {}, second);
+    await page.close();
+  });
+
   it('a record is dumped as dumpraw and dumpaf show it', async () => {
     const page = await openPage(browser);
     await openImage(page, sample);
