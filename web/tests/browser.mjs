@@ -1,9 +1,9 @@
 // What the page's tests share: the built page, the native vormix beside
 // it for the answers, tape images made by the project's tools, and
-// Debian's Chromium driven by puppeteer-core, headless, with its default
-// flags but those that keep it off the network (no
-// --allow-file-access-from-files: the page is opened from file:// as a
-// user opens it).
+// Debian's Chromium (or, with VORMIX_BROWSER=firefox, its firefox-esr)
+// driven by puppeteer-core, headless, with its default flags but those
+// that keep it off the network (no --allow-file-access-from-files: the
+// page is opened from file:// as a user opens it).
 import {execFileSync, spawnSync} from 'node:child_process';
 import {existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync} from 'node:fs';
 import {tmpdir} from 'node:os';
@@ -55,25 +55,54 @@ export function benchTape(dir, name, kind, mib) {
   return path;
 }
 
-// Chromium on PATH, or CHROMIUM.
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+// The browser the tests drive: VORMIX_BROWSER, chromium (the default) or
+// firefox, whose downloads puppeteer cannot steer per page and whose
+// accessibility tree it reads not at all (it has no CDP).
+export const browserName = process.env.VORMIX_BROWSER || 'chromium';
+export const isFirefox = browserName === 'firefox';
+
+// The browser's program on PATH, or CHROMIUM / FIREFOX.
+function browserPath() {
+  const [variable, names] = isFirefox ? ['FIREFOX', ['firefox-esr', 'firefox']]
+    : ['CHROMIUM', ['chromium', 'chromium-browser']];
+  if (process.env[variable]) return process.env[variable];
   for (const dir of (process.env.PATH || '').split(':')) {
-    for (const name of ['chromium', 'chromium-browser']) {
+    for (const name of names) {
       if (existsSync(join(dir, name))) return join(dir, name);
     }
   }
-  throw new Error('no chromium on PATH; set CHROMIUM');
+  throw new Error(`no ${names[0]} on PATH; set ${variable}`);
 }
 
-// extraArgs: more flags, for a measurement.
+// Firefox, headless, through WebDriver BiDi; its downloads go to one
+// directory of the browser's, without asking.
+async function launchFirefox() {
+  const downloads = scratch();
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: browserPath(),
+    headless: true,
+    userDataDir: scratch(),
+    extraPrefsFirefox: {
+      'browser.download.dir': downloads,
+      'browser.download.folderList': 2,
+      'browser.download.useDownloadDir': true,
+      'browser.download.always_ask_before_handling_new_types': false,
+    },
+  });
+  browser.downloads = downloads;
+  return browser;
+}
+
+// extraArgs: more flags of Chromium's, for a measurement.
 export async function launch(extraArgs = []) {
+  if (isFirefox) return launchFirefox();
   const args = [...extraArgs, '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync'];
   // Chromium will not start as root with its sandbox on.
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   return puppeteer.launch({
-    executablePath: chromiumPath(),
+    executablePath: browserPath(),
     headless: true,
     args,
     userDataDir: scratch(),
@@ -81,14 +110,19 @@ export async function launch(extraArgs = []) {
 }
 
 // The page opened from disk, ready; every request it makes is kept in
-// page.requests, and downloads go to page.downloads.
+// page.requests, and downloads go to page.downloads (in Firefox the
+// browser's one directory: a test takes each download away).
 export async function openPage(browser) {
   const page = await browser.newPage();
   page.requests = [];
   page.on('request', (request) => page.requests.push(request.url()));
-  page.downloads = scratch();
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: page.downloads});
+  if (isFirefox) {
+    page.downloads = browser.downloads;
+  } else {
+    page.downloads = scratch();
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: page.downloads});
+  }
   // The tests take the zip as a Blob, not through the save dialog.
   await page.evaluateOnNewDocument(() => { delete window.showSaveFilePicker; });
   await page.setViewport({width: 1200, height: 1000});
@@ -112,18 +146,28 @@ export async function openImage(page, path, {padded = false, recover = false, se
   await page.waitForFunction(() => document.getElementById('status').textContent.endsWith(': read.'));
 }
 
-// The one file that appears in dir, once its download is whole.
+// The one file in dir and its size, if it is no download in progress
+// (Chromium's, Firefox's, or Firefox's file of a name of its own that it
+// renames once the download is whole).
+function soleFile(dir) {
+  try {
+    const names = readdirSync(dir);
+    if (names.length !== 1 || /\.(crdownload|part)$/.test(names[0])) return null;
+    return {name: names[0], size: statSync(join(dir, names[0])).size};
+  } catch {
+    return null;  // renamed as it was looked at
+  }
+}
+
+// The one file that appears in dir, once its download is whole: the same
+// name and size a moment later.
 export async function downloaded(dir, timeout = 30000) {
   const until = Date.now() + timeout;
   while (Date.now() < until) {
-    const names = readdirSync(dir).filter((name) => !name.endsWith('.crdownload'));
-    if (names.length === 1 && readdirSync(dir).length === 1) {
-      const path = join(dir, names[0]);
-      const size = statSync(path).size;
-      await new Promise((done) => setTimeout(done, 100));
-      if (statSync(path).size === size) return path;
-    }
-    await new Promise((done) => setTimeout(done, 50));
+    const seen = soleFile(dir);
+    await new Promise((done) => setTimeout(done, seen ? 200 : 50));
+    const now = soleFile(dir);
+    if (seen && now && now.name === seen.name && now.size === seen.size) return join(dir, now.name);
   }
   throw new Error(`no download in ${dir}`);
 }

@@ -7,7 +7,7 @@ import {execFileSync} from 'node:child_process';
 import {copyFileSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {basename, dirname, join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
-import {benchTape, downloaded, jsonLines, launch, networkRequests, openImage, openPage,
+import {benchTape, downloaded, isFirefox, jsonLines, launch, networkRequests, openImage, openPage,
   sampleTape, scratch, shots, unzip, vormix} from './browser.mjs';
 
 const dir = scratch();
@@ -217,36 +217,42 @@ describe('the page on each image', () => {
     await page.close();
   });
 
-  it('every control has a name that a screen reader reads, and Tab reaches it', async () => {
+  // The page's controls, and the page opened on the sample tape with its
+  // first file shown, so that every one of them stands.
+  const controls = ['#picker', '#format', '#padded', '#recover', '#seven', '#charset',
+    '#zoom-in', '#zoom-out', '#record', '#dumpraw', '#dumpaf', '#tape-canvas', '#mask',
+    '#apply-mask', '#download-file', '#download-zip', '#download-listing',
+    // The seven column headings, which sort the table.
+    ...[1, 2, 3, 4, 5, 6, 7].map((column) => `#file-table th:nth-child(${column})`),
+    '#file-table tbody tr[data-index="0"]', '#text-view'];
+  async function pageOfControls() {
     const page = await openPage(browser);
     await openImage(page, sample);
     await page.click('#file-table tbody tr[data-index="0"]');
     await page.waitForFunction(() => !document.getElementById('text').hidden);
-    const controls = ['#picker', '#format', '#padded', '#recover', '#seven', '#charset',
-      '#zoom-in', '#zoom-out', '#record', '#dumpraw', '#dumpaf', '#tape-canvas', '#mask',
-      '#apply-mask', '#download-file', '#download-zip', '#download-listing',
-      // The seven column headings, which sort the table.
-      ...[1, 2, 3, 4, 5, 6, 7].map((column) => `#file-table th:nth-child(${column})`),
-      '#file-table tbody tr[data-index="0"]', '#text-view'];
+    return page;
+  }
 
-    // What the accessibility tree says of each: a role that is not mere
-    // layout, and a name.
-    const unnamed = [];
-    for (const selector of controls) {
-      const control = await page.$(selector);
-      assert.ok(control, selector);
-      const node = await page.accessibility.snapshot({root: control, interestingOnly: false});
-      if (!node || !node.name || ['generic', 'none', 'presentation'].includes(node.role)) {
-        unnamed.push(`${selector}: ${node ? `${node.role} "${node.name}"` : 'not in the tree'}`);
+  it('every control has a name that a screen reader reads',
+    {skip: isFirefox && 'puppeteer reads the accessibility tree through CDP, which Firefox has not'}, async () => {
+      const page = await pageOfControls();
+      // A role that is not mere layout, and a name.
+      const unnamed = [];
+      for (const selector of controls) {
+        const control = await page.$(selector);
+        assert.ok(control, selector);
+        const node = await page.accessibility.snapshot({root: control, interestingOnly: false});
+        if (!node || !node.name || ['generic', 'none', 'presentation'].includes(node.role)) {
+          unnamed.push(`${selector}: ${node ? `${node.role} "${node.name}"` : 'not in the tree'}`);
+        }
       }
-    }
-    assert.deepEqual(unnamed, []);
-
-    // Tab from the top of the page until the focus comes round again.
-    const focused = () => page.evaluate(() => {
-      const at = document.activeElement;
-      return at === document.body ? null : at.dataset.mark || null;
+      assert.deepEqual(unnamed, []);
+      await page.close();
     });
+
+  it('Tab reaches every control, and Enter sorts by a heading and shows a row\'s file', async () => {
+    const page = await pageOfControls();
+    // Tab from the top of the page until the focus comes round again.
     await page.evaluate((selectors) => {
       selectors.forEach((selector, i) => { document.querySelector(selector).dataset.mark = String(i); });
       document.activeElement.blur();
@@ -254,13 +260,12 @@ describe('the page on each image', () => {
     const reached = new Set();
     for (let presses = 0; presses < 200; ++presses) {
       await page.keyboard.press('Tab');
-      const mark = await focused();
+      const mark = await page.evaluate(() => document.activeElement?.dataset?.mark ?? null);
       if (mark !== null && reached.has(controls[mark])) break;
       if (mark !== null) reached.add(controls[mark]);
     }
     assert.deepEqual(controls.filter((selector) => !reached.has(selector)), []);
 
-    // Enter on a heading sorts by it, and on a row shows its file.
     await page.focus('#file-table th:nth-child(3)');
     await page.keyboard.press('Enter');
     assert.equal(await page.$eval('#file-table th:nth-child(3)', (th) => th.getAttribute('aria-sort')), 'ascending');
