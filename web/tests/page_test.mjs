@@ -220,7 +220,7 @@ describe('the page on each image', () => {
   // The page's controls, and the page opened on the sample tape with its
   // first file shown, so that every one of them stands.
   const controls = ['#picker', '#format', '#padded', '#recover', '#seven', '#charset',
-    '#zoom-in', '#zoom-out', '#record', '#dumpraw', '#dumpaf', '#tape-canvas', '#mask',
+    '#zoom-in', '#zoom-out', '#zoom-all', '#record', '#dumpraw', '#dumpaf', '#tape-canvas', '#mask',
     '#apply-mask', '#download-file', '#download-zip', '#download-listing',
     // The seven column headings, which sort the table.
     ...[1, 2, 3, 4, 5, 6, 7].map((column) => `#file-table th:nth-child(${column})`),
