@@ -88,8 +88,7 @@ ReadOptions ReadOptionsOf(const Settings& settings, TapeImage& tape,
   ReadOptions options{settings.padded, settings.recover, settings.container,
                       settings.seven_track};
   if (!settings.auto_container) return options;
-  const Container container =
-      FurthestReadingContainer(tape.trial_window(), options);
+  const Container container = FurthestReadingContainer(tape, options);
   if (settings.action == Action::kScan && !ReportsJson(settings)) {
     out.Printf("Container: %s\n", ContainerName(container));
   }

@@ -88,13 +88,16 @@ void ByteSource::DropWindow() {
   if (in_window_) limit_ = end_;  // the next refill leaves the window
 }
 
-TrialWindow ByteSource::Window() {
+TrialWindow ByteSource::Window(Wait wait) {
+  if (keep_window_ && in_window_) ReadInto(window_.get(), limit_, wait);
+  return WindowHeld();
+}
+
+TrialWindow ByteSource::WindowHeld() const {
   if (!keep_window_) return {};
-  if (in_window_) {
-    ReadInto(window_.get(), limit_, Wait::kForAll);
-    window_size_ = end_;
-  }
-  return {window_.get(), window_size_, in_window_ && at_end_};
+  const size_t size = in_window_ ? end_ : window_size_;
+  const bool whole = in_window_ && at_end_;
+  return {window_.get(), size, whole, in_window_ && !whole && end_ < limit_};
 }
 
 bool ByteSource::Pass(uint64_t n) {

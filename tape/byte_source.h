@@ -49,11 +49,13 @@ class ByteStream {
 std::string CannotReadTheImage(int error);
 
 // The first bytes of an image, held for trial reads: size bytes at bytes,
-// from offset 0; whole when the image ends inside them.
+// from offset 0; whole when the image ends inside them; partial when they
+// are those that have come so far, and more of the window may come.
 struct TrialWindow {
   const uint8_t* bytes = nullptr;
   size_t size = 0;
   bool whole = false;
+  bool partial = false;
 };
 
 class ByteSource {
@@ -121,9 +123,14 @@ class ByteSource {
   // the reading goes on in the buffer. Called before anything is passed.
   void StartWindow(size_t n);
   // The window's bytes, from offset 0: the first n of the image, or all of
-  // it when it is shorter. Reads what the window still lacks, first.
-  // Empty once dropped.
-  TrialWindow Window();
+  // it when it is shorter. Reads what the window still lacks, first; with
+  // Wait::kForSome only until a read gives fewer bytes than it asked for,
+  // and then gives the bytes that have come (partial, when the window is
+  // neither full nor whole). Empty once dropped.
+  TrialWindow Window(Wait wait = Wait::kForAll);
+  // The window's bytes held now, with no read: as Window(), partial when
+  // the window is neither full nor whole.
+  TrialWindow WindowHeld() const;
   // The window is needed no more: Window() is empty from now on, and the
   // reading leaves it at the next refill, reading nothing more into it.
   // Its memory stays (only the pages read into were touched), so that the

@@ -1,5 +1,6 @@
 #include "tape/container_probe.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,80 @@ TEST(ContainerProbeTest, TakesTheContainerThatReadsFurthest) {
   EXPECT_EQ(FurthestReadingContainer({twelve.data(), twelve.size(), true},
                                      ReadOptions{}),
             Container::kTap);
+}
+
+// The first size bytes of image, as a window of the bytes that have come
+// so far.
+TrialWindow Partial(const Bytes& image, size_t size) {
+  return {image.data(), size, false, true};
+}
+
+// The choice of -f auto, whenever the bytes that have come so far settle
+// it, is the one that the whole image gives: on each container's tapes, on
+// one with pad bytes read with -p and without, on bytes that several
+// containers read alike (zeros, which no prefix settles between tap and
+// tpc) and on bytes that none reads. On a long tape in any container, it is
+// made before the image's end, once every other container's damage has
+// been looked at on a largest entry's worth of bytes (but for aws, which
+// het reads alike); a choice that goes on trying settles on more bytes,
+// as a fresh one does.
+TEST(ContainerProbeTest, ChoosesOnTheBytesSoFarAsOnTheWholeImage) {
+  struct Image {
+    std::string name;
+    Bytes bytes;
+    bool padded;
+    bool settles_early;
+  };
+  std::vector<Image> images;
+  for (const ContainerRow& row : kContainers) {
+    images.push_back({row.name, ShortTape(row), false, false});
+    TapeWriter tape(row.container);
+    for (unsigned i = 0; i < 8; ++i) {
+      tape.WordRecord(i % 2 == 0 ? RandomWords(60 + 70 * i, i)
+                                 : Words(400, RandomWords(1, i)[0]));
+    }
+    // het reads a plain aws image as aws does, and a compressed record
+    // further on would make it het: only the whole window settles it.
+    images.push_back({std::string("long ") + row.name, tape.TapeMark().bytes(),
+                      false, row.container != Container::kAws});
+  }
+  TapeWriter padded;
+  for (unsigned i = 0; i < 8; ++i) {
+    padded.PaddedRecord(RandomBytes(1001 + 600 * i, i), 0xFF);
+  }
+  images.push_back({"padded", padded.bytes(), false, false});
+  images.push_back({"padded, -p", padded.bytes(), true, false});
+  images.push_back({"zeros", Bytes(30000, 0), false, false});
+  images.push_back({"random", RandomBytes(30000, 9), false, true});
+  for (const Image& image : images) {
+    SCOPED_TRACE(image.name);
+    ReadOptions options;
+    options.padded = image.padded;
+    const Bytes& bytes = image.bytes;
+    const Container whole =
+        FurthestReadingContainer({bytes.data(), bytes.size(), true}, options);
+    ContainerChoice goingOn(options);
+    size_t settledAt = bytes.size();
+    for (size_t size = 0; size < bytes.size(); size += size < 64      ? 1
+                                                       : size < 10000 ? 61
+                                                                      : 997) {
+      ContainerChoice fresh(options);
+      if (fresh.Try(Partial(bytes, size))) {
+        EXPECT_EQ(fresh.chosen(), whole) << size;
+        settledAt = std::min(settledAt, size);
+      }
+      if (settledAt == bytes.size() || settledAt == size) {
+        EXPECT_EQ(goingOn.Try(Partial(bytes, size)), settledAt == size) << size;
+      }
+    }
+    if (settledAt == bytes.size()) {
+      EXPECT_TRUE(goingOn.Try({bytes.data(), bytes.size(), true}));
+    }
+    EXPECT_EQ(goingOn.chosen(), whole);
+    if (image.settles_early) {
+      EXPECT_LT(settledAt, bytes.size());
+    }
+  }
 }
 
 // An image longer than the window: the trial that runs out of the window

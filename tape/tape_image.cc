@@ -47,6 +47,17 @@ int TapeImage::Open(ByteStream& image) {
   return 0;
 }
 
+TrialWindow TapeImage::trial_window_so_far(size_t wanted) {
+  // The image's own bytes, under a decompressor that gives what its input
+  // so far decodes to: a read of them may wait where the last came short.
+  const ByteSource& image = compressed_ != nullptr ? *compressed_ : *source_;
+  TrialWindow window = source_->WindowHeld();
+  while (window.partial && (window.size < wanted || !image.may_wait())) {
+    window = source_->Window(ByteSource::Wait::kForSome);
+  }
+  return window;
+}
+
 void TapeImage::OpenBytes(const uint8_t* bytes, size_t size) {
   source_ = std::make_unique<ByteSource>(bytes, size);
 }

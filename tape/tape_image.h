@@ -98,6 +98,13 @@ class TapeImage {
   // waits for them). Held until the first record is delivered: "-f auto"
   // asks before reading, the hint after a stop at record 1.
   TrialWindow trial_window() { return source_->Window(); }
+  // The window's bytes that have come so far, at least wanted of them: as
+  // trial_window(), but where the next read may wait (the last one that a
+  // pipe, or a slow decompressor's input, gave came short), it waits for
+  // no more than wanted bytes, and gives those that have come, partial
+  // when more may come. A file's window is read whole, as by
+  // trial_window().
+  TrialWindow trial_window_so_far(size_t wanted);
   static constexpr int kCannotDecompress = -1;
   // Opens the image that image (which must outlive the reader) gives, as
   // Open(path) opens a file's: returns 0 or kCannotDecompress.
@@ -110,6 +117,9 @@ class TapeImage {
   // The framing of every later read; set before the first.
   void set_options(const ReadOptions& options);
   const ReadOptions& options() const { return options_; }
+  // The most bytes the framing of options() classifies an entry on
+  // (Framing::LargestEntry): fewer only where the image ends first.
+  size_t largest_entry() const { return largest_entry_; }
   // Where the entries passed over and the damage met are told; null (the
   // default) tells nothing. events must outlive the reads.
   void set_events(TapeEvents* events) { events_ = events; }

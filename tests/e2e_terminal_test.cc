@@ -216,22 +216,29 @@ TEST(TerminalTest, ShowsEachLineBeforeTheRunEnds) {
 // soon as it and the first byte after it (which shows that it ended) have
 // come, with the writer still open, and the run then ends as a run on the
 // whole tape as a file does. Compressed, what the bytes that have come
-// decode to is read on the same terms.
+// decode to is read on the same terms. With -f auto, the container is
+// chosen as soon as the bytes that have come settle it: every other
+// container's trial has stopped at damage, looked at on as many bytes as
+// the reader ever looks at, short of the chosen one's.
 TEST(TerminalTest, ShowsEachRecordAsSoonAsItsBytesHaveCome) {
   TapeWriter plain;
   plain.Record(RandomBytes(15, 3)).Record(RandomBytes(30, 4)).TapeMark();
-  // A build without zlib reads no gzip image: its case is left out.
+  TapeWriter tpc(Container::kTpc);
+  for (unsigned i = 1; i <= 4; ++i) tpc.Record(RandomBytes(3000, i));
+  // A build without zlib reads no gzip image: its cases are left out.
   const bool gzipRead = CanDecompress(Compression::kGzip);
   Bytes gzipped;
+  Bytes tpcGzipped;
   if (gzipRead) {
     ASSERT_TRUE(Compress(Compression::kGzip, plain.bytes(), &gzipped));
+    ASSERT_TRUE(Compress(Compression::kGzip, tpc.bytes(), &tpcGzipped));
   }
   TapeWriter dump;
   dump.DumpLabels("VOL001", "86123")
       .PermanentFile("FIRST", "86100", RandomWords(3, 1))
       .PermanentFile("SECOND", "86101", RandomWords(3, 2));
   struct Case {
-    const char* action;
+    std::vector<std::string> args;  // before the tape's name
     const Bytes* tape;
     size_t first;  // the bytes fed before the lines are waited for
     std::string lines;
@@ -239,29 +246,42 @@ TEST(TerminalTest, ShowsEachRecordAsSoonAsItsBytesHaveCome) {
   const std::string record1 = "Record 1 contains 15 8-bit bytes";
   const Case cases[] = {
       // Records 1 and 2: record 2 has no byte after it yet.
-      {"dumpraw", &plain.bytes(), 4 + 15 + 4 + 4 + 30 + 4, record1},
+      {{"-a", "dumpraw"}, &plain.bytes(), 4 + 15 + 4 + 4 + 30 + 4, record1},
       // All but the gzip trailer.
-      {"dumpraw", &gzipped, gzipped.size() - 8, record1},
-      {"pflist", &dump.bytes(), dump.bytes().size() - 1,
+      {{"-a", "dumpraw"}, &gzipped, gzipped.size() - 8, record1},
+      {{"-a", "pflist"},
+       &dump.bytes(),
+       dump.bytes().size() - 1,
        "FIRST                                    1986-04-10\n"},
+      // All but the end of record 4.
+      {{"-a", "dumpraw", "-f", "auto"},
+       &tpc.bytes(),
+       tpc.bytes().size() - 2,
+       "Record 3 contains 3000 8-bit bytes"},
+      {{"-a", "scan", "-f", "auto"},
+       &tpcGzipped,
+       tpcGzipped.size() - 8,
+       "Container: tpc\n"},
   };
   for (const Case& c : cases) {
-    if (c.tape == &gzipped && !gzipRead) continue;
-    SCOPED_TRACE(testing::Message() << c.action << ", " << c.tape->size()
-                                    << " bytes, " << c.first << " first");
+    if ((c.tape == &gzipped || c.tape == &tpcGzipped) && !gzipRead) continue;
+    std::vector<std::string> args = c.args;
+    args.emplace_back("feed");
+    SCOPED_TRACE(testing::Message()
+                 << args[1] << " " << args.size() << ", " << c.tape->size()
+                 << " bytes, " << c.first << " first");
     ScratchDir dir;
     ScratchDir asFile;
     ASSERT_TRUE(TapeWriter().Raw(*c.tape).WriteTo(asFile.File("feed")));
     RunOptions inDir;
     inDir.cwd = asFile.path();
-    const RunResult whole = RunVormix({"-a", c.action, "feed"}, inDir);
+    const RunResult whole = RunVormix(args, inDir);
     ASSERT_EQ(mkfifo(dir.File("feed").c_str(), 0600), 0);
     // Opened for reading too, so that the open does not wait for vormix's.
     const int feed = open(dir.File("feed").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(feed, 0);
     int terminal = -1;
-    const pid_t pid =
-        StartOnTerminal({"-a", c.action, "feed"}, dir.path(), -1, &terminal);
+    const pid_t pid = StartOnTerminal(args, dir.path(), -1, &terminal);
     ASSERT_GE(pid, 0);
     const uint8_t* bytes = c.tape->data();
     EXPECT_EQ(write(feed, bytes, c.first), static_cast<ssize_t>(c.first));
