@@ -11,9 +11,8 @@ FileReport FileAtEntry(const TapeImage& tape, const RecordWords& entry,
                        const char* name) {
   FileReport file;
   std::strncpy(file.name, name, sizeof file.name - 1);
-  char dateChars[6];
-  GetCatalogDate(entry, dateChars);
-  FormatLabelDate(dateChars, file.date);
+  GetCatalogDate(entry, file.catalog_date);
+  FormatLabelDate(file.catalog_date, file.date);
   file.entry_offset = tape.entry_offset();
   file.entry_record = tape.records_delivered();
   return file;

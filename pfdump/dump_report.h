@@ -19,8 +19,11 @@ namespace vormix {
 
 // One permanent file, as far as the action has got with it.
 struct FileReport {
-  char name[41] = "";        // as on the tape, trailing blanks cut off
-  char date[16] = "";        // the catalog date as text, YYYY-MM-DD
+  char name[41] = "";  // as on the tape, trailing blanks cut off
+  char date[16] = "";  // the catalog date as text, YYYY-MM-DD
+  // The catalog date as the entry holds it, YYDDD, taken with the entry,
+  // whose words later reads overwrite.
+  char catalog_date[6] = "";
   int64_t entry_offset = 0;  // the byte offset of its catalog entry
   int64_t entry_record = 0;  // the record number of its catalog entry
   std::string disk_name;     // as restored, or as pfload would restore it

@@ -133,9 +133,11 @@ ChainEnd CopyChosenChain(TapeImage& tape, const RecordWords& entry,
 // pfload's and pfcat's visit of each matching entry: it is reported as
 // Copying, in the set that its data are written in, opened in files,
 // walked and closed; with "-t auto" the first blocks of the walk choose
-// the set before the file is reported and opened. Files has Open(entry,
-// file), giving the Output for the file's data or null and setting
-// file.disk_name, and Close(file), false when the file did not come out
+// the set before the file is reported and opened, after the entry's
+// words are gone, so that what the file takes of its entry is taken into
+// file with the entry (FileAtEntry). Files has Open(file), giving the
+// Output for the file's data or null and setting file.disk_name, and
+// Close(file), false when the file did not come out
 // whole, and setting file.bytes to what reached the file when that is
 // known; NameOf(file) names the file being written in the line of an
 // interrupt, which stops the loop after the record being copied
@@ -153,7 +155,7 @@ DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
         auto open = [&](Charset written) {
           file.charset = written;
           report.Copying(file);
-          out = files.Open(entry, file);
+          out = files.Open(file);
           before = out != nullptr ? out->bytes_given() : 0;
           return out;
         };
@@ -183,14 +185,13 @@ class DiskFiles {
         created_(options.windows_names),
         refused_(options.windows_names) {}
 
-  Output* Open(const RecordWords& entry, FileReport& file) {
-    char dateChars[6];
-    GetCatalogDate(entry, dateChars);
+  Output* Open(FileReport& file) {
+    const char* dateChars = file.catalog_date;
     // The files of a dump mostly share a few dates, and mktime looks at
     // the time zone file at each call: it runs once for a run of files of
     // one date.
     if (std::strcmp(dateChars, date_chars_) != 0) {
-      std::memcpy(date_chars_, dateChars, sizeof dateChars);
+      std::memcpy(date_chars_, dateChars, sizeof date_chars_);
       dated_ = GetLabelDateMidnight(dateChars, &modified_);
     }
     const std::string diskName =
@@ -259,7 +260,7 @@ struct OneOutput {
   Output& data;
   DiskNames names;
 
-  Output* Open(const RecordWords& /*entry*/, FileReport& file) {
+  Output* Open(FileReport& file) {
     file.disk_name = names.GiveOut(file.name);
     return &data;
   }

@@ -1109,6 +1109,39 @@ TEST_F(DumpTapeTest, RestoredFilesTakeTheirCatalogDate) {
   }
 }
 
+// With -t auto a file is opened once its first blocks have chosen its
+// set, some records after its catalog entry, whose bytes the reader has
+// overwritten by then where it refilled its buffer between them: past the
+// image's first 4 MiB, files of text whose choice waits for the end of
+// their chains take their catalog dates all the same.
+TEST_F(DumpTapeTest, FilesChosenAsTextAfterLaterReadsTakeTheirCatalogDates) {
+  TapeWriter tape =
+      Labelled().PermanentFile("FILLER", "86001", RandomWords(600000, 5));
+  // Fewer words than settle a choice, in blocks of 16 words.
+  const Words text = TextLineWords(std::vector<std::string>(
+      100, "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789"));
+  ASSERT_LT(text.size(), 1024u);
+  constexpr int kFiles = 100;
+  for (int i = 1; i <= kFiles; ++i) {
+    char yyddd[6];
+    std::snprintf(yyddd, sizeof yyddd, "86%03d", i);
+    tape.PermanentFile("TEXT" + std::to_string(i), yyddd, text, 16);
+  }
+  const RunResult run = Run(tape, "pfload", {"-t", "auto"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  // Day i of 1986 falls in January to April.
+  const int kMonthDays[] = {31, 28, 31, 30};
+  for (int i = 1; i <= kFiles; ++i) {
+    int month = 0;
+    int day = i;
+    while (day > kMonthDays[month]) day -= kMonthDays[month++];
+    EXPECT_EQ(ModificationTime(work_ + "/TEXT" + std::to_string(i)),
+              LocalMidnight(1986, month + 1, day))
+        << i;
+  }
+}
+
 // A regular file already at a name, longer than the restored file or
 // empty, holds exactly the restored bytes afterwards.
 TEST_F(DumpTapeTest, ExistingFilesHoldOnlyTheRestoredBytes) {
