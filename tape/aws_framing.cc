@@ -149,6 +149,18 @@ Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available,
   // already.
   RecordSoFar record = {held, last, compression, in_record_};
   size_t offset = 0;
+  if (chunk_left_ > 0) {
+    // The rest of the chunk that the part before ran into.
+    if (available < chunk_left_) {
+      return PastHand(
+          0, available, record,
+          {at, available, last, chunk_left_ - available, chunk_ends_});
+    }
+    std::memcpy(joined_.get() + record.total, at, chunk_left_);
+    record.total += chunk_left_;
+    offset = chunk_left_;
+    if (chunk_ends_) return WholeRecord(at, record, offset, capacity);
+  }
   for (bool first = !in_record_;; first = false) {
     if (available < offset + kHeaderSize) {
       return RanOut(offset, available, record, nullptr, 0);
@@ -163,11 +175,12 @@ Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available,
     const bool kept = record.total + header.length <= capacity;
     const size_t chunkEnd = offset + kHeaderSize + header.length;
     const uint8_t* data = at + offset + kHeaderSize;
-    if (kept && available < chunkEnd) {
-      return RanOut(offset, available, record, data,
-                    static_cast<size_t>(at + available - data));
-    }
     const bool ends = (header.flags & kAwsRecordEnd) != 0;
+    if (kept && available < chunkEnd) {
+      return PastHand(offset, available, record,
+                      {data, static_cast<size_t>(at + available - data),
+                       header.length, chunkEnd - available, ends});
+    }
     if (kept && (!first || !ends)) {
       std::memcpy(joined_.get() + record.total, data, header.length);
       record.joined = true;
@@ -177,13 +190,32 @@ Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available,
     offset = chunkEnd;
     if (ends) break;
   }
+  return WholeRecord(at, record, offset, capacity);
+}
+
+Entry AwsFraming::WholeRecord(const uint8_t* at, const RecordSoFar& record,
+                              size_t offset, uint32_t capacity) const {
   if (record.total > capacity) {
     return Damaged(kTooLong, Saturated(record.total), kHeaderSize);
   }
   const uint8_t* data = record.joined ? joined_.get() : at + kHeaderSize;
-  if (compression != 0) return Decompressed(data, record, offset);
+  if (record.compression != 0) return Decompressed(data, record, offset);
   return RecordEntry(record.joined ? joined_.get() : nullptr, record.total,
                      offset, record.last);
+}
+
+Entry AwsFraming::PastHand(size_t offset, size_t available,
+                           const RecordSoFar& record,
+                           const ChunkPart& chunk) const {
+  // Only a compressed chunk is kept that is longer than a read holds.
+  if (offset > 0 || available < InRead()) {
+    return RanOut(offset, available, record, chunk.data, chunk.there);
+  }
+  std::memcpy(joined_.get() + record.total, chunk.data, chunk.there);
+  Entry part = Part(available, record.total + chunk.there, chunk.length,
+                    record.compression | (chunk.ends ? kAwsRecordEnd : 0));
+  part.chunk_left = static_cast<uint32_t>(chunk.left);
+  return part;
 }
 
 Entry AwsFraming::RanOut(size_t offset, size_t available,
@@ -314,7 +346,9 @@ void AwsFraming::Took(const Entry* entry) {
   in_record_ = entry != nullptr && entry->kind == EntryKind::kRecordPart;
   if (entry != nullptr) previous_ = entry->last_chunk;
   held_ = in_record_ ? entry->word : 0;
-  compression_ = in_record_ ? entry->word_class : 0;
+  compression_ = in_record_ ? entry->word_class & kHetCompression : 0;
+  chunk_left_ = in_record_ ? entry->chunk_left : 0;
+  chunk_ends_ = in_record_ && (entry->word_class & kAwsRecordEnd) != 0;
 }
 
 std::unique_ptr<Framing> MakeAwsFraming(bool padded, int32_t capacity) {

@@ -12,7 +12,9 @@
 // a chunk header. A record of one chunk is delivered where it lies; the
 // chunks of a longer one are joined in a buffer of the framing's own, and
 // those of a record that runs past the bytes in hand are taken a part at
-// a time (EntryKind::kRecordPart), the framing keeping what it joined.
+// a time (EntryKind::kRecordPart), the framing keeping what it joined:
+// whole chunks, or the bytes in hand of a HET record's compressed chunk
+// that is longer than a read holds.
 #ifndef VORMIX_TAPE_AWS_FRAMING_H_
 #define VORMIX_TAPE_AWS_FRAMING_H_
 
@@ -62,6 +64,26 @@ class AwsFraming : public Framing {
     uint32_t compression;  // het: its chunks' compression bits
     bool joined;           // its data are joined in joined_
   };
+  // The data bytes in hand of a chunk that runs past them: there at data,
+  // of a chunk of length bytes, left more to come; ends when the chunk
+  // ends its record.
+  struct ChunkPart {
+    const uint8_t* data;
+    size_t there;
+    uint32_t length;
+    uint64_t left;
+    bool ends;
+  };
+  // A record whose chunk at offset runs past the bytes in hand: where it is
+  // the first in hand and a read's worth is in hand, a chunk longer than a
+  // read holds, whose bytes in hand are the record's next part (the rest
+  // of the chunk begins the part after); else as RanOut.
+  Entry PastHand(size_t offset, size_t available, const RecordSoFar& record,
+                 const ChunkPart& chunk) const;
+  // The record whose chunks end offset bytes in: too long, decompressed
+  // (het) or as it is.
+  Entry WholeRecord(const uint8_t* at, const RecordSoFar& record, size_t offset,
+                    uint32_t capacity) const;
   // A record whose next chunk, at offset, is not all in hand, of which
   // there data bytes at data are: taken in parts where the image goes on,
   // cut short where it ends.
@@ -112,6 +134,10 @@ class AwsFraming : public Framing {
   bool in_record_ = false;
   uint64_t held_ = 0;
   uint32_t compression_ = 0;  // the record's compression bits
+  // The bytes of the record's last chunk that the next part begins with,
+  // and whether that chunk ends the record.
+  uint32_t chunk_left_ = 0;
+  bool chunk_ends_ = false;
 };
 
 // The framing of "aws", with records of up to capacity bytes (padded is

@@ -83,8 +83,9 @@ struct Entry {
   int32_t length = 0;
   uint32_t word = 0;     // the header as the container holds it
   uint32_t trailer = 0;  // kDamage: a trailer or length found
-  // kPrivateRecord: its class; kRecordPart of het: the record's
-  // compression bits.
+  // kPrivateRecord: its class; kRecordPart of aws and het: the record's
+  // compression bits, and the flag that ends the record when its last
+  // chunk, which runs on past the part, ends it (chunk_left).
   uint32_t word_class = 0;
   bool bad = false;     // kRecord: the drive marked it bad
   bool padded = false;  // kRecord: odd-length data with pad bytes after
@@ -92,8 +93,11 @@ struct Entry {
   // container that splits records (valid until its next Classify); null
   // when they lie at data_offset.
   const uint8_t* joined = nullptr;
-  // AWS: the length of the entry's last chunk, which the next chunk names.
+  // AWS: the length of the entry's last chunk, which the next chunk names;
+  // and of a kRecordPart whose last chunk, longer than a read holds, runs
+  // on past it, how many of its bytes the next part begins with.
   uint32_t last_chunk = 0;
+  uint32_t chunk_left = 0;
   // kDamage: the read's result.
   ReadResult result = ReadResult::kRecordRead;
   // kDamage: true when the damage lies in the entry's own bytes, so that a

@@ -11,6 +11,7 @@
 #include "tape/p7b_framing.h"
 #include "tape/six_bit.h"
 #include "tape/tpc_framing.h"
+#include "tools/compressor.h"
 #include "tools/tape_writer.h"
 
 namespace vormix {
@@ -275,13 +276,14 @@ TEST(AwsFramingTest, AChunkLongerThanARead) {
 }
 
 // Takes the parts of the record at the start of image as the reader does,
-// which holds LargestEntry() bytes in hand,
+// which holds LargestEntry() bytes in hand (or inHand, when given),
 // and gives the entry that ends them.
-Entry ClassifyInParts(AwsFraming& framing, const Bytes& image, int* parts) {
+Entry ClassifyInParts(AwsFraming& framing, const Bytes& image, int* parts,
+                      size_t inHand = 0) {
+  if (inHand == 0) inHand = framing.LargestEntry();
   size_t at = 0;
   for (*parts = 0;; ++*parts) {
-    const size_t available =
-        std::min(image.size() - at, framing.LargestEntry());
+    const size_t available = std::min(image.size() - at, inHand);
     const Entry entry = framing.Classify(image.data() + at, available);
     if (entry.kind != EntryKind::kRecordPart) return entry;
     EXPECT_GT(entry.size, 0u);
@@ -360,6 +362,79 @@ TEST(HetFramingTest, DecompressesARecordInAnyNumberOfChunks) {
       EXPECT_EQ(refused.damage, AwsFraming::kCompressed);
       EXPECT_FALSE(refused.read_on);
       EXPECT_STREQ(refused.try_container, "het");
+    }
+  }
+}
+
+// A HET record in one compressed chunk longer than a read holds (4480
+// bytes) is taken a part at a time, whatever the bytes in hand past a
+// read's worth, and decompressed: to the record it is (bzip2 makes 4578
+// bytes of 4096 random ones), or to one longer than the capacity, damage
+// that a read may read on after, as the same record uncompressed is; the
+// record after it follows on. The image ends inside it only where the
+// image ends there.
+TEST(HetFramingTest, ACompressedChunkLongerThanARead) {
+  Bytes lowBits = RandomBytes(20000, 7);  // half of it compresses away
+  for (uint8_t& byte : lowBits) byte &= 0x0F;
+  const Bytes random = RandomBytes(4096, 8);
+  for (uint16_t compression : {kHetZlib, kHetBzip2}) {
+    const Compression library =
+        compression == kHetZlib ? Compression::kGzip : Compression::kBzip2;
+    if (!CanDecompress(library)) continue;
+    for (const Bytes* data : {&random, static_cast<const Bytes*>(&lowBits)}) {
+      Bytes packed;
+      ASSERT_TRUE(CompressBlock(library, *data, &packed));
+      if (packed.size() <= kRecordCapacity + 384u) continue;  // zlib's 4107
+      SCOPED_TRACE(testing::Message() << compression << ": " << data->size()
+                                      << " in " << packed.size());
+      const auto length = static_cast<uint16_t>(packed.size());
+      Bytes image = {static_cast<uint8_t>(length),
+                     static_cast<uint8_t>(length >> 8),
+                     0,
+                     0,
+                     static_cast<uint8_t>(0xA0 | compression),
+                     0};
+      image.insert(image.end(), packed.begin(), packed.end());
+      const Bytes after = {3,
+                           0,
+                           static_cast<uint8_t>(length),
+                           static_cast<uint8_t>(length >> 8),
+                           0xA0,
+                           0,
+                           1,
+                           2,
+                           3};
+      image.insert(image.end(), after.begin(), after.end());
+      AwsFraming het(kRecordCapacity, true);
+      for (size_t inHand : {het.LargestEntry(), 2 * het.LargestEntry()}) {
+        int parts = 0;
+        const Entry entry = ClassifyInParts(het, image, &parts, inHand);
+        EXPECT_EQ(parts > 0, 6 + packed.size() > inHand);
+        if (data->size() > static_cast<size_t>(kRecordCapacity)) {
+          EXPECT_EQ(entry.damage, AwsFraming::kTooLong);
+          EXPECT_TRUE(entry.read_on);
+          EXPECT_EQ(entry.word, data->size());
+          het.Took(nullptr);
+          continue;
+        }
+        ASSERT_EQ(entry.kind, EntryKind::kRecord);
+        ASSERT_EQ(entry.length, 4096);
+        EXPECT_EQ(Bytes(entry.joined, entry.joined + entry.length), *data);
+        het.Took(&entry);
+        const Entry next = het.Classify(image.data() + image.size() - 9, 9);
+        EXPECT_EQ(next.kind, EntryKind::kRecord);
+        EXPECT_EQ(next.length, 3);
+        het.Took(nullptr);
+      }
+      for (size_t cut : {size_t{3000}, 6 + packed.size() - 1}) {
+        int parts = 0;
+        const Entry entry = ClassifyInParts(
+            het, Bytes(image.begin(), image.begin() + cut), &parts);
+        EXPECT_EQ(entry.kind, EntryKind::kDamage) << cut;
+        EXPECT_FALSE(entry.read_on) << cut;
+        EXPECT_EQ(entry.damage, 0) << cut;  // the image ends inside it
+        het.Took(nullptr);
+      }
     }
   }
 }
