@@ -481,6 +481,13 @@ Bytes WithoutLast(size_t n, Bytes image) {
   return image;
 }
 
+// n pseudo-random bytes of 16 values, which compress to about half.
+Bytes LowNibbles(size_t n) {
+  Bytes bytes = RandomBytes(n, 7);
+  for (uint8_t& byte : bytes) byte &= 0x0F;
+  return bytes;
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Damage, ContainerDamageTest,
@@ -655,6 +662,13 @@ INSTANTIATE_TEST_SUITE_P(
             DumpedAs(1, 1),
             "vormix: TAPE: reading stopped at byte 7, record 2: a record of "
             "5000 bytes is longer than 4096; -r reads on past damage\n"},
+        // The same, compressed into one chunk longer than a read holds.
+        DamageCase{"HetTooLongInALongChunk", kHet, false,
+            In(kHet).Record(Letter(1)).Record(LowNibbles(20000))
+                .Record(Letter(3)).bytes(),
+            DumpedAs(1, 1),
+            "vormix: TAPE: reading stopped at byte 7, record 2: a record of "
+            "20000 bytes is longer than 4096; -r reads on past damage\n"},
         // Frames before the first record's start.
         DamageCase{"P7bStart", kP7b, false,
             In(kP7b).Raw({0x01, 0x02}).Record(Frame(1)).bytes(), "",
