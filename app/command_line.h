@@ -28,6 +28,10 @@ struct Settings {
   Container container = Container::kTap;  // -f
   bool auto_container = false;            // -f auto
   bool seven_track = false;               // -7, and -f p7b
+  // pfcat: only the file whose catalog entry is this record of the tape
+  // (EntryChoice), 0 for every file of the mask. A face sets it
+  // (FaceChoices); no word of the command line does.
+  int64_t entry_record = 0;
 
   // What the warnings about the command line look at, in the order given:
   // the arguments beginning with "-" that name no option, and the options.

@@ -253,12 +253,13 @@ int RunOpenAction(TapeImage& tape, const Settings& settings,
       return RunRestore(tape, settings, outputs);
     case Action::kCatFiles:
       CatchInterrupts();
-      return RunOnDumpTape(tape, settings, outputs,
-                           [&](const DumpLabels& labels, DumpReport& report) {
-                             return CopyPermanentFiles(
-                                 tape, labels, settings.mask, settings.charset,
-                                 outputs.data, report);
-                           });
+      return RunOnDumpTape(
+          tape, settings, outputs,
+          [&](const DumpLabels& labels, DumpReport& report) {
+            return CopyPermanentFiles(
+                tape, labels, EntryChoice{settings.mask, settings.entry_record},
+                settings.charset, outputs.data, report);
+          });
     case Action::kScan:
       return RunScan(tape, settings, outputs.report, picture);
     case Action::kNone:
@@ -340,15 +341,16 @@ int RunVormix(int argc, const char* const* argv, Output& out) {
 }
 
 int RunVormix(int argc, const char* const* argv, Output& out, Output& errors) {
-  return RunVormix(argc, argv, out, errors, nullptr);
+  return RunVormix(argc, argv, out, errors, FaceChoices());
 }
 
 int RunVormix(int argc, const char* const* argv, Output& out, Output& errors,
-              ScanReport* picture) {
+              const FaceChoices& face) {
   Settings settings;
+  settings.entry_record = face.entry_record;
   bool readFailed = false;
   int status =
-      RunCommand(argc, argv, out, errors, picture, &settings, &readFailed);
+      RunCommand(argc, argv, out, errors, face.picture, &settings, &readFailed);
   if (const int error = out.Flush()) {
     // A JSON report beside the data has said it in its last object.
     if (!ReportsJson(settings) || !StreamsOfAction(settings.action).data) {

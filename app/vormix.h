@@ -3,6 +3,8 @@
 #ifndef VORMIX_APP_VORMIX_H_
 #define VORMIX_APP_VORMIX_H_
 
+#include <cstdint>
+
 #include "base/output.h"
 #include "scan/scan_report.h"
 
@@ -30,12 +32,24 @@ int RunVormix(int argc, const char* const* argv, Output& out);
 // has set up (and flushes): for a face that shows both streams itself.
 int RunVormix(int argc, const char* const* argv, Output& out, Output& errors);
 
-// RunVormix with errors, in which a scan with --json tells picture too of
-// every event and record of its walk (scan/picture_report.h): the page's
-// picture of the tape and its summary from one read of the image. Other
-// actions, and scan without --json, tell picture nothing.
+// What a face other than the command line asks of a run beyond its words,
+// which no word of the command line can ask.
+struct FaceChoices {
+  // A scan with --json tells it too of every event and record of its walk
+  // (scan/picture_report.h): the page's picture of the tape and its summary
+  // from one read of the image. Other actions, and scan without --json,
+  // tell it nothing.
+  ScanReport* picture = nullptr;
+  // For a face that chose one file in a listing of the same image read the
+  // same way: pfcat takes, of the files its mask matches, only the one
+  // whose catalog entry is record number entry_record of the tape (the
+  // listing's entry_record), and reads no record past it. 0: every file.
+  int64_t entry_record = 0;
+};
+
+// RunVormix with errors, and what face asks beyond the words.
 int RunVormix(int argc, const char* const* argv, Output& out, Output& errors,
-              ScanReport* picture);
+              const FaceChoices& face);
 
 // RunVormix on standard output. A run that an interrupt stopped gives
 // kExitSignalBase plus the signal's number. Standard output to a terminal is

@@ -69,21 +69,21 @@ class DumpReport {
 };
 
 // The one loop of pflist, pfload and pfcat: reports the heading of labels,
-// then, for every catalog entry that ReadMatchingEntry finds up to the
-// first record that cannot be read (or an interrupt), calls visit(entry, file)
-// with the entry's words and its FileReport, and reports the file done. visit
-// walks the entry's chain as it needs and returns false when the file failed
-// (DumpTapeResult::failed_files); a file walked to no EOI flag is incomplete
-// too.
+// then, for every catalog entry of choice that ReadMatchingEntry finds up to
+// the first record that cannot be read (or an interrupt), calls visit(entry,
+// file) with the entry's words and its FileReport, and reports the file done.
+// visit walks the entry's chain as it needs and returns false when the file
+// failed (DumpTapeResult::failed_files); a file walked to no EOI flag is
+// incomplete too.
 template <typename Visit>
 DumpTapeResult VisitMatchingEntries(TapeImage& tape, const DumpLabels& labels,
-                                    const char* mask, DumpReport& report,
-                                    Visit visit) {
+                                    const EntryChoice& choice,
+                                    DumpReport& report, Visit visit) {
   DumpTapeResult result;
   RecordWords entry;
   report.Heading(labels);
   char name[41];
-  while (ReadMatchingEntry(tape, mask, name, &entry)) {
+  while (ReadMatchingEntry(tape, choice, name, &entry)) {
     ++result.matched_files;
     FileReport file = FileAtEntry(tape, entry, name);
     const bool failed = !visit(entry, file);

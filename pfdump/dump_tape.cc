@@ -69,8 +69,11 @@ ReadResult ReadRecordWords(TapeImage& tape, RecordWords* record) {
   return result;
 }
 
-bool ReadMatchingEntry(TapeImage& tape, const char* mask, char* name,
+bool ReadMatchingEntry(TapeImage& tape, const EntryChoice& choice, char* name,
                        RecordWords* entry) {
+  // Past the chosen entry no record is read: none would be taken.
+  const bool chosen = choice.entry_record != 0;
+  if (chosen && tape.records_delivered() >= choice.entry_record) return false;
   while (!InterruptRequested()) {
     const ReadResult result = tape.ReadRecord();
     if (tape.ReadsOnAfter(result)) continue;
@@ -79,8 +82,14 @@ bool ReadMatchingEntry(TapeImage& tape, const char* mask, char* name,
     // passes over cost one word each.
     const RecordWords record = WordsOf(tape.record());
     if (record.count() == 0 || !IsCatalogEntry(record.word(0))) continue;
+    // Only entries are weighed against the choice, so that the records of
+    // the chains between them cost no more.
+    if (chosen && tape.records_delivered() != choice.entry_record) {
+      if (tape.records_delivered() > choice.entry_record) return false;
+      continue;
+    }
     GetTrimmedCatalogName(record, name);
-    if (MatchMask(mask, name)) {
+    if (MatchMask(choice.mask, name)) {
       *entry = record;
       return true;
     }

@@ -58,14 +58,26 @@ struct DumpTapeResult {
 // no record). Returns the ReadRecord result.
 ReadResult ReadRecordWords(TapeImage& tape, RecordWords* record);
 
-// Reads on to the next catalog entry whose trimmed name matches mask (null:
-// every name): *entry its words, valid until the next read, its name in
-// name (41 bytes). A record without words (a tape mark, 1 to 7 bytes) is
-// passed over, never tested, so no entry is ever taken twice. Returns true
-// at such an entry; false at a record that could not be read, or, without
-// reading on, once an interrupt has been asked for (platform/interrupt.h).
-// *entry is set only at an entry.
-bool ReadMatchingEntry(TapeImage& tape, const char* mask, char* name,
+// The catalog entries that an action takes: those whose trimmed names
+// match mask (null: every name); when entry_record is not 0, only the one
+// that the tape delivers as record number entry_record (as
+// FileReport::entry_record numbers it), of which a face chose the file in
+// a listing of the same image read the same way. No word of the command
+// line sets entry_record.
+struct EntryChoice {
+  const char* mask = nullptr;
+  int64_t entry_record = 0;
+};
+
+// Reads on to the next catalog entry that choice takes: *entry its words,
+// valid until the next read, its name in name (41 bytes). A record without
+// words (a tape mark, 1 to 7 bytes) is passed over, never tested, so no
+// entry is ever taken twice. Returns true at such an entry; false at a
+// record that could not be read, or without reading on once an interrupt
+// has been asked for (platform/interrupt.h); with choice.entry_record,
+// false too without reading on once that record has been delivered, and at
+// the first entry past it. *entry is set only at an entry.
+bool ReadMatchingEntry(TapeImage& tape, const EntryChoice& choice, char* name,
                        RecordWords* entry);
 
 // 1 when word (slot 0 of a record) opens a catalog entry, otherwise 0.

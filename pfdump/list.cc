@@ -36,7 +36,7 @@ DumpTapeResult ListPermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                   const char* mask, bool verify,
                                   Charset charset, DumpReport& report) {
   DiskNames diskNames;
-  return VisitMatchingEntries(tape, labels, mask, report,
+  return VisitMatchingEntries(tape, labels, EntryChoice{mask, 0}, report,
                               [&](const RecordWords& entry, FileReport& file) {
                                 file.disk_name = diskNames.GiveOut(file.name);
                                 if (!verify) return true;

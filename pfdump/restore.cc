@@ -144,11 +144,11 @@ ChainEnd CopyChosenChain(TapeImage& tape, const RecordWords& entry,
 // (platform/interrupt.h).
 template <typename Files>
 DumpTapeResult CopyMatchingFiles(TapeImage& tape, const DumpLabels& labels,
-                                 const char* mask, Charset charset,
+                                 const EntryChoice& choice, Charset charset,
                                  Files& files, DumpReport& report) {
   HeldBlocks held;
   return VisitMatchingEntries(
-      tape, labels, mask, report,
+      tape, labels, choice, report,
       [&](const RecordWords& entry, FileReport& file) {
         Output* out = nullptr;
         int64_t before = 0;
@@ -274,15 +274,15 @@ DumpTapeResult RestorePermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                      const RestoreOptions& options,
                                      DumpReport& report) {
   DiskFiles files(options, report);
-  return CopyMatchingFiles(tape, labels, options.mask, options.charset, files,
-                           report);
+  return CopyMatchingFiles(tape, labels, EntryChoice{options.mask, 0},
+                           options.charset, files, report);
 }
 
 DumpTapeResult CopyPermanentFiles(TapeImage& tape, const DumpLabels& labels,
-                                  const char* mask, Charset charset,
+                                  const EntryChoice& choice, Charset charset,
                                   Output& data, DumpReport& report) {
   OneOutput files{data, DiskNames()};
-  return CopyMatchingFiles(tape, labels, mask, charset, files, report);
+  return CopyMatchingFiles(tape, labels, choice, charset, files, report);
 }
 
 }  // namespace vormix

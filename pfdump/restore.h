@@ -52,12 +52,14 @@ DumpTapeResult RestorePermanentFiles(TapeImage& tape, const DumpLabels& labels,
                                      const RestoreOptions& options,
                                      DumpReport& report);
 
-// pfcat. Selects and walks the files exactly as RestorePermanentFiles
-// does, with the same report (Interrupted names the file as on the tape),
-// but writes every file's data to data, one file after another; only
-// files that hold a record marked bad count as failed.
+// pfcat. Selects the files of choice (choice.mask as RestorePermanentFiles
+// takes options.mask) and walks them as it does, with the same report
+// (Interrupted names the file as on the tape), but writes every file's data
+// to data, one file after another; each file's disk name is the one that
+// pfload would give it among the files chosen. Only files that hold a
+// record marked bad count as failed.
 DumpTapeResult CopyPermanentFiles(TapeImage& tape, const DumpLabels& labels,
-                                  const char* mask, Charset charset,
+                                  const EntryChoice& choice, Charset charset,
                                   Output& data, DumpReport& report);
 
 }  // namespace vormix

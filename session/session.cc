@@ -42,16 +42,16 @@ void AddActionWords(const SessionRequest& request,
   }
 }
 
-// Runs the command line's words as vormix runs them, picture as
-// RunVormix's.
+// Runs the command line's words as vormix runs them, with what face asks
+// beyond them (RunVormix).
 int RunWords(const std::vector<std::string>& words, Output& out, Output& errors,
-             ScanReport* picture) {
+             const FaceChoices& face) {
   std::vector<const char*> argv;
   argv.reserve(words.size() + 1);
   for (const std::string& word : words) argv.push_back(word.c_str());
   argv.push_back(nullptr);
   return RunVormix(static_cast<int>(words.size()), argv.data(), out, errors,
-                   picture);
+                   face);
 }
 
 }  // namespace
@@ -78,7 +78,11 @@ std::vector<std::string> SessionCommand(const SessionImage& image,
 
 int RunSession(const SessionImage& image, const SessionRequest& request,
                Output& out, Output& errors) {
-  return RunWords(SessionCommand(image, request), out, errors, nullptr);
+  FaceChoices face;
+  if (request.action == SessionAction::kFileBytes) {
+    face.entry_record = request.record;
+  }
+  return RunWords(SessionCommand(image, request), out, errors, face);
 }
 
 int RunSummaryAndPicture(const SessionImage& image, Output& out,
@@ -86,7 +90,9 @@ int RunSummaryAndPicture(const SessionImage& image, Output& out,
   SessionRequest summary;
   summary.action = SessionAction::kSummary;
   PictureReport rows(picture);
-  return RunWords(SessionCommand(image, summary), out, errors, &rows);
+  FaceChoices face;
+  face.picture = &rows;
+  return RunWords(SessionCommand(image, summary), out, errors, face);
 }
 
 }  // namespace vormix

@@ -27,7 +27,7 @@ struct SessionImage {
 enum class SessionAction {
   kSummary,        // scan --json: the image's structure and damage
   kListing,        // pflist -v --json: the permanent files
-  kFileBytes,      // pfcat --json of the one file named: its bytes on out
+  kFileBytes,      // pfcat --json of one file of the listing: its bytes
   kRestoreAll,     // pfload --json: every file into the restore directory
   kDumpRaw,        // dumpraw of one record
   kDumpAsciiFancy  // dumpaf of one record
@@ -39,10 +39,14 @@ struct SessionRequest {
   // the file's name as the listing gives it, matched exactly.
   std::string name;
   std::string charset;  // kFileBytes, kRestoreAll: -t; empty for words
-  int64_t record = 1;   // the dumps: the record's number, from 1
+  // The dumps: the record's number, from 1. kFileBytes: the number of the
+  // record that holds the file's catalog entry, the listing's
+  // entry_record, which tells the file from others of the same name.
+  int64_t record = 1;
 };
 
-// The command line's words that run request on image, "vormix" first.
+// The command line's words that run request on image, "vormix" first;
+// kFileBytes's choice of one catalog entry has no word (RunSession).
 std::vector<std::string> SessionCommand(const SessionImage& image,
                                         const SessionRequest& request);
 
@@ -50,9 +54,11 @@ std::vector<std::string> SessionCommand(const SessionImage& image,
 // ordinary by a backslash.
 std::string ExactMask(const std::string& name);
 
-// Runs SessionCommand as the command line runs it. out gets what vormix
-// writes on standard output: the JSON Lines of the report, the dump's
-// text, or kFileBytes's bytes (whose report goes to errors); errors gets
+// Runs SessionCommand as the command line runs it; kFileBytes's pfcat
+// takes only the file of the catalog entry at request.record, and reads no
+// further (FaceChoices). out gets what vormix writes on standard
+// output: the JSON Lines of the report, the dump's text, or kFileBytes's
+// bytes (whose report goes to errors, naming that file alone); errors gets
 // the lines of standard error. Returns the program's exit status.
 int RunSession(const SessionImage& image, const SessionRequest& request,
                Output& out, Output& errors);

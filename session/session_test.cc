@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -116,9 +117,36 @@ class SessionRunTest : public ::testing::Test {
     return {status, out.Text(), errors.Text()};
   }
 
+  // The listing's files in tape order, each as the request of its bytes in
+  // charset, as the page makes it from the file's row.
+  std::vector<SessionRequest> FileRequests(const std::string& charset) {
+    std::vector<SessionRequest> requests;
+    std::istringstream lines(RunRequest(Plain(SessionAction::kListing)).out);
+    for (std::string line; std::getline(lines, line);) {
+      const nlohmann::json object = nlohmann::json::parse(line);
+      if (object["type"] != "file") continue;
+      SessionRequest request = Plain(SessionAction::kFileBytes,
+                                     object["entry_record"].get<int64_t>());
+      request.name = object["name"];
+      request.charset = charset;
+      requests.push_back(request);
+    }
+    return requests;
+  }
+
   ScratchDir dir_;
   SessionImage image_;
 };
+
+// The file objects of a JSON report.
+int FileObjects(const std::string& report) {
+  int files = 0;
+  for (size_t at = report.find("{\"type\":\"file\""); at != std::string::npos;
+       at = report.find("{\"type\":\"file\"", at + 1)) {
+    ++files;
+  }
+  return files;
+}
 
 TEST_F(SessionRunTest, ListingIsPflistsJsonLines) {
   const Run run = RunRequest(Plain(SessionAction::kListing));
@@ -135,17 +163,102 @@ TEST_F(SessionRunTest, ListingIsPflistsJsonLines) {
 }
 
 TEST_F(SessionRunTest, FileBytesAreThoseOfTheOneFileNamed) {
+  const std::vector<SessionRequest> files = FileRequests("");
+  ASSERT_EQ(files.size(), 3u);
   // The word images of "A*" alone, though its name as a mask matches all
   // three files.
-  const Run words = RunRequest({SessionAction::kFileBytes, "A*", ""});
+  const Run words = RunRequest(files[2]);
   EXPECT_EQ(words.status, 0);
   EXPECT_EQ(words.out.size(), 16u);
   EXPECT_NE(words.errors.find("\"name\":\"A*\""), std::string::npos);
   EXPECT_EQ(words.errors.find("\"name\":\"AB\""), std::string::npos)
       << words.errors;
-  const Run text = RunRequest({SessionAction::kFileBytes, "A?", "display"});
+  const Run text = RunRequest(FileRequests("display")[1]);
   EXPECT_EQ(text.status, 0);
   EXPECT_EQ(text.out, "TWO\nLINES\n");
+}
+
+// Two files of one name, with another between them, and damage after
+// them: the listing tells them apart by their catalog entries, and each is
+// restored under a name of its own.
+class SameNamesTest : public SessionRunTest {
+ protected:
+  void SetUp() override {
+    TapeWriter tape = Labelled();
+    tape.PermanentFile("TWICE", "86120", TextLineWords({"FIRST COPY"}));
+    tape.PermanentFile("OTHER", "86121", TextLineWords({"BETWEEN"}));
+    tape.PermanentFile("TWICE", "86122",
+                       TextLineWords({"SECOND COPY", "IS LONGER"}));
+    tape.RecordWithTrailer(Bytes(20, 0x55), 0x55555555);
+    ASSERT_TRUE(tape.WriteTo(dir_.File("twice.tap")));
+    image_.path = dir_.File("twice.tap");
+  }
+
+  // The files that pfload restores from the image into restored, in set.
+  void Restore(const ScratchDir& restored, const char* set) {
+    CapturedOutput out, errors;
+    const char* const argv[] = {"vormix",
+                                "-a",
+                                "pfload",
+                                "-t",
+                                set,
+                                "-C",
+                                restored.path().c_str(),
+                                image_.path.c_str(),
+                                nullptr};
+    ASSERT_EQ(RunVormix(8, argv, out.out(), errors.out()), 0) << errors.Text();
+  }
+};
+
+TEST_F(SameNamesTest, EachFilesBytesAreThoseOfItsRowAlone) {
+  for (const char* set : {"display", "auto"}) {
+    ScratchDir restored;
+    Restore(restored, set);
+    ASSERT_EQ(ListDir(restored.path()), (Words_{"OTHER", "TWICE", "TWICE.1"}));
+    const std::vector<SessionRequest> files = FileRequests(set);
+    ASSERT_EQ(files.size(), 3u);
+    const char* const diskNames[] = {"TWICE", "OTHER", "TWICE.1"};
+    for (size_t i = 0; i < files.size(); ++i) {
+      const Run run = RunRequest(files[i]);
+      EXPECT_EQ(run.status, 0) << diskNames[i];
+      EXPECT_EQ(run.out, ReadFile(restored.File(diskNames[i])))
+          << set << " " << diskNames[i];
+      // The report names the one file, which is restored alone.
+      EXPECT_EQ(FileObjects(run.errors), 1) << run.errors;
+    }
+  }
+  // As words: the second "TWICE" has its own four words, not the first's two
+  // before them.
+  const Run second = RunRequest(FileRequests("")[2]);
+  EXPECT_EQ(second.out.size(), 32u);
+}
+
+TEST_F(SameNamesTest, AFileIsReadUpToItsEndAlone) {
+  // The listing reads to the damage; a file's run stops where the file
+  // ends, before it.
+  const std::string listing = RunRequest(Plain(SessionAction::kListing)).out;
+  EXPECT_EQ(listing.find("\"stop\":null"), std::string::npos) << listing;
+  for (const SessionRequest& request : FileRequests("display")) {
+    const Run run = RunRequest(request);
+    EXPECT_NE(run.errors.find("\"stop\":null"), std::string::npos)
+        << run.errors;
+  }
+}
+
+TEST_F(SameNamesTest, ARecordThatHoldsNoEntryOfTheNameGivesNoBytes) {
+  const std::vector<SessionRequest> files = FileRequests("display");
+  ASSERT_EQ(files.size(), 3u);
+  // The name of the first, at the entry of the second; and record 1, a
+  // label.
+  SessionRequest elsewhere = files[0];
+  elsewhere.record = files[1].record;
+  SessionRequest label = files[0];
+  label.record = 1;
+  for (const SessionRequest& request : {elsewhere, label}) {
+    const Run run = RunRequest(request);
+    EXPECT_EQ(run.out, "") << request.record;
+    EXPECT_EQ(FileObjects(run.errors), 0) << run.errors;
+  }
 }
 
 TEST_F(SessionRunTest, DumpsShowTheRecordAsked) {
