@@ -8,16 +8,28 @@
 // every record padded to a multiple of four bytes, as a site's tape reader
 // writes it. With --format CONTAINER (tap-be, tpc, aws or p7b), the plain
 // tape in that container, in p7b as 7-track frames. With --labelled, a
-// tape of ANSI labels around a file of three records.
+// tape of ANSI labels around a file of three records. With --same-names,
+// the plain tape and then a second HELLO of other text. With --long-text,
+// a dump tape of one file LONG of 100,000 display-code lines, each of its
+// own length and number, and then a short file.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tools/tape_writer.h"
 
 namespace {
 
-enum class Kind { kPlain, kPadded, kDamaged, kPaddedToFour, kLabelled };
+enum class Kind {
+  kPlain,
+  kPadded,
+  kDamaged,
+  kPaddedToFour,
+  kLabelled,
+  kSameNames,
+  kLongText
+};
 
 vormix::TapeWriter LabelledTape() {
   vormix::TapeWriter tape;
@@ -34,8 +46,27 @@ vormix::TapeWriter LabelledTape() {
       .TapeMark();
 }
 
+// Line n (from 1) of LONG: its number, then 0 to 60 letters.
+std::string LongTextLine(int n) {
+  std::string line = "LINE " + std::to_string(n) + " ";
+  for (int i = 0; i < n % 61; ++i) line += static_cast<char>('A' + i % 26);
+  return line;
+}
+
+vormix::TapeWriter LongTextTape() {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= 100000; ++n) lines.push_back(LongTextLine(n));
+  vormix::TapeWriter tape;
+  tape.DumpLabels("LONG01", "86123")
+      .PermanentFile("LONG", "86123", vormix::TextLineWords(lines))
+      .PermanentFile("SHORT", "86123", vormix::TextLineWords({"AFTER IT"}))
+      .TapeMark();
+  return tape;
+}
+
 vormix::TapeWriter SampleTape(Kind kind, vormix::Container container) {
   if (kind == Kind::kLabelled) return LabelledTape();
+  if (kind == Kind::kLongText) return LongTextTape();
   // A program's text as "-t display" reads it.
   const vormix::Words program =
       vormix::TextLineWords({"PROGRAM HELLO", "PRINT *, 'HELLO'", "END"});
@@ -63,8 +94,14 @@ vormix::TapeWriter SampleTape(Kind kind, vormix::Container container) {
                          {"Dear operator,", "please keep this tape.", "Ann"}))
       .PermanentFile("NOTES", "86123",
                      vormix::TwelveBitLineWords(
-                         {"Tape SAMPLE, 5 files.", "Written in 1986."}))
-      .TapeMark();
+                         {"Tape SAMPLE, 5 files.", "Written in 1986."}));
+  if (kind == Kind::kSameNames) {
+    tape.PermanentFile(
+        "HELLO", "86124",
+        vormix::TextLineWords({"PROGRAM HELLO", "PRINT *, 'AGAIN'",
+                               "PRINT *, 'AND AGAIN'", "END"}));
+  }
+  tape.TapeMark();
   if (kind == Kind::kPadded) tape.EndOfMedium();
   return tape;
 }
@@ -72,7 +109,8 @@ vormix::TapeWriter SampleTape(Kind kind, vormix::Container container) {
 int Usage() {
   std::fprintf(stderr,
                "usage: make_sample_tape [--padded | --damaged | "
-               "--padded-to-four | --labelled | --format CONTAINER] "
+               "--padded-to-four | --labelled | --same-names | --long-text | "
+               "--format CONTAINER] "
                "output.tap\n");
   return 1;
 }
@@ -86,7 +124,9 @@ int main(int argc, char** argv) {
   } kKinds[] = {{"--padded", Kind::kPadded},
                 {"--damaged", Kind::kDamaged},
                 {"--padded-to-four", Kind::kPaddedToFour},
-                {"--labelled", Kind::kLabelled}};
+                {"--labelled", Kind::kLabelled},
+                {"--same-names", Kind::kSameNames},
+                {"--long-text", Kind::kLongText}};
   Kind kind = Kind::kPlain;
   vormix::Container container = vormix::Container::kTap;
   if (argc == 4 && std::strcmp(argv[1], "--format") == 0) {

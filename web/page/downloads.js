@@ -68,13 +68,14 @@ const downloads = {
     $('download-listing').addEventListener('click', () => this.listing());
   },
 
+  // The file shown, as the text view reads it: the same Blob, with no
+  // second run of the core.
   async file() {
-    const file = fileTable.selected;
-    if (!file) return;
-    const charset = $('charset').value;
-    const result = await core.run({action: 'file', name: file.name, charset, bytes: true});
-    saveBlob(new Blob([result.out], {type: 'application/octet-stream'}), file.disk_name);
-    setStatus(`${file.disk_name}: ${result.out.length} bytes.`);
+    const showing = fileTable.showing;
+    if (!showing) return;
+    const {file: text} = await showing.result;
+    saveBlob(text.blob, showing.file.disk_name);
+    setStatus(`${showing.file.disk_name}: ${text.size} bytes.`);
   },
 
   // Every file as pfload restores it, into a zip. zip64: zip64 records

@@ -31,6 +31,9 @@ const fileTable = {
   sortKey: null,
   ascending: true,
   selected: null,  // the selected file's object
+  // The request of the file shown: {file, result}, its answer a promise
+  // whose file is the worker's FileText of the file's bytes.
+  showing: null,
 
   wire() {
     const row = document.querySelector('#file-table thead tr');
@@ -165,15 +168,30 @@ const fileTable = {
     this.showSelected();
   },
 
-  // The selected file's bytes from the core, in the chosen set or as words.
+  // The selected file's bytes from the core, in the chosen set or as
+  // words: the one file of its catalog entry, though others share its name.
   async showSelected() {
     const file = this.selected;
     if (!file) return;
     const charset = $('charset').value;
-    const result = await core.run({action: 'file', name: file.name, charset, bytes: true});
-    if (file !== this.selected) return;
+    const showing = {
+      file,
+      result: core.run({action: 'file', name: file.name, record: file.entry_record, charset}),
+    };
+    this.showing = showing;
+    const result = await showing.result;
+    if (this.showing !== showing) return;  // another file or set was chosen
     $('text').hidden = false;
     $('text-heading').textContent = `${file.name}` + (charset ? ` as ${charset}` : ' as words');
-    textView.show(result.out, charset !== '');
+    textView.show(result.file, writtenCharset(result.errors) !== null);
   },
 };
+
+// The set that pfcat's report (the JSON Lines among the lines of standard
+// error) says the file's bytes are written in: null for word images, as
+// "-t auto" may choose.
+function writtenCharset(errors) {
+  const file = errors.split('\n').filter((line) => line.startsWith('{'))
+    .map((line) => JSON.parse(line)).find((object) => object.type === 'file');
+  return file ? file.charset : null;
+}

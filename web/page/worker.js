@@ -67,12 +67,68 @@ const vormixImage = {
   },
 };
 
-// The streams of one request: fd 1 and 2 gathered as bytes, and the rows
-// of the picture of the tape (fd 0, web/core.cc's kPictureStream), the
-// restored files (fd 3 on) handed to the zip.
+// A file's bytes as pfcat writes them, gathered in parts of kPart bytes,
+// each made into a Blob as it fills, which the browser keeps out of the
+// page's memory (a large one on disk); and the offset of the start of every
+// kLineStep-th line, so that the page reads only the lines it shows. Lines
+// end at line feeds, as the text view draws them.
+const kPart = 1 << 20;
+const kLineStep = 128;
+class FileText {
+  constructor() {
+    this.part = new Uint8Array(kPart);
+    this.filled = 0;
+    this.parts = [];
+    this.size = 0;
+    this.lineFeeds = 0;
+    this.lastByte = 10;
+    this.lineStarts = [0];  // of lines 0, kLineStep, 2 kLineStep, ...
+  }
+
+  write(bytes) {
+    for (let i = bytes.indexOf(10); i >= 0; i = bytes.indexOf(10, i + 1)) {
+      if (++this.lineFeeds % kLineStep === 0) this.lineStarts.push(this.size + i + 1);
+    }
+    if (bytes.length > 0) this.lastByte = bytes[bytes.length - 1];
+    this.size += bytes.length;
+    for (let at = 0; at < bytes.length;) {
+      const n = Math.min(kPart - this.filled, bytes.length - at);
+      this.part.set(bytes.subarray(at, at + n), this.filled);
+      this.filled += n;
+      at += n;
+      if (this.filled === kPart) this.seal();
+    }
+  }
+
+  // A Blob holds a copy of the bytes it is made of: the part is filled
+  // again.
+  seal() {
+    if (this.filled > 0) this.parts.push(new Blob([this.part.subarray(0, this.filled)]));
+    this.filled = 0;
+  }
+
+  // The whole file, its size, its number of lines (the last one may lack
+  // its line feed) and the starts of every kLineStep-th line.
+  finish() {
+    this.seal();
+    return {
+      blob: new Blob(this.parts, {type: 'application/octet-stream'}),
+      size: this.size,
+      lines: this.lineFeeds + (this.lastByte === 10 ? 0 : 1),
+      lineStep: kLineStep,
+      lineStarts: Float64Array.from(this.lineStarts),
+    };
+  }
+}
+
+// The streams of one request: fd 1 and 2 gathered as bytes (fd 1 as a
+// FileText for a file's bytes), and the rows of the picture of the tape
+// (fd 0, web/core.cc's kPictureStream), the restored files (fd 3 on) handed
+// to the zip.
 const kPictureStream = 0;
 const streams = {
   out: [],
+  text: null,  // the FileText of a file's request
   errors: [],
   picture: [],
   files: new Map(),  // fd -> {name, chunks, mtime}
@@ -84,6 +140,10 @@ const streams = {
 // The calls of platform/web_written_file.cc and web_restore_directory.cc.
 const vormixFiles = {
   write(fd, bytes) {
+    if (fd === 1 && streams.text) {
+      streams.text.write(bytes);
+      return bytes.length;
+    }
     const copy = bytes.slice();
     if (fd === 1) streams.out.push(copy);
     else if (fd === 2) streams.errors.push(copy);
@@ -187,11 +247,13 @@ function open(file) {
 }
 
 // Runs one request of the core on the image. Returns the status
-// and both streams, standard output as bytes (a file's data) or text, and
+// and both streams, standard output as bytes (a dump's) or text, and
 // for "picture" the picture's rows (scan/picture_report.h) as one
-// ArrayBuffer, which goes to the page whole, not copied.
+// ArrayBuffer, which goes to the page whole, not copied; a file's bytes
+// come as FileText gives them (file) in place of standard output.
 async function run(request) {
   streams.out = [];
+  streams.text = request.action === 'file' ? new FileText() : null;
   streams.errors = [];
   streams.picture = [];
   const status = await core.ccall('vormix_session_run', 'number',
@@ -207,6 +269,8 @@ async function run(request) {
   };
   if (request.action === 'picture') result.picture = joined(streams.picture).buffer;
   streams.picture = [];
+  if (streams.text) result.file = streams.text.finish();
+  streams.text = null;
   return result;
 }
 

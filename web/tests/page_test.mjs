@@ -25,6 +25,7 @@ const cases = [
   {name: 'damaged read on', path: join(dir, 'damaged.tap'), options: {recover: true}, args: ['-r']},
   {name: 'padded', path: sampleTape(dir, 'padded.tap', '--padded'), options: {padded: true}, args: ['-p']},
   {name: 'labelled', path: sampleTape(dir, 'labelled.tap', '--labelled')},
+  {name: 'same names', path: sampleTape(dir, 'same-names.tap', '--same-names')},
   {name: '7-track', path: sampleTape(dir, 'seven.p7b', '--format', 'p7b')},
   {name: 'gzip', path: compressed('gzip', 'gz')},
   {name: 'bzip2', path: compressed('bzip2', 'bz2')},
@@ -88,6 +89,50 @@ function pfload(c) {
   return new Map(names.map((name) => [name, readFileSync(join(restored, name))]));
 }
 
+// The lines of a file's bytes as the text view draws them: text split at
+// its line feeds, each byte the character of its code; word images as
+// "od -A o -t x1 -w8" shows them.
+function viewLines(bytes, isText) {
+  if (!isText) {
+    const lines = [];
+    for (let at = 0; at < bytes.length; at += 8) {
+      const hex = Array.from(bytes.subarray(at, at + 8), (byte) => byte.toString(16).padStart(2, '0'));
+      lines.push(at.toString(8).padStart(7, '0') + ' ' + hex.join(' '));
+    }
+    return lines;
+  }
+  const lines = bytes.toString('latin1').split('\n');
+  if (lines.at(-1) === '') lines.pop();
+  return lines;
+}
+
+// The lines the text view has drawn: [number, text], in order.
+function drawnLines(page) {
+  return page.$$eval('#text-lines .line', (lines) => lines.map((line) => {
+    const number = line.querySelector('.no').textContent;
+    return [Number(number), line.textContent.slice(number.length)];
+  }));
+}
+
+// Waits until the text view of a file of lines has drawn lines, the first
+// of them number first; returns them.
+async function waitForLines(page, lines, first = 1) {
+  await page.waitForFunction((lines, first) => {
+    const view = document.getElementById('text-view');
+    const drawn = document.querySelector('#text-lines .line .no');
+    return view.dataset.lines === String(lines) &&
+      (lines === 0 || (drawn !== null && Number(drawn.textContent) === first));
+  }, {}, lines, first);
+  return drawnLines(page);
+}
+
+// Each drawn line is the line of expected that its number says.
+function assertDrawnAre(drawn, expected, what) {
+  assert.ok(drawn.length > 0 || expected.length === 0, what);
+  assert.deepEqual(drawn.map(([number, text]) => [number, text]),
+    drawn.map(([number]) => [number, expected[number - 1]]), what);
+}
+
 let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
@@ -131,18 +176,27 @@ describe('the page on each image', () => {
       assert.equal(readFileSync(listingFile, 'utf8'), listing.out.toString());
       rmSync(listingFile);
 
-      // Each file's text is pfcat -t display's, and "Download file" gives it.
+      // What pfload restores in display code: each file's text and
+      // download, and the zip.
+      const restored = pfload(c);
+
+      // Each row's text is its file's as pfload restores it, and "Download
+      // file" gives it; a name that no other file has is pfcat -t display
+      // -m NAME's file alone.
       await page.select('#charset', 'display');
       for (const [index, file] of files.entries()) {
         await page.click(`#file-table tbody tr[data-index="${index}"]`);
         await page.waitForFunction((name) => document.getElementById('text-heading').textContent === `${name} as display`, {}, file.name);
-        const pfcat = native(c, 'pfcat', '-t', 'display', '-m', file.name).out;
-        const held = await page.evaluate(() => Array.from(textView.bytes));
-        assert.deepEqual(Buffer.from(held), pfcat, file.name);
+        const own = restored.get(file.disk_name);
+        const lines = viewLines(own, true);
+        assertDrawnAre(await waitForLines(page, lines.length), lines, file.disk_name);
+        if (files.filter((other) => other.name === file.name).length === 1) {
+          assert.deepEqual(native(c, 'pfcat', '-t', 'display', '-m', file.name).out, own, file.name);
+        }
         await page.click('#download-file');
         const saved = await downloaded(page.downloads);
         assert.equal(basename(saved), file.disk_name);
-        assert.deepEqual(readFileSync(saved), pfcat);
+        assert.deepEqual(readFileSync(saved), own, file.disk_name);
         rmSync(saved);
       }
       await page.screenshot({path: join(shots, `${c.name.replace(/ /g, '-')}-text.png`), fullPage: true});
@@ -154,7 +208,7 @@ describe('the page on each image', () => {
       const zipFile = await downloaded(page.downloads);
       const zip = unzip(zipFile);
       rmSync(zipFile);
-      assert.deepEqual(zip.files, pfload(c));
+      assert.deepEqual(zip.files, restored);
       assert.equal(zip.zip64End, false);
       assert.deepEqual(networkRequests(page), []);
       await page.close();
@@ -273,6 +327,71 @@ describe('the page on each image', () => {
     await page.focus('#file-table tbody tr[data-index="1"]');
     await page.keyboard.press('Enter');
     await page.waitForFunction((name) => document.getElementById('text-heading').textContent.startsWith(`${name} as`), {}, second);
+    await page.close();
+  });
+
+  it('shows a file as its words, each line an 8-byte image as od shows it', async () => {
+    const page = await openPage(browser);
+    await openImage(page, sample);
+    await page.select('#charset', '');
+    await page.click('#file-table tbody tr[data-index="1"]');
+    await page.waitForFunction(() => document.getElementById('text-heading').textContent === 'TABLES as words');
+    const words = vormix(['-a', 'pfcat', '-m', 'TABLES', 'sample.tap'], {cwd: dir}).out;
+    const lines = viewLines(words, false);
+    assertDrawnAre(await waitForLines(page, lines.length), lines, 'TABLES');
+    await page.close();
+  });
+
+  it('scrolls a file of 100,000 lines, reading only the lines on screen', async () => {
+    const path = sampleTape(dir, 'long.tap', '--long-text');
+    const page = await openPage(browser);
+    await openImage(page, path);
+    await page.select('#charset', 'display');
+    // The page's JS heap and the ArrayBuffers' bytes beside it, which
+    // puppeteer reads through CDP, which Firefox has not.
+    const cdp = isFirefox ? null : await page.createCDPSession();
+    const heapUsed = async () => {
+      if (!cdp) return 0;
+      await cdp.send('HeapProfiler.collectGarbage');
+      const usage = await cdp.send('Runtime.getHeapUsage');
+      return usage.usedSize + usage.backingStorageSize;
+    };
+    const heapBefore = await heapUsed();
+    await page.click('#file-table tbody tr[data-index="0"]');
+    const pfcat = vormix(['-a', 'pfcat', '-t', 'display', '-m', 'LONG', 'long.tap'], {cwd: dir}).out;
+    const lines = viewLines(pfcat, true);
+    assert.equal(lines.length, 100000);
+    assertDrawnAre(await waitForLines(page, lines.length, 1), lines, 'the first screen');
+    // A jump to line 50,000, which the view shows with the lines drawn
+    // before it, and one to the last line.
+    const jump = async (line) => {
+      await page.$eval('#text-view', (view, top) => { view.scrollTop = top; }, (line - 1) * 18);
+      return page.waitForFunction((line) => Array.from(document.querySelectorAll('#text-lines .line .no'))
+        .some((number) => number.textContent === String(line)), {}, line);
+    };
+    await jump(50000);
+    const middle = await drawnLines(page);
+    assert.ok(middle.some(([number]) => number === 50000));
+    assertDrawnAre(middle, lines, 'line 50,000');
+    await jump(100000);
+    const end = await drawnLines(page);
+    assert.equal(end.at(-1)[0], 100000);
+    assertDrawnAre(end, lines, 'the last line');
+    await page.screenshot({path: join(shots, 'long-text-end.png'), fullPage: true});
+    // The page holds the lines it read, a few runs of them, and a few
+    // screens' worth drawn: not the file's 4 MB of text.
+    const held = await page.evaluate(() => ({bytes: textView.held.bytes.length, lines: textView.held.starts.length,
+      drawn: document.querySelectorAll('#text-lines .line').length}));
+    assert.ok(held.bytes < 64 << 10 && held.lines <= 512 && held.drawn < 200, JSON.stringify(held));
+    const growth = await heapUsed() - heapBefore;
+    assert.ok(growth < pfcat.length / 4, `the JS heap grew by ${growth} bytes for ${pfcat.length} of text`);
+    // "Download file" gives the same bytes, under the name restored.
+    await page.click('#download-file');
+    const saved = await downloaded(page.downloads);
+    assert.equal(basename(saved), 'LONG');
+    assert.deepEqual(readFileSync(saved), pfcat);
+    rmSync(saved);
+    assert.deepEqual(networkRequests(page), []);
     await page.close();
   });
 
