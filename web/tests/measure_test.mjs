@@ -3,14 +3,15 @@
 // 256 MiB dump tape and showing its table against only reading the same
 // bytes in a worker (4 MiB slices), median of 5, beside the command line's
 // time; the tab's memory while it opens and lists a 1 GiB image; the text
-// view drawing only the lines on screen.
+// view of a 100,000-line file drawing and reading only the lines on screen,
+// its times and the tab's memory.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {readFileSync, readdirSync, rmSync, statSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
-import {benchTape, launch, nativeBuild, openImage, openPage, pagePath, scratch,
-  vormix} from './browser.mjs';
+import {benchTape, launch, nativeBuild, openImage, openPage, pagePath, sampleTape,
+  scratch, vormix} from './browser.mjs';
 
 const dir = scratch();
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -173,21 +174,54 @@ describe('what must hold of the page', () => {
     assert.ok(after.peak < 300e6, `VmHWM ${after.peak} bytes`);
   });
 
-  it('draws only the lines on screen of a long text file', async () => {
-    const path = benchTape(dir, 'display63.tap', 'display63', 16);
-    const page = await openPage(browser);
+  it('shows a 100,000-line file reading only the lines on screen, in little memory', async () => {
+    const path = sampleTape(dir, 'long.tap', '--long-text');
+    const text = vormix(['-a', 'pfcat', '-t', 'display', '-m', 'LONG', path]).out;
+    // A browser of its own, whose renderers have held no page before.
+    const own = await launch();
+    const page = await openPage(own);
     await openImage(page, path);
-    await page.select('#charset', 'display63');
-    await page.click('#file-table tbody tr[data-index="0"]');
-    await page.waitForFunction(() => Number(document.getElementById('text-view').dataset.lines) > 0);
-    const lines = await page.$eval('#text-view', (view) => Number(view.dataset.lines));
-    const started = performance.now();
-    await page.$eval('#text-view', (view) => { view.scrollTop = view.scrollHeight; });
-    await page.waitForFunction((last) => document.querySelector('#text-lines .line:last-child .no')?.textContent === String(last), {}, lines);
-    const scrolled = performance.now() - started;
-    const drawn = await page.$$eval('#text-lines .line', (shown) => shown.length);
-    await page.close();
-    console.log(`text view: ${lines} lines, ${drawn} drawn; scrolled to the end in ${scrolled.toFixed(0)} ms`);
+    await page.select('#charset', 'display');
+    // The tab's JS heap with the ArrayBuffers' bytes beside it, after a
+    // collection, and its renderer's resident size and peak (residentSize).
+    const cdp = await page.createCDPSession();
+    const tab = tabProcess(own);
+    const memory = async () => {
+      await cdp.send('HeapProfiler.collectGarbage');
+      const usage = await cdp.send('Runtime.getHeapUsage');
+      return {heap: usage.usedSize + usage.backingStorageSize, ...residentSize(tab)};
+    };
+    const before = await memory();
+    // Milliseconds, timed in the page, from the click on the file's row
+    // (line 1) or the scroll to the end (line 100,000) to the drawing of
+    // that line.
+    const timeToLine = (line) => page.evaluate((line) => new Promise((done) => {
+      const started = performance.now();
+      const view = document.getElementById('text-view');
+      if (line === 1) document.querySelector('#file-table tbody tr[data-index="0"]').click();
+      else view.scrollTop = view.scrollHeight;
+      const look = () => {
+        const numbers = Array.from(document.querySelectorAll('#text-lines .line .no'), (number) => number.textContent);
+        if (view.dataset.lines === '100000' && numbers.includes(String(line))) {
+          done(performance.now() - started);
+        } else {
+          setTimeout(look, 1);
+        }
+      };
+      look();
+    }), line);
+    const firstScreen = await timeToLine(1);
+    const lastLine = await timeToLine(100000);
+    const shown = await memory();
+    const drawn = await page.$$eval('#text-lines .line', (lines) => lines.length);
+    await own.close();
+    const mb = (bytes) => (bytes / 1e6).toFixed(1);
+    console.log(`text view of 100,000 lines (${text.length} bytes): first screen in ${firstScreen.toFixed(0)} ms, ` +
+      `the last line in ${lastLine.toFixed(0)} ms, ${drawn} lines drawn; the tab's JS heap and buffers ` +
+      `${mb(before.heap)} MB before, ${mb(shown.heap)} MB shown; its renderer's resident size ` +
+      `${mb(before.rss)} MB before, ${mb(shown.rss)} MB shown, its peak ${mb(before.peak)} MB before, ` +
+      `${mb(shown.peak)} MB after`);
     assert.ok(drawn < 100, `${drawn} lines drawn`);
+    assert.ok(shown.heap - before.heap < text.length / 4, `the heap grew by ${shown.heap - before.heap} bytes`);
   });
 });
