@@ -109,17 +109,19 @@ void BM_TextDecoderEightTwelve(benchmark::State& state) {
 }
 BENCHMARK(BM_TextDecoderEightTwelve);
 
-// The text of program source in display63, about four words a line, with
-// no vector path wider than the argument (a VectorPaths value); the
-// figure is the bytes of the words decoded.
-void BM_TextDecoderDisplay63Lines(benchmark::State& state) {
-  const Bytes bytes = WordsToBytes(TextLineWords(SourceLines(1000, 1, false)));
+// The text of program source in charset (display63, or 6/12 in mixed
+// case), about four words a line, with no vector path wider than the
+// argument (a VectorPaths value); the figure is the bytes of the words
+// decoded.
+void BenchTextDecoderLines(benchmark::State& state, Charset charset) {
+  const Bytes bytes = WordsToBytes(
+      TextLineWords(SourceLines(1000, 1, charset == Charset::kSixTwelve)));
   const RecordWords record(bytes.data(), static_cast<int32_t>(bytes.size()));
   LimitVectorPaths(static_cast<VectorPaths>(state.range(0)));
   const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
   {
     Output out(null);
-    TextDecoder decoder(Charset::kDisplay63, out);
+    TextDecoder decoder(charset, out);
     while (state.KeepRunning()) {
       decoder.Decode(record, 0, record.count());
     }
@@ -130,10 +132,21 @@ void BM_TextDecoderDisplay63Lines(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(bytes.size()));
 }
+
+void BM_TextDecoderDisplay63Lines(benchmark::State& state) {
+  BenchTextDecoderLines(state, Charset::kDisplay63);
+}
 BENCHMARK(BM_TextDecoderDisplay63Lines)
     ->Arg(static_cast<int>(VectorPaths::kPortable))
     ->Arg(static_cast<int>(VectorPaths::kAvx2))
     ->Arg(static_cast<int>(VectorPaths::kAvx512));
+
+void BM_TextDecoderSixTwelveLines(benchmark::State& state) {
+  BenchTextDecoderLines(state, Charset::kSixTwelve);
+}
+BENCHMARK(BM_TextDecoderSixTwelveLines)
+    ->Arg(static_cast<int>(VectorPaths::kPortable))
+    ->Arg(static_cast<int>(VectorPaths::kAvx2));
 
 }  // namespace
 }  // namespace vormix

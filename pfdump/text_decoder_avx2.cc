@@ -218,18 +218,18 @@ __attribute__((target("avx2"))) int32_t WriteSixBitTextAvx2(
 namespace {
 
 // The shuffle that squeezes out of a word's ten characters those whose
-// bit is clear in its index (bit k for character k), and how many it keeps.
+// bit is clear in its index (bit k for character k); its byte 15, which
+// shuffles a byte past those kept into place, is how many it keeps.
 struct SqueezeSteps {
-  uint8_t order[1024][16];
-  uint8_t kept[1024];
-  constexpr SqueezeSteps() : order(), kept() {
+  uint8_t steps[1024][16];
+  constexpr SqueezeSteps() : steps() {
     for (int keep = 0; keep < 1024; ++keep) {
       int n = 0;
       for (int k = 0; k < 10; ++k) {
-        if ((keep >> k & 1) != 0) order[keep][n++] = static_cast<uint8_t>(k);
+        if ((keep >> k & 1) != 0) steps[keep][n++] = static_cast<uint8_t>(k);
       }
-      kept[keep] = static_cast<uint8_t>(n);
-      for (int k = n; k < 16; ++k) order[keep][k] = static_cast<uint8_t>(k);
+      for (int k = n; k < 15; ++k) steps[keep][k] = static_cast<uint8_t>(k);
+      steps[keep][15] = static_cast<uint8_t>(n);
     }
   }
 };
@@ -273,7 +273,11 @@ inline GroupPairs FindPairs(uint64_t escapes74, uint64_t escapes76,
   const uint64_t opens =
       (escapes74 & closes74 >> 1) | (escapes76 & nonzero >> 1);
   const uint64_t closedFirst = (held74 & closes74) | (held76 & nonzero);
-  const uint64_t seconds = PairSeconds(opens, closedFirst);
+  // Without a run of codes that would each open a pair, which text seldom
+  // has, each of them opens one and the code after it closes it.
+  const uint64_t follows = opens << 1 | closedFirst;
+  const uint64_t seconds =
+      (opens & follows) == 0 ? follows : PairSeconds(opens, closedFirst);
   GroupPairs pairs;
   pairs.after76 = seconds & (escapes76 << 1 | held76);
   pairs.after74 = seconds & ~pairs.after76;
@@ -286,41 +290,46 @@ inline GroupPairs FindPairs(uint64_t escapes74, uint64_t escapes76,
 }
 
 // The bytes of 32 codes' pairs of 74 (pairs74: the 16 bytes of the codes
-// below 020, in both lanes), and whether each closes one, but for 00,
-// whose byte is not 0.
-struct Pairs74 {
-  __m256i bytes;
-  uint64_t closes;
-};
-
-__attribute__((target("avx2"))) inline Pairs74 PairsOf74(__m256i codes,
+// below 020, in both lanes), 0 for a code from 020 up, which 74 pairs
+// with not: the saturating add sets its bit 7, and a shuffle gives 0 there.
+__attribute__((target("avx2"))) inline __m256i PairsOf74(__m256i codes,
                                                          __m256i pairs74) {
-  const __m256i bytes = _mm256_shuffle_epi8(pairs74, codes);
-  const __m256i closes =
-      _mm256_andnot_si256(_mm256_cmpeq_epi8(bytes, _mm256_setzero_si256()),
-                          _mm256_cmpgt_epi8(_mm256_set1_epi8(020), codes));
-  return {bytes, static_cast<uint32_t>(_mm256_movemask_epi8(closes))};
+  return _mm256_shuffle_epi8(pairs74,
+                             _mm256_adds_epu8(codes, _mm256_set1_epi8(0x70)));
 }
 
-// The bytes of 32 codes' pairs of 76: 0x60 + the code below 040, the code
-// less 040 from there.
-__attribute__((target("avx2"))) inline __m256i PairsOf76(__m256i codes) {
-  const __m256i below40 = _mm256_cmpgt_epi8(_mm256_set1_epi8(040), codes);
-  return _mm256_add_epi8(
-      codes, _mm256_blendv_epi8(_mm256_set1_epi8(-040), _mm256_set1_epi8(0x60),
-                                below40));
+// Bit k for each code k of a group that closes a pair of 74: first holds
+// codes 0 to 31, second 28 to 59.
+__attribute__((target("avx2"))) inline uint64_t GroupCloses74(__m256i first,
+                                                              __m256i second,
+                                                              __m256i pairs74) {
+  return kGroupCodes & ~(ZeroCodes(PairsOf74(first, pairs74)) |
+                         ZeroCodes(PairsOf74(second, pairs74)) << 28);
+}
+
+// The bytes of 32 codes' pairs of 76: the code plus 0x60 less its bit 7,
+// which is 0x60 + the code below 040 and the code less 040 from there; for
+// a 00 (zeros), which 76 pairs with not, the line feed of a line's end.
+__attribute__((target("avx2"))) inline __m256i PairsOf76(__m256i codes,
+                                                         __m256i zeros) {
+  const __m256i bytes = _mm256_and_si256(
+      _mm256_add_epi8(codes, _mm256_set1_epi8(0x60)), _mm256_set1_epi8(0x7F));
+  return _mm256_blendv_epi8(bytes, _mm256_set1_epi8('\n'), zeros);
 }
 
 // The text of 32 codes: the display table's byte, or where its bit is set
-// in after74 the code's byte of pairs74, which is that of the pair of 74
-// it closes or, for a 00, a line feed, and where it is set in after76 that
-// of the pair of 76 it closes.
+// in after76 that of the pair of 76 the code closes or, for a 00, a line
+// feed, and where it is set in after74 that of the pair of 74 it closes.
+// Text seldom pairs a 74, and then the bytes of its pairs are looked up.
 __attribute__((target("avx2"))) inline __m256i PairedText(
     __m256i codes, const TableQuarters& display, __m256i pairs74,
     uint32_t after74, uint32_t after76) {
-  __m256i text = LookUpCodes(codes, display);
-  text = _mm256_blendv_epi8(text, pairs74, BitBytes(after74));
-  return _mm256_blendv_epi8(text, PairsOf76(codes), BitBytes(after76));
+  const __m256i text = _mm256_blendv_epi8(
+      LookUpCodes(codes, display),
+      PairsOf76(codes, _mm256_cmpeq_epi8(codes, _mm256_setzero_si256())),
+      BitBytes(after76));
+  if (after74 == 0) return text;
+  return _mm256_blendv_epi8(text, PairsOf74(codes, pairs74), BitBytes(after74));
 }
 
 // Bits 0 to 9 - shift of each word's ten: where a shift down by shift
@@ -370,13 +379,12 @@ __attribute__((target("avx2"))) int32_t WriteSixTwelveTextAvx2(
     return w;
   }
   const TableQuarters display = QuartersOf(kDisplayTextTable);
-  // 00 closes no pair: its byte is the line feed of a line's end, which
-  // PairedText takes from the same bytes.
-  const __m256i pairs74Table = _mm256_broadcastsi128_si256(_mm_insert_epi8(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs74)), '\n', 0));
+  const __m256i pairs74Table = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs74)));
   // The last group's first word: its loads end at the record's end.
-  const int32_t lastGroup = std::min(end - 6, 2 * (record.length() - 49) / 15);
+  const int32_t lastWord = std::min(end - 6, 2 * (record.length() - 49) / 15);
   const uint8_t* group = record.bytes() + 15 * w / 2;
+  const uint8_t* const lastGroup = record.bytes() + 15 * lastWord / 2;
   char* out = *text;
   // The 00 held back is stored, as the 00 last character of a word that
   // ended no line, which a word of ten 00s after it takes back.
@@ -385,17 +393,21 @@ __attribute__((target("avx2"))) int32_t WriteSixTwelveTextAvx2(
   uint64_t lastTwo = static_cast<uint64_t>(*pendingZeros) << 1;
   uint64_t held74 = *pendingEscape == 1;
   uint64_t held76 = *pendingEscape == 2;
-  for (; w <= lastGroup; w += 6, group += 45) {
+  for (; group <= lastGroup; w += 6, group += 45) {
     const __m256i first = UnpackCodes(group);
     const __m256i second = UnpackCodes(group + 21);
     const uint64_t zeros = ZeroCodes(first) | ZeroCodes(second) << 28;
-    const Pairs74 first74 = PairsOf74(first, pairs74Table);
-    const Pairs74 second74 = PairsOf74(second, pairs74Table);
+    const uint64_t nonzero = kGroupCodes & ~zeros;
+    const uint64_t escapes74 = GroupCodesEqual(first, second, 074);
+    const uint64_t escapes76 = GroupCodesEqual(first, second, 076);
+    // Text seldom has a 74: a group without one, and with none held back
+    // before it, has its pairs found with the terms of 74 left out.
     const GroupPairs found =
-        FindPairs(GroupCodesEqual(first, second, 074),
-                  GroupCodesEqual(first, second, 076),
-                  (first74.closes | second74.closes << 28) & ~zeros,
-                  kGroupCodes & ~zeros, held74, held76);
+        (escapes74 | held74) == 0
+            ? FindPairs(0, escapes76, 0, nonzero, 0, held76)
+            : FindPairs(escapes74, escapes76,
+                        GroupCloses74(first, second, pairs74Table), nonzero,
+                        held74, held76);
     const uint64_t lineEnds = zeros & (zeros >> 1) & kCharEights;
     const uint64_t lineFeeds = lineEnds << 1;
     const DroppedZeros dropped = DropZeros(zeros, lineEnds);
@@ -409,22 +421,25 @@ __attribute__((target("avx2"))) int32_t WriteSixTwelveTextAvx2(
     held74 = found.held74;
     held76 = found.held76;
     __m128i words[6];
-    const uint64_t from74 = found.after74 | lineFeeds;
-    WordTexts(
-        PairedText(first, display, first74.bytes, static_cast<uint32_t>(from74),
-                   static_cast<uint32_t>(found.after76)),
-        PairedText(second, display, second74.bytes,
-                   static_cast<uint32_t>(from74 >> 28),
-                   static_cast<uint32_t>(found.after76 >> 28)),
-        words);
+    const uint64_t from76 = found.after76 | lineFeeds;
+    WordTexts(PairedText(first, display, pairs74Table,
+                         static_cast<uint32_t>(found.after74),
+                         static_cast<uint32_t>(from76)),
+              PairedText(second, display, pairs74Table,
+                         static_cast<uint32_t>(found.after74 >> 28),
+                         static_cast<uint32_t>(from76 >> 28)),
+              words);
+    // Word j's step lies 16 times its ten bits of kept into the steps.
+    const uint64_t stepPlaces = kept << 4;
     for (int j = 0; j < 6; ++j) {
-      const auto keep = static_cast<int>(kept >> (10 * j) & 0x3FF);
+      const uint8_t* const step =
+          kSqueezeSteps.steps[0] + (stepPlaces >> (10 * j) & 0x3FF0);
       _mm_storeu_si128(
           reinterpret_cast<__m128i*>(out),
-          _mm_shuffle_epi8(words[j],
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(
-                               kSqueezeSteps.order[keep]))));
-      out += kSqueezeSteps.kept[keep];
+          _mm_shuffle_epi8(
+              words[j],
+              _mm_loadu_si128(reinterpret_cast<const __m128i*>(step))));
+      out += step[15];
     }
     lastTwo = zeros >> 58;
   }
