@@ -14,12 +14,15 @@ namespace vormix {
 namespace {
 
 // Gathers six-bit codes 4g to 4g + 3, for groups g = 0 to 7, of the bytes
-// in lane 0 (bytes 0 to 11) and lane 1 (bytes 12 to 23) of in, one code a
-// byte: each group of three bytes gives four codes.
+// in lane 0 (bytes kSkip to kSkip + 11) and lane 1 (bytes 16 + kSkip to
+// 16 + kSkip + 11) of in, one code a byte: each group of three bytes gives
+// four codes.
+template <int kSkip>
 __attribute__((target("avx2"))) inline __m256i GroupCodes(__m256i in) {
-  const __m256i kGroups = _mm256_setr_epi8(
-      1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10,  // lane 0
-      1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+  const __m256i kGroups = _mm256_add_epi8(
+      _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10,  //
+                       1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10),
+      _mm256_set1_epi8(kSkip));
   const __m256i groups = _mm256_shuffle_epi8(in, kGroups);
   // Codes 0 and 2 of each group shifted down with a high multiply, codes 1
   // and 3 up with a low one.
@@ -32,14 +35,26 @@ __attribute__((target("avx2"))) inline __m256i GroupCodes(__m256i in) {
   return _mm256_or_si256(even, odd);
 }
 
+// Two loads of 16 bytes, at bytes and bytes + 12, in lanes 0 and 1.
+__attribute__((target("avx2"))) inline __m256i LoadLanes(const uint8_t* bytes) {
+  return _mm256_inserti128_si256(
+      _mm256_castsi128_si256(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes))),
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 12)), 1);
+}
+
 // Codes 0 to 31 of the bit string at bytes, one a byte (28 bytes are
 // read): bytes 0 to 11 go to lane 0, 12 to 23 to lane 1.
 __attribute__((target("avx2"))) inline __m256i UnpackCodes(
     const uint8_t* bytes) {
-  return GroupCodes(_mm256_inserti128_si256(
-      _mm256_castsi128_si256(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes))),
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 12)), 1));
+  return GroupCodes<0>(LoadLanes(bytes));
+}
+
+// The same codes of the 24 bytes before end, read by loads that end
+// there: the 28 bytes before it are read.
+__attribute__((target("avx2"))) inline __m256i UnpackCodesBefore(
+    const uint8_t* end) {
+  return GroupCodes<4>(LoadLanes(end - 28));
 }
 
 // A table of 64 bytes as LookUpCodes reads it: quarters[0] is bytes 0 to
@@ -374,15 +389,16 @@ constexpr DroppedZeros DropZeros(uint64_t zeros, uint64_t lineEnds) {
 __attribute__((target("avx2"))) int32_t WriteSixTwelveTextAvx2(
     const RecordWords& record, int32_t w, int32_t end, const char* pairs74,
     char** text, int32_t* pendingZeros, int* pendingEscape, bool* open) {
-  // The loads are those of WriteSixBitTextAvx2.
-  if ((w & 1) != 0 || w + 6 > end || 15 * w / 2 + 49 > record.length()) {
+  // A group's codes are unpacked into vectors of codes 0 to 31 and 28 to
+  // 59, by loads that end at the group's end (byte 45), from byte 7.5w.
+  if ((w & 1) != 0 || w + 6 > end || 15 * w / 2 + 45 > record.length()) {
     return w;
   }
   const TableQuarters display = QuartersOf(kDisplayTextTable);
   const __m256i pairs74Table = _mm256_broadcastsi128_si256(
       _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs74)));
-  // The last group's first word: its loads end at the record's end.
-  const int32_t lastWord = std::min(end - 6, 2 * (record.length() - 49) / 15);
+  // The last group's first word: the group ends at the record's end.
+  const int32_t lastWord = std::min(end - 6, 2 * (record.length() - 45) / 15);
   const uint8_t* group = record.bytes() + 15 * w / 2;
   const uint8_t* const lastGroup = record.bytes() + 15 * lastWord / 2;
   char* out = *text;
@@ -395,7 +411,7 @@ __attribute__((target("avx2"))) int32_t WriteSixTwelveTextAvx2(
   uint64_t held76 = *pendingEscape == 2;
   for (; group <= lastGroup; w += 6, group += 45) {
     const __m256i first = UnpackCodes(group);
-    const __m256i second = UnpackCodes(group + 21);
+    const __m256i second = UnpackCodesBefore(group + 45);
     const uint64_t zeros = ZeroCodes(first) | ZeroCodes(second) << 28;
     const uint64_t nonzero = kGroupCodes & ~zeros;
     const uint64_t escapes74 = GroupCodesEqual(first, second, 074);
