@@ -18,7 +18,10 @@ bool ProcessorHasSsse3() {
 bool ProcessorHasAvx2() {
 #if VORMIX_X86_VECTOR_PATHS
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
+  return __builtin_cpu_supports("avx2") != 0 &&
+         __builtin_cpu_supports("bmi") != 0 &&
+         __builtin_cpu_supports("bmi2") != 0 &&
+         __builtin_cpu_supports("popcnt") != 0;
 #else
   return false;
 #endif

@@ -29,7 +29,9 @@ namespace vormix {
 // SSSE3 and they have not been turned off.
 bool Ssse3PathsOn();
 
-// True when the AVX2 paths run, on the same terms.
+// True when the AVX2 paths run, on the same terms: the processor has AVX2,
+// and BMI1, BMI2 and POPCNT, which every processor with AVX2 has and the
+// AVX2 paths may use.
 bool Avx2PathsOn();
 
 // True when the AVX-512 paths run, on the same terms: the processor has

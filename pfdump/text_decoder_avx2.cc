@@ -1,7 +1,8 @@
 // The AVX2 paths of the six-bit text (pfdump/text_decoder_paths.h): six
 // words' 60 codes in two vectors, looked up in the character set by
-// shuffles, and in 6/12 the pairs found among them with bit masks; built
-// only where the vector paths are.
+// shuffles, and in 6/12 the pairs found among them with bit masks, whose
+// scalar work takes BMI1, BMI2 and POPCNT as well (base/vector_paths.h);
+// built only where the vector paths are.
 #include <immintrin.h>
 
 #include <algorithm>
@@ -233,18 +234,18 @@ __attribute__((target("avx2"))) int32_t WriteSixBitTextAvx2(
 namespace {
 
 // The shuffle that squeezes out of a word's ten characters those whose
-// bit is clear in its index (bit k for character k); its byte 15, which
-// shuffles a byte past those kept into place, is how many it keeps.
+// bit is clear in its index (bit k for character k): 16 bytes from 16
+// times the index.
 struct SqueezeSteps {
-  uint8_t steps[1024][16];
+  uint8_t steps[1024 * 16];
   constexpr SqueezeSteps() : steps() {
     for (int keep = 0; keep < 1024; ++keep) {
+      uint8_t* const step = steps + 16 * keep;
       int n = 0;
       for (int k = 0; k < 10; ++k) {
-        if ((keep >> k & 1) != 0) steps[keep][n++] = static_cast<uint8_t>(k);
+        if ((keep >> k & 1) != 0) step[n++] = static_cast<uint8_t>(k);
       }
-      for (int k = n; k < 15; ++k) steps[keep][k] = static_cast<uint8_t>(k);
-      steps[keep][15] = static_cast<uint8_t>(n);
+      for (int k = n; k < 16; ++k) step[k] = static_cast<uint8_t>(k);
     }
   }
 };
@@ -282,6 +283,9 @@ struct GroupPairs {
 // The pairs of a group, from its 74s and 76s, its codes that would close a
 // pair of 74 (closes74) and those that are not 00, and the escape held back
 // before it. Code 59, when it is an escape no pair closes, is held back.
+// kPairs74: the group may pair a 74; without, escapes74, closes74 and
+// held74 are 0 and every pair is one of 76.
+template <bool kPairs74>
 inline GroupPairs FindPairs(uint64_t escapes74, uint64_t escapes76,
                             uint64_t closes74, uint64_t nonzero,
                             uint64_t held74, uint64_t held76) {
@@ -294,10 +298,10 @@ inline GroupPairs FindPairs(uint64_t escapes74, uint64_t escapes76,
   const uint64_t seconds =
       (opens & follows) == 0 ? follows : PairSeconds(opens, closedFirst);
   GroupPairs pairs;
-  pairs.after76 = seconds & (escapes76 << 1 | held76);
-  pairs.after74 = seconds & ~pairs.after76;
+  pairs.after76 = kPairs74 ? seconds & (escapes76 << 1 | held76) : seconds;
+  pairs.after74 = kPairs74 ? seconds & ~pairs.after76 : 0;
   const uint64_t unclosed = ~seconds >> 59 & 1;
-  pairs.held74 = escapes74 >> 59 & unclosed;
+  pairs.held74 = kPairs74 ? escapes74 >> 59 & unclosed : 0;
   pairs.held76 = escapes76 >> 59 & unclosed;
   pairs.kept = kGroupCodes & ~(opens & ~seconds) &
                ~((pairs.held74 | pairs.held76) << 59);
@@ -380,13 +384,77 @@ constexpr DroppedZeros DropZeros(uint64_t zeros, uint64_t lineEnds) {
   return {runs | (emptyWords >> 1 & zeros), emptyWords};
 }
 
+// What a group of 6/12 leaves to the next: where the text goes on, and
+// what it holds back.
+struct SixTwelveState {
+  char* out;
+  uint64_t lastTwo;  // bit 0 and 1: characters 8 and 9 of its last word are 00
+  uint64_t held74;   // bit 0: a 74 is held back
+  uint64_t held76;   // and a 76
+};
+
+// The tables of a group's text: the display table, and the bytes of the
+// pairs of 74 in both lanes.
+struct SixTwelveTables {
+  TableQuarters display;
+  __m256i pairs74;
+};
+
+// Writes the text of a group, codes 0 to 31 in first and 28 to 59 in
+// second, at state.out, and leaves in state what it holds back. A line's
+// end keeps character 9 of the word that ends it for its line feed and
+// squeezes out the rest of the 00s it drops, with the openers of pairs;
+// each word's characters are then squeezed into place (kSqueezeSteps) and
+// stored. kPairs74 as for FindPairs: false when the group has no 74 and
+// none is held back before it.
+template <bool kPairs74>
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) inline void WriteSixTwelveGroup(
+    __m256i first, __m256i second, uint64_t zeros, uint64_t escapes74,
+    const SixTwelveTables& tables, SixTwelveState& state) {
+  const uint64_t nonzero = kGroupCodes & ~zeros;
+  const uint64_t held74 = kPairs74 ? state.held74 : 0;
+  const GroupPairs found = FindPairs<kPairs74>(
+      escapes74, GroupCodesEqual(first, second, 076),
+      kPairs74 ? GroupCloses74(first, second, tables.pairs74) : 0, nonzero,
+      held74, state.held76);
+  const uint64_t lineEnds = zeros & (zeros >> 1) & kCharEights;
+  const uint64_t lineFeeds = lineEnds << 1;
+  const DroppedZeros dropped = DropZeros(zeros, lineEnds);
+  const uint64_t kept = (found.kept & ~dropped.zeros) | lineFeeds;
+  // A word of ten 00s first takes back the 00 held back before it; an
+  // escape held back that the group's first code does not close is
+  // written alone. Never both.
+  char* out = state.out - ((state.lastTwo == 2) & dropped.emptyWords);
+  *out = kDisplayTextTable[!kPairs74 || state.held76 != 0 ? 076 : 074];
+  out += (held74 | state.held76) & ~(found.after74 | found.after76);
+  __m128i words[6];
+  const uint64_t from76 = found.after76 | lineFeeds;
+  WordTexts(PairedText(first, tables.display, tables.pairs74,
+                       static_cast<uint32_t>(found.after74),
+                       static_cast<uint32_t>(from76)),
+            PairedText(second, tables.display, tables.pairs74,
+                       static_cast<uint32_t>(found.after74 >> 28),
+                       static_cast<uint32_t>(from76 >> 28)),
+            words);
+  for (int j = 0; j < 6; ++j) {
+    // Word j's step lies at 16 times its ten bits of kept, and keeps as
+    // many characters as they have bits set.
+    const uint64_t place = kept << 4 >> (10 * j) & 0x3FF0;
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out),
+        _mm_shuffle_epi8(words[j],
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(
+                             kSqueezeSteps.steps + place))));
+    out += __builtin_popcountll(place);
+  }
+  state = {out, zeros >> 58, found.held74, found.held76};
+}
+
 }  // namespace
 
-// A line's end keeps character 9 of the word that ends it for its line
-// feed and squeezes out the rest of the 00s it drops, with the openers of
-// pairs; each word's characters are then squeezed into place
-// (kSqueezeSteps) and stored.
-__attribute__((target("avx2"))) int32_t WriteSixTwelveTextAvx2(
+// Each group is written as WriteSixTwelveGroup writes it, with the terms
+// of 74 left out where it has none, as text seldom has.
+__attribute__((target("avx2,bmi,bmi2,popcnt"))) int32_t WriteSixTwelveTextAvx2(
     const RecordWords& record, int32_t w, int32_t end, const char* pairs74,
     char** text, int32_t* pendingZeros, int* pendingEscape, bool* open) {
   // A group's codes are unpacked into vectors of codes 0 to 31 and 28 to
@@ -394,76 +462,36 @@ __attribute__((target("avx2"))) int32_t WriteSixTwelveTextAvx2(
   if ((w & 1) != 0 || w + 6 > end || 15 * w / 2 + 45 > record.length()) {
     return w;
   }
-  const TableQuarters display = QuartersOf(kDisplayTextTable);
-  const __m256i pairs74Table = _mm256_broadcastsi128_si256(
-      _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs74)));
+  const SixTwelveTables tables = {
+      QuartersOf(kDisplayTextTable),
+      _mm256_broadcastsi128_si256(
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs74)))};
   // The last group's first word: the group ends at the record's end.
   const int32_t lastWord = std::min(end - 6, 2 * (record.length() - 45) / 15);
   const uint8_t* group = record.bytes() + 15 * w / 2;
   const uint8_t* const lastGroup = record.bytes() + 15 * lastWord / 2;
-  char* out = *text;
   // The 00 held back is stored, as the 00 last character of a word that
   // ended no line, which a word of ten 00s after it takes back.
-  out[0] = kDisplayTextTable[0];
-  out += *pendingZeros;
-  uint64_t lastTwo = static_cast<uint64_t>(*pendingZeros) << 1;
-  uint64_t held74 = *pendingEscape == 1;
-  uint64_t held76 = *pendingEscape == 2;
+  (*text)[0] = kDisplayTextTable[0];
+  SixTwelveState state = {
+      *text + *pendingZeros, static_cast<uint64_t>(*pendingZeros) << 1,
+      uint64_t{*pendingEscape == 1}, uint64_t{*pendingEscape == 2}};
   for (; group <= lastGroup; w += 6, group += 45) {
     const __m256i first = UnpackCodes(group);
     const __m256i second = UnpackCodesBefore(group + 45);
     const uint64_t zeros = ZeroCodes(first) | ZeroCodes(second) << 28;
-    const uint64_t nonzero = kGroupCodes & ~zeros;
     const uint64_t escapes74 = GroupCodesEqual(first, second, 074);
-    const uint64_t escapes76 = GroupCodesEqual(first, second, 076);
-    // Text seldom has a 74: a group without one, and with none held back
-    // before it, has its pairs found with the terms of 74 left out.
-    const GroupPairs found =
-        (escapes74 | held74) == 0
-            ? FindPairs(0, escapes76, 0, nonzero, 0, held76)
-            : FindPairs(escapes74, escapes76,
-                        GroupCloses74(first, second, pairs74Table), nonzero,
-                        held74, held76);
-    const uint64_t lineEnds = zeros & (zeros >> 1) & kCharEights;
-    const uint64_t lineFeeds = lineEnds << 1;
-    const DroppedZeros dropped = DropZeros(zeros, lineEnds);
-    const uint64_t kept = (found.kept & ~dropped.zeros) | lineFeeds;
-    // A word of ten 00s first takes back the 00 held back before it; an
-    // escape held back that the group's first code does not close is
-    // written alone. Never both.
-    out -= (lastTwo == 2) & dropped.emptyWords;
-    *out = kDisplayTextTable[held76 != 0 ? 076 : 074];
-    out += (held74 | held76) & ~(found.after74 | found.after76);
-    held74 = found.held74;
-    held76 = found.held76;
-    __m128i words[6];
-    const uint64_t from76 = found.after76 | lineFeeds;
-    WordTexts(PairedText(first, display, pairs74Table,
-                         static_cast<uint32_t>(found.after74),
-                         static_cast<uint32_t>(from76)),
-              PairedText(second, display, pairs74Table,
-                         static_cast<uint32_t>(found.after74 >> 28),
-                         static_cast<uint32_t>(from76 >> 28)),
-              words);
-    // Word j's step lies 16 times its ten bits of kept into the steps.
-    const uint64_t stepPlaces = kept << 4;
-    for (int j = 0; j < 6; ++j) {
-      const uint8_t* const step =
-          kSqueezeSteps.steps[0] + (stepPlaces >> (10 * j) & 0x3FF0);
-      _mm_storeu_si128(
-          reinterpret_cast<__m128i*>(out),
-          _mm_shuffle_epi8(
-              words[j],
-              _mm_loadu_si128(reinterpret_cast<const __m128i*>(step))));
-      out += step[15];
+    if ((escapes74 | state.held74) == 0) {
+      WriteSixTwelveGroup<false>(first, second, zeros, 0, tables, state);
+    } else {
+      WriteSixTwelveGroup<true>(first, second, zeros, escapes74, tables, state);
     }
-    lastTwo = zeros >> 58;
   }
-  const int32_t held = lastTwo == 2;
-  *text = out - held;
+  const int32_t held = state.lastTwo == 2;
+  *text = state.out - held;
   *pendingZeros = held;
-  *pendingEscape = held74 != 0 ? 1 : held76 != 0 ? 2 : 0;
-  *open = lastTwo != 3;
+  *pendingEscape = state.held74 != 0 ? 1 : state.held76 != 0 ? 2 : 0;
+  *open = state.lastTwo != 3;
   return w;
 }
 
