@@ -326,13 +326,14 @@ __attribute__((target("avx2"))) inline uint64_t GroupCloses74(__m256i first,
                          ZeroCodes(PairsOf74(second, pairs74)) << 28);
 }
 
-// The bytes of 32 codes' pairs of 76: the code plus 0x60 less its bit 7,
-// which is 0x60 + the code below 040 and the code less 040 from there; for
-// a 00 (zeros), which 76 pairs with not, the line feed of a line's end.
+// The bytes of 32 codes' pairs of 76: the code less 040 (as LookUpCodes
+// finds it) without its bit 7, which is 0x60 + the code below 040 and the
+// code less 040 from there; for a 00 (zeros), which 76 pairs with not, the
+// line feed of a line's end.
 __attribute__((target("avx2"))) inline __m256i PairsOf76(__m256i codes,
                                                          __m256i zeros) {
   const __m256i bytes = _mm256_and_si256(
-      _mm256_add_epi8(codes, _mm256_set1_epi8(0x60)), _mm256_set1_epi8(0x7F));
+      _mm256_sub_epi8(codes, _mm256_set1_epi8(040)), _mm256_set1_epi8(0x7F));
   return _mm256_blendv_epi8(bytes, _mm256_set1_epi8('\n'), zeros);
 }
 
