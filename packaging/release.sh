@@ -4,9 +4,9 @@
 # nothing but the C library, its man page, its bash completion, README.md,
 # LICENSE and NEWS.md); the Windows zip, vormix-VERSION-win64.zip; the
 # Debian packages vormix_VERSION_amd64.deb and vormix_VERSION_arm64.deb;
-# the browser page, vormix-VERSION.html, with VORMIX_RELEASE_WEB=ON (see
-# below); and SHA256SUMS of them all. Each is built in a tree of its own
-# under BUILD_DIR, without the tests. The bytes depend on the source alone:
+# the browser page, vormix-VERSION.html, unless VORMIX_RELEASE_WEB=OFF;
+# and SHA256SUMS of them all. Each is built in a tree of its own under
+# BUILD_DIR, without the tests. The bytes depend on the source alone:
 # not on where it stands or the umask (each file's mode and time are set),
 # nor the day (SOURCE_DATE_EPOCH, by default the time of the checkout's
 # last commit). `cmake --workflow --preset release` runs it.
@@ -24,6 +24,29 @@ export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
 umask 022
 # Each build runs its own make, not as a part of the one that runs this.
 unset MAKEFLAGS MFLAGS MAKELEVEL
+# Debian's emscripten finds its own modules there under any node.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+page=${VORMIX_RELEASE_WEB:-ON}
+
+# Each compiler and tool that the release is built with, and the Debian
+# package that holds it, looked for before any build starts: a machine
+# without one is told at once what it lacks.
+missing=()
+while read -r command package for_page; do
+  [[ $for_page == page && $page != ON ]] && continue
+  command -v "$command" >/dev/null || missing+=("$package")
+done <<'EOF'
+aarch64-linux-gnu-g++ g++-aarch64-linux-gnu -
+x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix -
+zip zip -
+emcc emscripten page
+npm npm page
+dpkg-source dpkg-dev page
+EOF
+if ((${#missing[@]} > 0)); then
+  echo "release: this machine lacks ${missing[*]}: tools/install-deps release installs what the release is built with (or configure the release with -DVORMIX_RELEASE_WEB=OFF to leave the browser page out)" >&2
+  exit 1
+fi
 
 # The program, built in BUILD_DIR/NAME with the options after NAME. The
 # paths of the source and build trees stay out of what it is built from.
@@ -67,6 +90,19 @@ tarball() {
 rm -rf "$out" "$build/stage"
 mkdir -p "$out" "$build/stage"
 
+# The browser page: the core compiled to WebAssembly by emscripten, with
+# the compression libraries that web/libraries.sh builds from Debian's
+# source packages in its tree, and fflate at package-lock.json's version.
+# Most of its build is the libraries' configure checks, one compiler run
+# after another, so it runs beside the other builds; a failure of theirs
+# waits for it before the script ends.
+if [[ $page == ON ]]; then
+  build_tree web -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
+    -DVORMIX_HARDENING=OFF &
+  page_build=$!
+  trap wait EXIT
+fi
+
 for arch in x86_64 arm64; do
   toolchain=()
   [[ $arch == arm64 ]] && toolchain=(-DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/aarch64-linux-gnu.cmake")
@@ -90,13 +126,12 @@ stage windows "program windows_docs" "$top"
 normalize "$build/stage" "$top"
 (cd "$build/stage" && find "$top" -type f | sort | zip -X -D -q -9 -@ "$out/$top.zip")
 
-# The browser page, which the workflow preset "web" writes into
-# build-web/vormix.html, when the release is configured with
-# -DVORMIX_RELEASE_WEB=ON: its build needs emscripten, and it belongs in
-# the release once two builds of it give the same bytes (.ci/release).
-if [[ ${VORMIX_RELEASE_WEB:-OFF} == ON ]]; then
-  (cd "$source_dir" && cmake --workflow --preset web) >"$build/web.log"
-  cp "$source_dir/build-web/vormix.html" "$out/vormix-$version.html"
+if [[ $page == ON ]]; then
+  wait "$page_build" || {
+    echo "release: the browser page failed to build (see $build/web.log)" >&2
+    exit 1
+  }
+  cp "$build/web/vormix.html" "$out/vormix-$version.html"
 fi
 
 (cd "$out" && sha256sum -- * >SHA256SUMS)

@@ -13,7 +13,8 @@ prefix=$(realpath -m "$2")
 mkdir -p "$sources" "$prefix/include" "$prefix/lib"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 jobs=${VORMIX_WEB_JOBS:-8}
-cflags="-O2"
+# The paths of the sources stay out of what is built from them.
+cflags="-O2 -ffile-prefix-map=$sources=."
 defines=""
 
 # fetch PACKAGE: the package's sources, Debian's patches applied, in
@@ -32,7 +33,10 @@ fetch() {
     fi
     rm -f "$download"/*
   done
-  [[ -n "$fetched" ]] || { echo "web/libraries.sh: cannot fetch the source package $package" >&2; exit 1; }
+  [[ -n "$fetched" ]] || {
+    echo "web/libraries.sh: cannot fetch the source package $package (apt-get source needs deb-src among the Types of the Debian sources file: tools/install-deps web adds it)" >&2
+    exit 1
+  }
   (cd "$download" && dpkg-source --no-check -x ./*.dsc "$dir" >/dev/null)
   rm -rf "$download"
 }
