@@ -149,7 +149,7 @@ Entry AwsFraming::ClassifyRecord(const uint8_t* at, size_t available,
   // already.
   RecordSoFar record = {held, last, compression, in_record_};
   size_t offset = 0;
-  if (chunk_left_ > 0) {
+  if (in_record_ && chunk_left_ > 0) {
     // The rest of the chunk that the part before ran into.
     if (available < chunk_left_) {
       return PastHand(
@@ -214,7 +214,7 @@ Entry AwsFraming::PastHand(size_t offset, size_t available,
   std::memcpy(joined_.get() + record.total, chunk.data, chunk.there);
   Entry part = Part(available, record.total + chunk.there, chunk.length,
                     record.compression | (chunk.ends ? kAwsRecordEnd : 0));
-  part.chunk_left = static_cast<uint32_t>(chunk.left);
+  part.trailer = static_cast<uint32_t>(chunk.left);
   return part;
 }
 
@@ -345,10 +345,12 @@ void AwsFraming::Took(const Entry* entry) {
   know_previous_ = entry != nullptr;
   in_record_ = entry != nullptr && entry->kind == EntryKind::kRecordPart;
   if (entry != nullptr) previous_ = entry->last_chunk;
-  held_ = in_record_ ? entry->word : 0;
-  compression_ = in_record_ ? entry->word_class & kHetCompression : 0;
-  chunk_left_ = in_record_ ? entry->chunk_left : 0;
-  chunk_ends_ = in_record_ && (entry->word_class & kAwsRecordEnd) != 0;
+  // What a record's parts keep is looked at only inside the record.
+  if (!in_record_) return;
+  held_ = entry->word;
+  compression_ = entry->word_class & kHetCompression;
+  chunk_left_ = entry->trailer;
+  chunk_ends_ = (entry->word_class & kAwsRecordEnd) != 0;
 }
 
 std::unique_ptr<Framing> MakeAwsFraming(bool padded, int32_t capacity) {

@@ -130,7 +130,8 @@ class AwsFraming : public Framing {
   bool know_previous_ = true;
   uint32_t previous_ = 0;
   // Parts of a record are taken: the next chunk goes on with it, after
-  // held_ bytes (the length only, past the capacity).
+  // held_ bytes (the length only, past the capacity). held_ and the three
+  // after it hold only while in_record_ does.
   bool in_record_ = false;
   uint64_t held_ = 0;
   uint32_t compression_ = 0;  // the record's compression bits

@@ -81,11 +81,15 @@ struct Entry {
   // holds, up to the header's length).
   uint32_t data_offset = 0;
   int32_t length = 0;
-  uint32_t word = 0;     // the header as the container holds it
-  uint32_t trailer = 0;  // kDamage: a trailer or length found
+  uint32_t word = 0;  // the header as the container holds it
+  // kDamage: a trailer or length found. kRecordPart of aws and het whose
+  // last chunk, longer than a read holds, runs on past it: how many of that
+  // chunk's bytes the next part begins with (a field that parts have
+  // free, so that no entry grows for them).
+  uint32_t trailer = 0;
   // kPrivateRecord: its class; kRecordPart of aws and het: the record's
   // compression bits, and the flag that ends the record when its last
-  // chunk, which runs on past the part, ends it (chunk_left).
+  // chunk, which runs on past the part, ends it (trailer).
   uint32_t word_class = 0;
   bool bad = false;     // kRecord: the drive marked it bad
   bool padded = false;  // kRecord: odd-length data with pad bytes after
@@ -93,11 +97,8 @@ struct Entry {
   // container that splits records (valid until its next Classify); null
   // when they lie at data_offset.
   const uint8_t* joined = nullptr;
-  // AWS: the length of the entry's last chunk, which the next chunk names;
-  // and of a kRecordPart whose last chunk, longer than a read holds, runs
-  // on past it, how many of its bytes the next part begins with.
+  // AWS: the length of the entry's last chunk, which the next chunk names.
   uint32_t last_chunk = 0;
-  uint32_t chunk_left = 0;
   // kDamage: the read's result.
   ReadResult result = ReadResult::kRecordRead;
   // kDamage: true when the damage lies in the entry's own bytes, so that a
