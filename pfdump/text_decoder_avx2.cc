@@ -58,6 +58,14 @@ __attribute__((target("avx2"))) inline __m256i UnpackCodesBefore(
   return GroupCodes<4>(LoadLanes(end - 28));
 }
 
+// Each byte less 16. The subtraction saturates, which no byte of a code less
+// up to 48 does, so that the compiler keeps it as written: one constant
+// for each step, where it would merge steps of a plain subtraction into
+// one of their sum, each with a constant of its own.
+__attribute__((target("avx2"))) inline __m256i CodesLess16(__m256i codes) {
+  return _mm256_subs_epi8(codes, _mm256_set1_epi8(16));
+}
+
 // A table of 64 bytes as LookUpCodes reads it: quarters[0] is bytes 0 to
 // 15 of the table, quarters[q] for q = 1 to 3 bytes 16q to 16q + 15
 // exclusive-or'ed with the quarter before, each in both lanes.
@@ -85,9 +93,9 @@ __attribute__((target("avx2"))) inline TableQuarters QuartersOf(
 __attribute__((target("avx2"))) inline __m256i LookUpCodes(
     __m256i codes, const TableQuarters& table) {
   __m256i bytes = _mm256_shuffle_epi8(table.quarters[0], codes);
+  __m256i below = codes;
   for (int q = 1; q < 4; ++q) {
-    const __m256i below =
-        _mm256_sub_epi8(codes, _mm256_set1_epi8(static_cast<char>(16 * q)));
+    below = CodesLess16(below);
     bytes =
         _mm256_xor_si256(bytes, _mm256_shuffle_epi8(table.quarters[q], below));
   }
@@ -275,7 +283,8 @@ inline uint64_t PairSeconds(uint64_t opens, uint64_t closedFirst) {
 struct GroupPairs {
   uint64_t after74 = 0;  // the second code of a pair of 74
   uint64_t after76 = 0;  // and of 76
-  uint64_t kept = 0;     // every code but those that open a pair
+  uint64_t kept = 0;     // every code but those that open a pair, and
+                         // bits from 60 up
   uint64_t held74 = 0;   // the escape held back after the group
   uint64_t held76 = 0;
 };
@@ -294,17 +303,18 @@ inline GroupPairs FindPairs(uint64_t escapes74, uint64_t escapes76,
   const uint64_t closedFirst = (held74 & closes74) | (held76 & nonzero);
   // Without a run of codes that would each open a pair, which text seldom
   // has, each of them opens one and the code after it closes it.
-  const uint64_t follows = opens << 1 | closedFirst;
-  const uint64_t seconds =
-      (opens & follows) == 0 ? follows : PairSeconds(opens, closedFirst);
+  uint64_t seconds = opens << 1 | closedFirst;
+  uint64_t opened = opens;
+  if ((opens & seconds) != 0) {
+    seconds = PairSeconds(opens, closedFirst);
+    opened = opens & ~seconds;
+  }
   GroupPairs pairs;
   pairs.after76 = kPairs74 ? seconds & (escapes76 << 1 | held76) : seconds;
   pairs.after74 = kPairs74 ? seconds & ~pairs.after76 : 0;
-  const uint64_t unclosed = ~seconds >> 59 & 1;
-  pairs.held74 = kPairs74 ? escapes74 >> 59 & unclosed : 0;
-  pairs.held76 = escapes76 >> 59 & unclosed;
-  pairs.kept = kGroupCodes & ~(opens & ~seconds) &
-               ~((pairs.held74 | pairs.held76) << 59);
+  pairs.held74 = kPairs74 ? (escapes74 & ~seconds) >> 59 : 0;
+  pairs.held76 = (escapes76 & ~seconds) >> 59;
+  pairs.kept = ~(opened | (pairs.held74 | pairs.held76) << 59);
   return pairs;
 }
 
@@ -332,8 +342,8 @@ __attribute__((target("avx2"))) inline uint64_t GroupCloses74(__m256i first,
 // line feed of a line's end.
 __attribute__((target("avx2"))) inline __m256i PairsOf76(__m256i codes,
                                                          __m256i zeros) {
-  const __m256i bytes = _mm256_and_si256(
-      _mm256_sub_epi8(codes, _mm256_set1_epi8(040)), _mm256_set1_epi8(0x7F));
+  const __m256i bytes =
+      _mm256_and_si256(CodesLess16(CodesLess16(codes)), _mm256_set1_epi8(0x7F));
   return _mm256_blendv_epi8(bytes, _mm256_set1_epi8('\n'), zeros);
 }
 
@@ -469,7 +479,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) int32_t WriteSixTwelveTextAvx2(
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs74)))};
   // The last group's first word: the group ends at the record's end.
   const int32_t lastWord = std::min(end - 6, 2 * (record.length() - 45) / 15);
-  const uint8_t* group = record.bytes() + 15 * w / 2;
+  const uint8_t* const firstGroup = record.bytes() + 15 * w / 2;
   const uint8_t* const lastGroup = record.bytes() + 15 * lastWord / 2;
   // The 00 held back is stored, as the 00 last character of a word that
   // ended no line, which a word of ten 00s after it takes back.
@@ -477,7 +487,8 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) int32_t WriteSixTwelveTextAvx2(
   SixTwelveState state = {
       *text + *pendingZeros, static_cast<uint64_t>(*pendingZeros) << 1,
       uint64_t{*pendingEscape == 1}, uint64_t{*pendingEscape == 2}};
-  for (; group <= lastGroup; w += 6, group += 45) {
+  const uint8_t* group = firstGroup;
+  for (; group <= lastGroup; group += 45) {
     const __m256i first = UnpackCodes(group);
     const __m256i second = UnpackCodesBefore(group + 45);
     const uint64_t zeros = ZeroCodes(first) | ZeroCodes(second) << 28;
@@ -493,7 +504,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) int32_t WriteSixTwelveTextAvx2(
   *pendingZeros = held;
   *pendingEscape = state.held74 != 0 ? 1 : state.held76 != 0 ? 2 : 0;
   *open = state.lastTwo != 3;
-  return w;
+  return w + static_cast<int32_t>(group - firstGroup) / 45 * 6;
 }
 
 }  // namespace vormix
