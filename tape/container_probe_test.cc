@@ -1,6 +1,7 @@
 #include "tape/container_probe.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,58 @@ TEST(ContainerProbeTest, ChoosesOnTheBytesSoFarAsOnTheWholeImage) {
       EXPECT_LT(settledAt, bytes.size());
     }
   }
+}
+
+// The bytes of an image, a piece a read, as a pipe whose writer is slow
+// gives them; a read past them, where a FIFO's reader would wait, ends the
+// stream and is counted.
+class PiecesStream : public ByteStream {
+ public:
+  PiecesStream(const Bytes& bytes, size_t piece)
+      : bytes_(bytes), piece_(piece) {}
+
+  size_t Read(uint8_t* into, size_t room) override {
+    const size_t n = std::min({room, piece_, bytes_.size() - at_});
+    if (n == 0) ++waits_;
+    std::memcpy(into, bytes_.data() + at_, n);
+    at_ += n;
+    return n;
+  }
+  int waits() const { return waits_; }
+
+ private:
+  const Bytes& bytes_;
+  size_t piece_;
+  size_t at_ = 0;
+  int waits_ = 0;
+};
+
+// On an image that comes a piece at a time, -f auto chooses once the
+// pieces that have come settle it, without waiting for the rest: here the
+// last bytes of a tpc image never come. On an image that ends, the choice
+// of the whole image is made as on a file.
+TEST(ContainerProbeTest, ChoosesAsTheBytesComeWithoutWaitingForMore) {
+  TapeWriter tpc(Container::kTpc);
+  for (unsigned i = 1; i <= 8; ++i) tpc.Record(RandomBytes(3000, i));
+  const Bytes image = tpc.bytes();
+  const Bytes allButTheEnd(image.begin(), image.end() - 2);
+  for (size_t piece : {size_t{1000}, size_t{64} << 10}) {
+    SCOPED_TRACE(piece);
+    PiecesStream stream(allButTheEnd, piece);
+    CapturedOutput messages;
+    TapeImage tape(messages.out());
+    ASSERT_EQ(tape.Open(stream), 0);
+    EXPECT_EQ(FurthestReadingContainer(tape, ReadOptions{}), Container::kTpc);
+    EXPECT_EQ(stream.waits(), 0);
+  }
+  // Zeros, which tap and tpc read alike, are read to their end.
+  const Bytes zeros(20000, 0);
+  PiecesStream stream(zeros, 1000);
+  CapturedOutput messages;
+  TapeImage tape(messages.out());
+  ASSERT_EQ(tape.Open(stream), 0);
+  EXPECT_EQ(FurthestReadingContainer(tape, ReadOptions{}), Container::kTap);
+  EXPECT_EQ(stream.waits(), 1);
 }
 
 // An image longer than the window: the trial that runs out of the window
