@@ -95,6 +95,7 @@ async function refresh() {
   if (!image.file) return;
   // The table first, which is what a dump tape is opened for.
   $('messages').textContent = '';
+  fileTable.unselect();
   await listFiles('');
   window.vormixTimes.listed = performance.now();
   // The summary and the picture of the tape from one walk of the image.

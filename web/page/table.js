@@ -159,6 +159,15 @@ const fileTable = {
     }
   },
 
+  // No file selected or shown: those of an image read before are not of
+  // the one read now (its entries, or the bytes the options give them).
+  unselect() {
+    this.selected = null;
+    this.showing = null;
+    $('download-file').disabled = true;
+    $('text').hidden = true;
+  },
+
   select(file) {
     this.selected = file;
     for (const row of document.querySelectorAll('#file-table tbody tr[data-index]')) {

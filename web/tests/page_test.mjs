@@ -395,6 +395,17 @@ describe('the page on each image', () => {
     await page.close();
   });
 
+  it('lets the file shown go when another image is opened', async () => {
+    const page = await openPage(browser);
+    await openImage(page, sample);
+    await page.click('#file-table tbody tr[data-index="0"]');
+    await page.waitForFunction(() => !document.getElementById('text').hidden);
+    await openImage(page, sampleTape(dir, 'same-names-too.tap', '--same-names'));
+    assert.deepEqual(await page.evaluate(() => [document.getElementById('text').hidden,
+      document.getElementById('download-file').disabled]), [true, true]);
+    await page.close();
+  });
+
   it('a record is dumped as dumpraw and dumpaf show it', async () => {
     const page = await openPage(browser);
     await openImage(page, sample);
