@@ -357,6 +357,9 @@ describe('the page on each image', () => {
       return usage.usedSize + usage.backingStorageSize;
     };
     const heapBefore = await heapUsed();
+    // The row lies below the window: scrolled to first, as Firefox's click
+    // does not always do.
+    await page.$eval('#file-table tbody tr[data-index="0"]', (row) => row.scrollIntoView());
     await page.click('#file-table tbody tr[data-index="0"]');
     const pfcat = vormix(['-a', 'pfcat', '-t', 'display', '-m', 'LONG', 'long.tap'], {cwd: dir}).out;
     const lines = viewLines(pfcat, true);
