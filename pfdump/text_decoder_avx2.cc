@@ -395,6 +395,12 @@ constexpr DroppedZeros DropZeros(uint64_t zeros, uint64_t lineEnds) {
   return {runs | (emptyWords >> 1 & zeros), emptyWords};
 }
 
+// bits rotated right by n, 0 <= n < 64: one instruction, where a shift
+// would take a copy of bits first.
+inline uint64_t RotateRight(uint64_t bits, int n) {
+  return bits >> n | bits << ((64 - n) & 63);
+}
+
 // What a group of 6/12 leaves to the next: where the text goes on, and
 // what it holds back.
 struct SixTwelveState {
@@ -450,7 +456,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) inline void WriteSixTwelveGroup(
   for (int j = 0; j < 6; ++j) {
     // Word j's step lies at 16 times its ten bits of kept, and keeps as
     // many characters as they have bits set.
-    const uint64_t place = kept << 4 >> (10 * j) & 0x3FF0;
+    const uint64_t place = RotateRight(kept << 4, 10 * j) & 0x3FF0;
     _mm_storeu_si128(
         reinterpret_cast<__m128i*>(out),
         _mm_shuffle_epi8(words[j],
