@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -289,6 +290,37 @@ TEST_F(SessionRunTest, AnImageThatCannotBeOpenedIsTheReportsLastObject) {
       << run.out << run.errors;
 }
 
+struct Picture {
+  int status;
+  std::string summary;
+  std::string errors;
+  std::vector<PictureRow> rows;
+};
+
+// The run's status and streams, its picture's bytes as rows.
+Picture Drawn(int status, CapturedOutput& out, CapturedOutput& picture,
+              CapturedOutput& errors) {
+  Picture drawn;
+  drawn.status = status;
+  drawn.summary = out.Text();
+  const std::string bytes = picture.Text();
+  EXPECT_EQ(bytes.size() % kPictureRowBytes, 0u);
+  drawn.rows.resize(bytes.size() / kPictureRowBytes);
+  std::memcpy(drawn.rows.data(), bytes.data(),
+              drawn.rows.size() * kPictureRowBytes);
+  drawn.errors = errors.Text();
+  return drawn;
+}
+
+// The summary as RunSession gives it alone, and its standard error.
+void ExpectTheSummarysRunOf(const SessionImage& image, const Picture& drawn) {
+  CapturedOutput out, errors;
+  SessionRequest request;
+  EXPECT_EQ(RunSession(image, request, out.out(), errors.out()), drawn.status);
+  EXPECT_EQ(drawn.summary, out.Text());
+  EXPECT_EQ(drawn.errors, errors.Text());
+}
+
 // An image of every kind of row: an ANSI label, records, tape marks and a
 // record whose trailer is wrong, each row's offset taken from the writer
 // as it lays the entry down.
@@ -317,35 +349,16 @@ class PictureTest : public ::testing::Test {
     image_.path = dir_.File("p.tap");
   }
 
-  struct Picture {
-    int status;
-    std::string summary;
-    std::string errors;
-    std::vector<PictureRow> rows;
-  };
   Picture Draw() {
     CapturedOutput out, picture, errors;
     Picture drawn;
     drawn.status =
         RunSummaryAndPicture(image_, out.out(), picture.out(), errors.out());
-    drawn.summary = out.Text();
-    const std::string bytes = picture.Text();
-    EXPECT_EQ(bytes.size() % kPictureRowBytes, 0u);
-    drawn.rows.resize(bytes.size() / kPictureRowBytes);
-    std::memcpy(drawn.rows.data(), bytes.data(),
-                drawn.rows.size() * kPictureRowBytes);
-    drawn.errors = errors.Text();
-    return drawn;
+    return Drawn(drawn.status, out, picture, errors);
   }
 
-  // The summary as RunSession gives it alone, and its standard error.
   void ExpectTheSummarysRun(const Picture& drawn) {
-    CapturedOutput out, errors;
-    SessionRequest request;
-    EXPECT_EQ(RunSession(image_, request, out.out(), errors.out()),
-              drawn.status);
-    EXPECT_EQ(drawn.summary, out.Text());
-    EXPECT_EQ(drawn.errors, errors.Text());
+    ExpectTheSummarysRunOf(image_, drawn);
   }
 
   ScratchDir dir_;
@@ -429,6 +442,242 @@ TEST_F(PictureTest, AnImageThatCannotBeOpenedHasNoRows) {
   EXPECT_EQ(drawn.status, 2);
   EXPECT_TRUE(drawn.rows.empty());
   ExpectTheSummarysRun(drawn);
+}
+
+// The summary and the picture of image, with budget rows for records and
+// tape marks.
+Picture DrawnWithin(const SessionImage& image, size_t budget) {
+  CapturedOutput out, picture, errors;
+  PictureReport rows(picture.out(), budget);
+  const std::vector<std::string> words =
+      SessionCommand(image, Plain(SessionAction::kSummary));
+  std::vector<const char*> argv;
+  for (const std::string& word : words) argv.push_back(word.c_str());
+  argv.push_back(nullptr);
+  FaceChoices face;
+  face.picture = &rows;
+  const int status = RunVormix(static_cast<int>(words.size()), argv.data(),
+                               out.out(), errors.out(), face);
+  return Drawn(status, out, picture, errors);
+}
+
+// What the writer laid down, in order: a record (its length) or a tape
+// mark (length 0).
+struct Written {
+  double offset;
+  uint32_t length;
+};
+
+// An image of many short records and tape marks, a long stretch of marks
+// alone, ANSI labels among them and a damaged record between them, each
+// entry's offset taken from the writer as it lays it down.
+class FoldedPictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Label("VOL1TAPE01");
+    Label("HDR1FILE01");
+    for (uint32_t i = 0; i < 900; ++i) {
+      if (i % 37 == 36) {
+        Mark();
+      } else {
+        Record(1 + (i * 7) % 50);
+      }
+    }
+    for (int i = 0; i < 150; ++i) Mark();
+    Label("EOF1FILE01");
+    beforeDamage_ = written_.size();
+    damage_ = At();
+    tape_.RecordWithTrailer(Bytes(20, 0x33), 21);
+    afterDamage_ = At();
+    for (uint32_t i = 0; i < 1000; ++i) {
+      if (i % 53 == 52) {
+        Mark();
+      } else {
+        Record(2 + (i * 11) % 90);
+      }
+    }
+    end_ = At();
+    ASSERT_TRUE(tape_.WriteTo(dir_.File("f.tap")));
+    image_.path = dir_.File("f.tap");
+  }
+
+  double At() const { return static_cast<double>(tape_.bytes().size()); }
+  void Record(uint32_t length) {
+    written_.push_back({At(), length});
+    tape_.Record(Bytes(length, 0x55));
+  }
+  void Mark() {
+    written_.push_back({At(), 0});
+    tape_.TapeMark();
+  }
+  void Label(const std::string& start) {
+    std::string label(80, ' ');
+    label.replace(0, start.size(), start);
+    labels_.push_back(At());
+    written_.push_back({At(), 80});
+    tape_.Record(Bytes(label.begin(), label.end()));
+  }
+
+  Picture DrawWithin(size_t budget) { return DrawnWithin(image_, budget); }
+
+  ScratchDir dir_;
+  TapeWriter tape_;
+  SessionImage image_;
+  std::vector<Written> written_;
+  std::vector<double> labels_;
+  size_t beforeDamage_ = 0;  // the records and marks before the damage
+  double damage_ = 0, afterDamage_ = 0, end_ = 0;
+};
+
+// What a walk of the rows found besides the records and tape marks.
+struct Walked {
+  std::vector<PictureRow> others;  // the rows of other kinds, in order
+  std::vector<int64_t> runs;       // how many each run holds, in order
+};
+
+// Walks rows against written: each record and tape-mark row is the next
+// entry written, each run as many as it says, from its first one's
+// offset, with as many marks and its records' shortest and longest
+// lengths; every entry once, in order, up to the count expected.
+Walked ExpectEachEntryOnce(const std::vector<PictureRow>& rows,
+                           const std::vector<Written>& written,
+                           size_t expected) {
+  Walked walked;
+  size_t next = 0;  // the entry that the next row stands for
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const PictureRow& row = rows[i];
+    const std::string where = "row " + std::to_string(i);
+    if (row.kind != PictureKind::kRecord &&
+        row.kind != PictureKind::kTapeMark && row.kind != PictureKind::kRun) {
+      walked.others.push_back(row);
+      continue;
+    }
+    if (next >= expected) {
+      ADD_FAILURE() << where << " stands past the last entry";
+      return walked;
+    }
+    EXPECT_EQ(row.offset, written[next].offset) << where;
+    if (row.kind != PictureKind::kRun) {
+      EXPECT_EQ(row.kind == PictureKind::kTapeMark, written[next].length == 0)
+          << where;
+      EXPECT_EQ(row.bytes, written[next].length) << where;
+      ++next;
+      continue;
+    }
+    const size_t end = next + row.bytes;
+    if (i + 3 >= rows.size() || end > expected) {
+      ADD_FAILURE() << where << ": a run past the rows or the entries";
+      return walked;
+    }
+    EXPECT_EQ(rows[i + 1].kind, PictureKind::kRunMarks) << where;
+    EXPECT_EQ(rows[i + 2].kind, PictureKind::kRunShortest) << where;
+    EXPECT_EQ(rows[i + 3].kind, PictureKind::kRunLongest) << where;
+    for (size_t part = 1; part <= 3; ++part) {
+      EXPECT_EQ(rows[i + part].offset, row.offset) << where;
+    }
+    uint32_t marks = 0, shortest = 0, longest = 0;
+    for (; next < end; ++next) {
+      const uint32_t length = written[next].length;
+      if (length == 0) {
+        ++marks;
+        continue;
+      }
+      shortest = shortest == 0 ? length : std::min(shortest, length);
+      longest = std::max(longest, length);
+    }
+    EXPECT_EQ(rows[i + 1].bytes, marks) << where;
+    EXPECT_EQ(rows[i + 2].bytes, shortest) << where;
+    EXPECT_EQ(rows[i + 3].bytes, longest) << where;
+    walked.runs.push_back(row.bytes);
+    i += 3;
+  }
+  EXPECT_EQ(next, expected) << "entries drawn";
+  return walked;
+}
+
+TEST_F(FoldedPictureTest, FoldsRecordsAndMarksPastTheBudgetButNothingElse) {
+  struct Case {
+    const char* what;
+    bool recover;
+    size_t budget;
+  };
+  const Case cases[] = {
+      {"stopped, folded", false, 256},
+      {"read on, folded", true, 256},
+      {"read on, folded often", true, 64},
+      {"read on, within the budget", true, kPictureRowBudget},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    image_.recover = c.recover;
+    const Picture drawn = DrawWithin(c.budget);
+    EXPECT_EQ(drawn.status, 0);
+    // Folding the picture leaves the summary as it is.
+    ExpectTheSummarysRunOf(image_, drawn);
+    const size_t entries = c.recover ? written_.size() : beforeDamage_;
+    const Walked walked = ExpectEachEntryOnce(drawn.rows, written_, entries);
+    // The labels, the damage, the skip or stop and the end stand where
+    // they do, each label after its record's own row.
+    std::vector<ExpectedRow> others;
+    for (const double label : labels_) {
+      others.push_back({PictureKind::kLabel, label, 0});
+    }
+    const uint32_t damaged = static_cast<uint32_t>(afterDamage_ - damage_);
+    others.push_back({PictureKind::kDamage, damage_, damaged});
+    if (c.recover) {
+      others.push_back({PictureKind::kSkip, damage_, damaged});
+    } else {
+      others.push_back({PictureKind::kStop, afterDamage_,
+                        static_cast<uint32_t>(end_ - afterDamage_)});
+    }
+    others.push_back({PictureKind::kEnd, end_, 0});
+    ExpectRows(walked.others, others, c.what);
+    for (size_t i = 1; i < drawn.rows.size(); ++i) {
+      if (drawn.rows[i].kind != PictureKind::kLabel) continue;
+      EXPECT_EQ(drawn.rows[i - 1].kind, PictureKind::kRecord) << i;
+      EXPECT_EQ(drawn.rows[i - 1].offset, drawn.rows[i].offset) << i;
+    }
+    if (c.budget == kPictureRowBudget) {
+      EXPECT_TRUE(walked.runs.empty());
+      continue;
+    }
+    // Within the budget, and as finely folded at the end as at the start:
+    // the runs of either half hold as many at most.
+    EXPECT_LE(drawn.rows.size(), c.budget);
+    ASSERT_GE(walked.runs.size(), 4u);
+    const auto half = walked.runs.begin() + walked.runs.size() / 2;
+    EXPECT_EQ(*std::max_element(walked.runs.begin(), half),
+              *std::max_element(half, walked.runs.end()));
+  }
+}
+
+// A fold that comes as a label's record is read leaves that record its
+// row, which the label's row follows, whichever row of the budget it is.
+TEST(FoldedPictureLabelTest, KeepsTheRecordOfALabelThatAFoldMeets) {
+  for (size_t before = 14; before <= 17; ++before) {
+    SCOPED_TRACE(before);
+    ScratchDir dir;
+    TapeWriter tape;
+    for (size_t i = 0; i < before; ++i) tape.Record(Bytes(10, 0x11));
+    const auto label = static_cast<double>(tape.bytes().size());
+    std::string hdr1(80, ' ');
+    hdr1.replace(0, 4, "HDR1");
+    tape.Record(Bytes(hdr1.begin(), hdr1.end()));
+    for (size_t i = 0; i < 40; ++i) tape.Record(Bytes(10, 0x22));
+    ASSERT_TRUE(tape.WriteTo(dir.File("l.tap")));
+    SessionImage image;
+    image.path = dir.File("l.tap");
+    const std::vector<PictureRow> rows = DrawnWithin(image, 16).rows;
+    const auto at = std::find_if(rows.begin(), rows.end(), [](const auto& row) {
+      return row.kind == PictureKind::kLabel;
+    });
+    ASSERT_NE(at, rows.end());
+    ASSERT_NE(at, rows.begin());
+    EXPECT_EQ(at->offset, label);
+    EXPECT_EQ(at[-1].kind, PictureKind::kRecord);
+    EXPECT_EQ(at[-1].offset, label);
+    EXPECT_EQ(at[-1].bytes, 80u);
+  }
 }
 
 }  // namespace
