@@ -8,11 +8,15 @@
 // they hold (damage, a skip, a tape
 // mark, a label, what was not read). Hovering or the keyboard's focus
 // tells the record's number, offset and length in the program's words;
-// clicking a record dumps it as dumpraw shows it.
+// clicking a record dumps it as dumpraw shows it. An image of more records
+// and tape marks than the rows' budget comes with runs of them folded (a
+// run's row, then its marks', shortest's and longest's at its offset):
+// a run is drawn and told as the stretch of records it stands for.
 'use strict';
 
 // PictureKind's values, in order.
-const kPictureKinds = ['record', 'mark', 'label', 'passed', 'damage', 'skip', 'parity', 'stop', 'end'];
+const kPictureKinds = ['record', 'mark', 'label', 'passed', 'damage', 'skip', 'parity', 'stop', 'end',
+  'run', 'run-marks', 'run-shortest', 'run-longest'];
 const kRow = Object.fromEntries(kPictureKinds.map((name, value) => [name, value]));
 // The kind of row that each object of scan --json of these types stands
 // for: the objects of a kind, in order, are its rows in order.
@@ -22,13 +26,17 @@ const kRowOfObject = {
 };
 // What a column shows first, when its bytes hold several kinds.
 const kShownFirst = [kRow.damage, kRow.skip, kRow.stop, kRow.mark, kRow.label, kRow.parity, kRow.passed];
+// The rows of a run after its own, and all the rows that tell of the row
+// before them, at its offset.
+const kRunParts = new Set([kRow['run-marks'], kRow['run-shortest'], kRow['run-longest']]);
+const kTellsOfRowBefore = new Set([kRow.label, kRow.parity, ...kRunParts]);
 
 const tapePicture = {
   count: 0,            // rows
   offsets: null,       // Float64Array: each row's offset (every other double)
   words: null,         // Uint32Array over the same rows: bytes, kind
-  numbers: null,       // Float64Array: a record or mark row's number, the
-                       // number of a damaged record's place
+  numbers: null,       // Float64Array: a record or mark row's number, a
+                       // run's first, the number of a damaged record's place
   objects: new Map(),  // row -> its object of scan --json
   end: null,           // scan's last object
   bytes: 1,            // the image's length
@@ -86,8 +94,10 @@ const tapePicture = {
     for (let row = 0; row < this.count; ++row) {
       const k = this.kindOf(row);
       if (k === kRow.record || k === kRow.mark) ++number;
-      this.numbers[row] = k === kRow.damage ? number + 1 : number;
+      this.numbers[row] = k === kRow.damage || k === kRow.run ? number + 1 : number;
+      if (k === kRow.run) number += this.lengthOf(row);
       if (k === kRow.record) this.longest = Math.max(this.longest, this.lengthOf(row));
+      if (k === kRow.run) this.longest = Math.max(this.longest, this.runLongest(row));
       if (queues.has(k)) {
         const next = taken.get(k) || 0;
         if (next < queues.get(k).length) this.objects.set(row, queues.get(k)[next]);
@@ -103,6 +113,17 @@ const tapePicture = {
   kindOf(row) { return this.words[4 * row + 3]; },
   lengthOf(row) { return this.words[4 * row + 2]; },
   offsetOf(row) { return this.offsets[2 * row]; },
+  // A run's rows after its own: how many of its records are tape marks,
+  // and the shortest and longest of the others.
+  runMarks(row) { return this.lengthOf(row + 1); },
+  runShortest(row) { return this.lengthOf(row + 2); },
+  runLongest(row) { return this.lengthOf(row + 3); },
+  // What the row is drawn and chosen as: a run that holds a tape mark as
+  // a tape mark.
+  shownAs(row) {
+    const k = this.kindOf(row);
+    return k === kRow.run && this.runMarks(row) > 0 ? kRow.mark : k;
+  },
   // Where the row's stretch ends: at the next row that stands elsewhere.
   endOf(row) {
     const at = this.offsetOf(row);
@@ -130,7 +151,7 @@ const tapePicture = {
   },
 
   // The first row of the stretch that holds offset: a record before the
-  // label and parity rows at its offset.
+  // label and parity rows at its offset, a run before its own.
   firstRowAt(offset) {
     let row = this.rowAt(offset);
     while (row > 0 && this.offsetOf(row - 1) === this.offsetOf(row)) --row;
@@ -197,17 +218,17 @@ const tapePicture = {
     const last = this.rowAt(start + step - 1e-9);
     let best = -1;
     for (let row = first; row <= last; ++row) {
-      const rank = kShownFirst.indexOf(this.kindOf(row));
-      if (rank >= 0 && (best < 0 || rank < kShownFirst.indexOf(this.kindOf(best)))) best = row;
+      const rank = kShownFirst.indexOf(this.shownAs(row));
+      if (rank >= 0 && (best < 0 || rank < kShownFirst.indexOf(this.shownAs(best)))) best = row;
     }
     return best >= 0 ? best : this.firstRowAt(offset);
   },
 
   // The rows that the arrow keys step through: all but the end and those
-  // that stand for the record before them.
+  // that tell of the row before them.
   isItem(row) {
     const k = this.kindOf(row);
-    return k !== kRow.end && k !== kRow.label && k !== kRow.parity;
+    return k !== kRow.end && !kTellsOfRowBefore.has(k);
   },
   nextItem(row, step) {
     for (let next = row + step; next >= 0 && next < this.count; next += step) {
@@ -255,13 +276,13 @@ const tapePicture = {
     this.tell(row);
   },
 
-  // A record, mark or damage: the record of its number, dumped.
+  // A record, mark or damage: the record of its number, dumped; a run's
+  // first record.
   choose(row) {
     if (row < 0) return;
-    const k = this.kindOf(row);
-    const record = k === kRow.label || k === kRow.parity ? this.firstRowAt(this.offsetOf(row)) : row;
+    const record = kTellsOfRowBefore.has(this.kindOf(row)) ? this.firstRowAt(this.offsetOf(row)) : row;
     const shown = this.kindOf(record);
-    if (shown !== kRow.record && shown !== kRow.mark && shown !== kRow.damage) return;
+    if (![kRow.record, kRow.mark, kRow.damage, kRow.run].includes(shown)) return;
     $('record').value = String(this.numbers[record]);
     dumpRecord('dumpraw');
   },
@@ -269,6 +290,7 @@ const tapePicture = {
   // What stands at row, in the program's words where it has them.
   describe(row) {
     if (row < 0) return '';
+    if (kRunParts.has(this.kindOf(row))) return this.describe(this.firstRowAt(this.offsetOf(row)));
     const at = this.offsetOf(row);
     const object = this.objects.get(row);
     const n = this.numbers[row];
@@ -287,6 +309,8 @@ const tapePicture = {
       }
       case kRow.mark:
         return `Tape mark at byte ${at}: record ${n}`;
+      case kRow.run:
+        return this.describeRun(row);
       case kRow.damage: {
         // The skip past it (-r) starts where it does.
         const skip = row + 1 < this.count && this.kindOf(row + 1) === kRow.skip ? `; ${this.describe(row + 1)}` : '';
@@ -302,6 +326,18 @@ const tapePicture = {
       default:
         return `End of the image at byte ${at}`;
     }
+  },
+
+  // A run in the words of scan's line of a file: "records N to M (K),
+  // lengths A to B", and how many of them are tape marks.
+  describeRun(run) {
+    const first = this.numbers[run];
+    const count = this.lengthOf(run);
+    const marks = this.runMarks(run);
+    let text = `Run at byte ${this.offsetOf(run)}: records ${first} to ${first + count - 1} (${count})`;
+    if (marks < count) text += `, lengths ${this.runShortest(run)} to ${this.runLongest(run)}`;
+    if (marks > 0) text += `; ${marks} tape mark${marks === 1 ? '' : 's'}`;
+    return text;
   },
 
   tell(row) {
@@ -341,14 +377,17 @@ const tapePicture = {
       const held = new Set();
       for (let at = row; at < this.count && this.offsetOf(at) < end; ++at) {
         const k = this.kindOf(at);
-        if (k === kRow.record) {
-          longest = Math.max(longest, this.lengthOf(at));
-          shortest = Math.min(shortest, this.lengthOf(at));
-          // A record wider than a few columns shows where it starts by a
-          // gap.
+        const folded = k === kRow.run && this.runMarks(at) < this.lengthOf(at);
+        if (k === kRow.record || folded) {
+          longest = Math.max(longest, folded ? this.runLongest(at) : this.lengthOf(at));
+          shortest = Math.min(shortest, folded ? this.runShortest(at) : this.lengthOf(at));
+          // A record or run wider than a few columns shows where it starts
+          // by a gap.
           gap ||= at > 0 && this.offsetOf(at) >= start && this.endOf(at) - this.offsetOf(at) > 4 * step;
-        } else if (k !== kRow.end) {
-          held.add(k);
+        }
+        const shown = this.shownAs(at);
+        if (shown !== kRow.record && shown !== kRow.run && shown !== kRow.end && !kRunParts.has(shown)) {
+          held.add(shown);
         }
       }
       if (longest > 0 && !gap) {

@@ -526,4 +526,99 @@ describe('the picture of the tape', () => {
     await page.close();
     rmSync(path);
   });
+
+  it('folds the records of an image of millions past the budget and tells a folded stretch', async () => {
+    // Three million tap records of 1 to 3 bytes, a tape mark and a
+    // damaged record halfway, read on past it (-r): far more records than
+    // rows the picture holds (scan/picture_report.h's kPictureRowBudget).
+    const half = 1500000;
+    const offsets = new Float64Array(2 * half);  // each record's, in order
+    const lengths = new Uint8Array(2 * half);
+    const image = Buffer.alloc(2 * half * 11 + 4 + 12);
+    let at = 0;
+    const record = (i, length, trailer = length) => {
+      offsets[i] = at;
+      lengths[i] = length;
+      image.writeUInt32LE(length, at);
+      image.fill(0x40 + (i % 26), at + 4, at + 4 + length);
+      image.writeUInt32LE(trailer, at + 4 + length);
+      at += 8 + length;
+    };
+    for (let i = 0; i < half; ++i) record(i, 1 + (i % 3));
+    const mark = at;
+    at += 4;  // a tape mark: a length of 0, already zero
+    const damage = at;
+    image.writeUInt32LE(2, at);
+    image.writeUInt32LE(3, at + 6);  // its trailer is wrong
+    at += 10;
+    for (let i = half; i < 2 * half; ++i) record(i, 1 + ((i * 7) % 3));
+    const path = join(dir, 'tiny.tap');
+    writeFileSync(path, image.subarray(0, at));
+
+    const page = await openPage(browser);
+    await openImage(page, path, {recover: true});
+    const scan = jsonLines(vormix(['-f', 'auto', '-r', '-a', 'scan', '--json', 'tiny.tap'], {cwd: dir}).out);
+    assert.deepEqual(await page.evaluate(() => image.summary), scan);
+    assert.equal(scan.at(-1).records, 2 * half);
+    const drawn = await page.evaluate(() => {
+      const started = performance.now();
+      tapePicture.draw();
+      const milliseconds = performance.now() - started;
+      const kinds = {};
+      let entries = 0;
+      for (let row = 0; row < tapePicture.count; ++row) {
+        const kind = kPictureKinds[tapePicture.kindOf(row)];
+        kinds[kind] = (kinds[kind] || 0) + 1;
+        if (kind === 'record' || kind === 'mark') entries += 1;
+        if (kind === 'run') entries += tapePicture.lengthOf(row);
+      }
+      const at = (kind) => Array.from({length: tapePicture.count}, (_, row) => row)
+        .filter((row) => kPictureKinds[tapePicture.kindOf(row)] === kind)
+        .map((row) => tapePicture.offsetOf(row));
+      return {milliseconds, rows: tapePicture.count, kinds, entries, damage: at('damage'), skip: at('skip'),
+        view: [tapePicture.from, tapePicture.span]};
+    });
+    console.log(`3,000,000 records: ${drawn.rows} rows (${JSON.stringify(drawn.kinds)}), ` +
+      `the whole tape drawn in ${drawn.milliseconds.toFixed(0)} ms`);
+    // Every record and the tape mark once, in rows within the budget; the
+    // damage and the skip past it where they stand; the whole image shown.
+    assert.equal(drawn.entries, 2 * half + 1);
+    assert.ok(drawn.rows <= 1 << 20, `${drawn.rows} rows`);
+    assert.ok(drawn.kinds.run > 0);
+    assert.deepEqual([drawn.damage, drawn.skip], [[damage], [damage]]);
+    assert.deepEqual(drawn.view, [0, at]);
+
+    // A folded stretch on either side of the damage, under the mouse: its
+    // records by the reader's numbers (the mark is one; the damaged record
+    // takes none), and their lengths, as the image was written.
+    for (const share of [0.25, 0.75]) {
+      const run = await page.evaluate((offset) => {
+        let row = tapePicture.firstRowAt(offset);
+        while (row < tapePicture.count && kPictureKinds[tapePicture.kindOf(row)] !== 'run') ++row;
+        return {row, offset: tapePicture.offsetOf(row), count: tapePicture.lengthOf(row)};
+      }, share * at);
+      const first = offsets.indexOf(run.offset);
+      assert.ok(first >= 0, `a run at byte ${run.offset}`);
+      const spanned = lengths.subarray(first, first + run.count);
+      const number = first + 1 + (first >= half ? 1 : 0);
+      assert.equal(await hover(page, run.row), `Run at byte ${run.offset}: records ${number} to ` +
+        `${number + run.count - 1} (${run.count}), lengths ${Math.min(...spanned)} to ${Math.max(...spanned)}`);
+      assert.equal(await page.evaluate((row) => tapePicture.endOf(row), run.row),
+        first + run.count < 2 * half ? offsets[first + run.count] : at);
+    }
+    await page.screenshot({path: join(shots, 'picture-folded.png'), fullPage: true});
+    // The tape mark is told where it stands, on its own or in the run that
+    // holds it; the damage in its own words.
+    const told = await page.evaluate((mark, damage) => [mark, damage].map((offset) =>
+      tapePicture.describe(tapePicture.firstRowAt(offset))), mark, damage);
+    const folded = /^Run at byte \d+: records (\d+) to (\d+) \(\d+\), lengths \d to \d; 1 tape mark$/.exec(told[0]);
+    if (folded) {
+      assert.ok(Number(folded[1]) <= half + 1 && half + 1 <= Number(folded[2]), told[0]);
+    } else {
+      assert.equal(told[0], `Tape mark at byte ${mark}: record ${half + 1}`);
+    }
+    assert.match(told[1], new RegExp(`^Damaged entry at byte ${damage}, record ${half + 2}: `));
+    await page.close();
+    rmSync(path);
+  });
 });
