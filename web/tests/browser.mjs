@@ -5,7 +5,7 @@
 // that keep it off the network (no --allow-file-access-from-files: the
 // page is opened from file:// as a user opens it).
 import {execFileSync, spawnSync} from 'node:child_process';
-import {existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, statSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {pathToFileURL} from 'node:url';
@@ -144,6 +144,53 @@ export async function openImage(page, path, {padded = false, recover = false, se
   const picker = await page.$('#picker');
   await picker.uploadFile(path);
   await page.waitForFunction(() => document.getElementById('status').textContent.endsWith(': read.'));
+}
+
+// The pids of the processes that browser started.
+function startedBy(browser) {
+  const parents = new Map();
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      // The parent's pid is the field after the parenthesised name.
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      parents.set(pid, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+    } catch {
+      // the process has gone
+    }
+  }
+  const root = String(browser.process().pid);
+  const isStarted = (pid) => {
+    for (let at = parents.get(pid); at && at !== '0'; at = parents.get(at)) {
+      if (at === root) return true;
+    }
+    return false;
+  };
+  return [...parents.keys()].filter(isStarted);
+}
+
+// The renderer process of the tab: the one whose threads hold the page's
+// worker (a dedicated worker is a thread of its page's renderer), not a
+// spare renderer or another that the browser keeps.
+export function tabProcess(browser) {
+  const hostsWorker = (pid) => {
+    try {
+      return readdirSync(`/proc/${pid}/task`).some((task) =>
+        readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').startsWith('DedicatedWorker'));
+    } catch {
+      return false;  // the process has gone
+    }
+  };
+  const hosts = startedBy(browser).filter(hostsWorker);
+  if (hosts.length !== 1) throw new Error(`renderers that hold a dedicated worker: ${hosts.join(' ')}`);
+  return hosts[0];
+}
+
+// The resident size of the process and its peak since it started
+// (/proc/PID/status: VmRSS, VmHWM), in bytes.
+export function residentSize(pid) {
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  const kib = (name) => Number(new RegExp(`${name}:\\s+(\\d+) kB`).exec(status)[1]) * 1024;
+  return {rss: kib('VmRSS'), peak: kib('VmHWM')};
 }
 
 // The one file in dir and its size, if it is no download in progress

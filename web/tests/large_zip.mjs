@@ -8,7 +8,8 @@ import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {closeSync, mkdirSync, openSync, readSync, rmSync, statSync} from 'node:fs';
 import {join} from 'node:path';
-import {benchTape, downloaded, launch, nativeBuild, openImage, openPage, scratch} from './browser.mjs';
+import {benchTape, downloaded, launch, nativeBuild, openImage, openPage, residentSize, scratch,
+  tabProcess} from './browser.mjs';
 
 const mib = Number(process.argv[2] || 4400);
 const dir = scratch();
@@ -47,12 +48,19 @@ console.log(`${mib} MiB dump tape: pfload restores ${Object.keys(files).length} 
 const browser = await launch();
 const page = await openPage(browser);
 await openImage(page, tape);
+// The tab's renderer, which holds the page's worker, as it writes the zip.
+const tab = tabProcess(browser);
+let largest = 0;
+const sampler = setInterval(() => { largest = Math.max(largest, residentSize(tab).rss); }, 100);
 const zipStarted = performance.now();
 await page.click('#download-zip');
 const zip = await downloaded(page.downloads, 3600e3);
 const zipSeconds = (performance.now() - zipStarted) / 1000;
+clearInterval(sampler);
+const peak = residentSize(tab).peak;
 await browser.close();
-console.log(`the page's zip: ${statSync(zip).size} bytes in ${zipSeconds.toFixed(0)} s`);
+console.log(`the page's zip: ${statSync(zip).size} bytes in ${zipSeconds.toFixed(0)} s; the tab's renderer ` +
+  `resident at most ${(largest / 1e6).toFixed(0)} MB as it wrote it, peak (VmHWM) ${(peak / 1e6).toFixed(0)} MB`);
 
 const tested = performance.now();
 execFileSync('python3', ['-m', 'zipfile', '-t', zip], {stdio: 'inherit'});

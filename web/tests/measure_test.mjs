@@ -7,11 +7,11 @@
 // its times and the tab's memory.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {readFileSync, readdirSync, rmSync, statSync} from 'node:fs';
+import {readFileSync, rmSync, statSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
-import {benchTape, launch, nativeBuild, openImage, openPage, pagePath, sampleTape,
-  scratch, vormix} from './browser.mjs';
+import {benchTape, launch, nativeBuild, openImage, openPage, pagePath, residentSize,
+  sampleTape, scratch, tabProcess, vormix} from './browser.mjs';
 
 const dir = scratch();
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -62,53 +62,6 @@ async function timeReading(path) {
   }));
   await page.close();
   return milliseconds;
-}
-
-// The pids of the processes that browser started.
-function startedBy(browser) {
-  const parents = new Map();
-  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-    try {
-      // The parent's pid is the field after the parenthesised name.
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      parents.set(pid, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-    } catch {
-      // the process has gone
-    }
-  }
-  const root = String(browser.process().pid);
-  const isStarted = (pid) => {
-    for (let at = parents.get(pid); at && at !== '0'; at = parents.get(at)) {
-      if (at === root) return true;
-    }
-    return false;
-  };
-  return [...parents.keys()].filter(isStarted);
-}
-
-// The renderer process of the tab: the one whose threads hold the page's
-// worker (a dedicated worker is a thread of its page's renderer), not a
-// spare renderer or another that the browser keeps.
-function tabProcess(browser) {
-  const hostsWorker = (pid) => {
-    try {
-      return readdirSync(`/proc/${pid}/task`).some((task) =>
-        readFileSync(`/proc/${pid}/task/${task}/comm`, 'utf8').startsWith('DedicatedWorker'));
-    } catch {
-      return false;  // the process has gone
-    }
-  };
-  const hosts = startedBy(browser).filter(hostsWorker);
-  assert.equal(hosts.length, 1, `renderers that hold a dedicated worker: ${hosts.join(' ')}`);
-  return hosts[0];
-}
-
-// The resident size of the process and its peak since it started
-// (/proc/PID/status: VmRSS, VmHWM), in bytes.
-function residentSize(pid) {
-  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
-  const kib = (name) => Number(new RegExp(`${name}:\\s+(\\d+) kB`).exec(status)[1]) * 1024;
-  return {rss: kib('VmRSS'), peak: kib('VmHWM')};
 }
 
 describe('what must hold of the page', () => {
