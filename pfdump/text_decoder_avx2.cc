@@ -374,11 +374,10 @@ constexpr uint64_t WordLows(int shift) {
 
 // What the line ends of a group drop, as bits of its codes.
 struct DroppedZeros {
-  // Of each word that ends a line, its trailing run of 00s, and the 00
-  // last character of the word before one of ten 00s (that of the word
-  // before the group left out).
+  // Of each word that ends a line, its trailing run of 00s.
   uint64_t zeros;
-  // Character 0 of each word of ten 00s.
+  // Character 0 of each word of ten 00s, which drops the 00 last character
+  // of the word before it too.
   uint64_t emptyWords;
 };
 
@@ -391,8 +390,7 @@ constexpr DroppedZeros DropZeros(uint64_t zeros, uint64_t lineEnds) {
   uint64_t below = kGroupCodes & ~zeros;
   for (const int shift : {1, 2, 4}) below |= below >> shift & WordLows(shift);
   const uint64_t runs = ~below & (lineEnds >> 8) * 0x3FF;
-  const uint64_t emptyWords = runs & kCharEights >> 8;
-  return {runs | (emptyWords >> 1 & zeros), emptyWords};
+  return {runs, runs & kCharEights >> 8};
 }
 
 // bits rotated right by n, 0 <= n < 64: one instruction, where a shift
@@ -437,11 +435,18 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) inline void WriteSixTwelveGroup(
   const uint64_t lineEnds = zeros & (zeros >> 1) & kCharEights;
   const uint64_t lineFeeds = lineEnds << 1;
   const DroppedZeros dropped = DropZeros(zeros, lineEnds);
-  const uint64_t kept = (found.kept & ~dropped.zeros) | lineFeeds;
-  // A word of ten 00s first takes back the 00 held back before it; an
-  // escape held back that the group's first code does not close is
-  // written alone. Never both.
-  char* out = state.out - ((state.lastTwo == 2) & dropped.emptyWords);
+  uint64_t droppedZeros = dropped.zeros;
+  char* out = state.out;
+  // A word of ten 00s, which text has only at an empty line, drops the 00
+  // last character of the word before it: one in the group, or the 00
+  // held back before the group, which it takes back.
+  if (__builtin_expect(dropped.emptyWords != 0, 0)) {
+    droppedZeros |= dropped.emptyWords >> 1 & zeros;
+    out -= (state.lastTwo == 2) & dropped.emptyWords;
+  }
+  const uint64_t kept = (found.kept & ~droppedZeros) | lineFeeds;
+  // An escape held back that the group's first code does not close is
+  // written alone; never with a 00 taken back.
   *out = kDisplayTextTable[!kPairs74 || state.held76 != 0 ? 076 : 074];
   out += (held74 | state.held76) & ~(found.after74 | found.after76);
   __m128i words[6];
