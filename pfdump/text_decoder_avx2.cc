@@ -503,11 +503,16 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) int32_t WriteSixTwelveTextAvx2(
     const __m256i first = UnpackCodes(group);
     const __m256i second = UnpackCodesBefore(group + 45);
     const uint64_t zeros = ZeroCodes(first) | ZeroCodes(second) << 28;
-    const uint64_t escapes74 = GroupCodesEqual(first, second, 074);
-    if ((escapes74 | state.held74) == 0) {
+    const __m256i kEscape74 = _mm256_set1_epi8(074);
+    const __m256i escapes74 =
+        _mm256_or_si256(_mm256_cmpeq_epi8(first, kEscape74),
+                        _mm256_cmpeq_epi8(second, kEscape74));
+    if (state.held74 == 0 && _mm256_testz_si256(escapes74, escapes74) != 0) {
       WriteSixTwelveGroup<false>(first, second, zeros, 0, tables, state);
     } else {
-      WriteSixTwelveGroup<true>(first, second, zeros, escapes74, tables, state);
+      WriteSixTwelveGroup<true>(first, second, zeros,
+                                GroupCodesEqual(first, second, 074), tables,
+                                state);
     }
   }
   const int32_t held = state.lastTwo == 2;
