@@ -1,11 +1,16 @@
 # The web build (emscripten): the compression libraries built for
 # WebAssembly from Debian's source packages (web/libraries.sh) before the
-# build looks for them, in the build tree: sources/ and libraries/.
-set(VORMIX_WEB_LIBRARIES ${CMAKE_BINARY_DIR}/libraries)
+# build looks for them, in VORMIX_WEB_LIBRARIES_DIR: sources/ and
+# libraries/. The preset web and the release give every web build of a
+# checkout the same one, which web/libraries.sh builds again only when
+# what they are built from has changed.
+set(VORMIX_WEB_LIBRARIES_DIR ${CMAKE_BINARY_DIR} CACHE PATH
+    "Where the compression libraries for WebAssembly are built, and their sources fetched")
+set(VORMIX_WEB_LIBRARIES ${VORMIX_WEB_LIBRARIES_DIR}/libraries)
 message(STATUS "vormix: building the compression libraries for WebAssembly")
 execute_process(
   COMMAND bash ${PROJECT_SOURCE_DIR}/web/libraries.sh
-          ${CMAKE_BINARY_DIR}/sources ${VORMIX_WEB_LIBRARIES}
+          ${VORMIX_WEB_LIBRARIES_DIR}/sources ${VORMIX_WEB_LIBRARIES}
   RESULT_VARIABLE _vormix_libraries_status)
 if(NOT _vormix_libraries_status EQUAL 0)
   message(FATAL_ERROR "web/libraries.sh failed")

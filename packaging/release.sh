@@ -92,13 +92,16 @@ mkdir -p "$out" "$build/stage"
 
 # The browser page: the core compiled to WebAssembly by emscripten, with
 # the compression libraries that web/libraries.sh builds from Debian's
-# source packages in its tree, and fflate at package-lock.json's version.
+# source packages, and fflate at package-lock.json's version. The
+# libraries are the checkout's, which the preset web's build shares (built
+# again when what they are built from changes); a release built elsewhere
+# builds its own, and .ci/release finds the same bytes.
 # Most of its build is the libraries' configure checks, one compiler run
 # after another, so it runs beside the other builds; a failure of theirs
 # waits for it before the script ends.
 if [[ $page == ON ]]; then
   build_tree web -DCMAKE_TOOLCHAIN_FILE=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake \
-    -DVORMIX_HARDENING=OFF &
+    -DVORMIX_HARDENING=OFF -DVORMIX_WEB_LIBRARIES_DIR="$source_dir/build-wasm-libraries" &
   page_build=$!
   trap wait EXIT
 fi

@@ -4,12 +4,32 @@
 # libbz2, liblzma, libzstd and libarchive (its compress reader alone). The
 # sources are fetched with "apt-get source" into SOURCES unless they are
 # there (the Debian sources file must have deb-src among its Types); a
-# library already in PREFIX is not built again.
+# library already in PREFIX is not built again while what it is built
+# from stays the same, so that the build trees of one checkout can share
+# one PREFIX (one run at a time: each waits for the lock PREFIX.lock).
 #   web/libraries.sh SOURCES PREFIX
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 sources=$(realpath -m "$1")
 prefix=$(realpath -m "$2")
+mkdir -p "$(dirname "$prefix")"
+exec 9>"$prefix.lock"
+flock 9
+
+# What the libraries are built from: this script and the checks' results,
+# emcc, and the versions of the source packages that apt offers. A PREFIX
+# and SOURCES built from anything else are built again from nothing.
+packages=(zlib bzip2 xz-utils libzstd libarchive)
+inputs=$({
+  cat "$here/libraries.sh" "$here/libarchive_checks.cmake"
+  emcc -dumpversion
+  for package in "${packages[@]}"; do
+    apt-cache showsrc "$package" | sed -n "s/^Version: /$package /p" | sort -u
+  done
+} | sha256sum)
+if [[ "$(cat "$prefix/inputs" 2>/dev/null)" != "$inputs" ]]; then
+  rm -rf "$prefix" "$sources"
+fi
 mkdir -p "$sources" "$prefix/include" "$prefix/lib"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 jobs=${VORMIX_WEB_JOBS:-8}
@@ -73,18 +93,32 @@ build_bzip2() {
   cp bzlib.h "$prefix/include/"
 }
 
-# cmake_library DIR ARGS...: configures, builds and installs a CMake
-# project with emscripten's toolchain.
-cmake_library() {
+# cmake_configure DIR ARGS...: configures a CMake project with
+# emscripten's toolchain, in DIR/build-wasm.
+cmake_configure() {
   local dir=$1
   shift
   emcmake cmake -S "$dir" -B "$dir/build-wasm" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$cflags" \
     -DBUILD_SHARED_LIBS=OFF "$@" >"$dir/build-wasm.log" 2>&1 ||
     { tail -30 "$dir/build-wasm.log" >&2; exit 1; }
-  cmake --build "$dir/build-wasm" -j"$jobs" >>"$dir/build-wasm.log" 2>&1 ||
+}
+
+# cmake_build DIR ARGS...: builds what cmake_configure configured, with
+# cmake --build's ARGS.
+cmake_build() {
+  local dir=$1
+  shift
+  cmake --build "$dir/build-wasm" -j"$jobs" "$@" >>"$dir/build-wasm.log" 2>&1 ||
     { tail -30 "$dir/build-wasm.log" >&2; exit 1; }
-  cmake --install "$dir/build-wasm" >>"$dir/build-wasm.log" 2>&1
+}
+
+# cmake_library DIR ARGS...: configures, builds and installs a CMake
+# project with emscripten's toolchain.
+cmake_library() {
+  cmake_configure "$@"
+  cmake_build "$1"
+  cmake --install "$1/build-wasm" >>"$1/build-wasm.log" 2>&1
 }
 
 build_xz() {
@@ -115,8 +149,14 @@ build_libarchive() {
   if [[ "$(emcc -dumpversion)" == 3.1.6 ]]; then
     checks=(-C "$here/libarchive_checks.cmake")
   fi
-  cmake_library "$sources/libarchive" "${checks[@]}" "${off[@]}" -DENABLE_INSTALL=ON \
-    -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON
+  local dir=$sources/libarchive
+  cmake_configure "$dir" "${checks[@]}" "${off[@]}" -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON
+  # Its shared library and its static one are both libarchive.a here, and
+  # two jobs would write that file at once: the static one alone is built,
+  # and taken with the headers that the reader includes.
+  cmake_build "$dir" --target archive_static
+  cp "$dir/build-wasm/libarchive/libarchive.a" "$prefix/lib/"
+  cp "$dir/libarchive/archive.h" "$dir/libarchive/archive_entry.h" "$prefix/include/"
 }
 
 [[ -f "$prefix/lib/libz.a" ]] || (build_zlib)
@@ -124,3 +164,4 @@ build_libarchive() {
 [[ -f "$prefix/lib/liblzma.a" ]] || (build_xz)
 [[ -f "$prefix/lib/libzstd.a" ]] || (build_zstd)
 [[ -f "$prefix/lib/libarchive.a" ]] || (build_libarchive)
+echo "$inputs" >"$prefix/inputs"
