@@ -306,8 +306,11 @@ Picture Drawn(int status, CapturedOutput& out, CapturedOutput& picture,
   const std::string bytes = picture.Text();
   EXPECT_EQ(bytes.size() % kPictureRowBytes, 0u);
   drawn.rows.resize(bytes.size() / kPictureRowBytes);
-  std::memcpy(drawn.rows.data(), bytes.data(),
-              drawn.rows.size() * kPictureRowBytes);
+  // An empty vector's data() may be null, which memcpy must not be given.
+  if (!drawn.rows.empty()) {
+    std::memcpy(drawn.rows.data(), bytes.data(),
+                drawn.rows.size() * kPictureRowBytes);
+  }
   drawn.errors = errors.Text();
   return drawn;
 }
