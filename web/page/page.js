@@ -1,7 +1,8 @@
 // The page: opens the image the user chose in the worker, asks the core
 // for its summary and its listing, and shows what the core reports. Every
 // word shown about the tape is the program's: the JSON objects of its
-// reports, its dumps and its messages.
+// reports, its dumps and its messages; the page's own are the lines that
+// say how many of the summary's objects it leaves out of its list.
 'use strict';
 
 const $ = (id) => document.getElementById(id);
@@ -78,8 +79,9 @@ async function fillChoices() {
 
 const image = {
   file: null,
-  summary: [],   // scan's objects
-  listing: '',   // pflist -v --json's lines
+  summary: [],      // scan's objects, as many of each type as the worker keeps
+  summaryLeft: {},  // type -> how many of scan's objects the worker left out
+  listing: '',      // pflist -v --json's lines
 };
 
 async function openFile(file) {
@@ -100,8 +102,9 @@ async function refresh() {
   window.vormixTimes.listed = performance.now();
   // The summary and the picture of the tape from one walk of the image.
   const summary = await core.run({action: 'picture'});
-  image.summary = jsonLines(summary.out);
-  showSummary(image.summary, summary.errors);
+  image.summary = summary.summary.objects;
+  image.summaryLeft = summary.summary.left;
+  showSummary(image.summary, image.summaryLeft, summary.errors);
   tapePicture.show(image.summary, summary.picture);
   window.vormixTimes.pictured = performance.now();
   setStatus(`${image.file.name}: read.`);
@@ -118,9 +121,27 @@ async function listFiles(mask) {
   else $('messages').textContent += listing.errors;
 }
 
+// What the list calls the objects of each type of scan --json, one and
+// more than one.
+const kSummaryNouns = {
+  file: ['file', 'files'], mark: ['tape mark', 'tape marks'], label: ['label', 'labels'],
+  marker: ['marker', 'markers'], private: ['private record', 'private records'],
+  damage: ['damaged entry', 'damaged entries'], skip: ['skip', 'skips'],
+  parity: ['record with parity errors', 'records with parity errors'],
+};
+
+// The line that says how many objects of type the list leaves out, all of
+// which the picture of the tape draws.
+function leftOutLine(type, count) {
+  const [one, more] = kSummaryNouns[type] || [`${type} object`, `${type} objects`];
+  return `… and ${count.toLocaleString('en-US')} more ${count === 1 ? one : more}, drawn in the picture of the tape`;
+}
+
 // The summary as scan gives it: the last object's facts, then each label,
-// file, tape mark and damage in tape order, in the program's words.
-function showSummary(objects, messages) {
+// file, tape mark and damage in tape order, in the program's words, and a
+// line for each type of which left (type -> count) says the worker kept
+// only the first.
+function showSummary(objects, left, messages) {
   $('summary').hidden = false;
   const facts = $('summary-facts');
   const items = $('summary-items');
@@ -145,6 +166,11 @@ function showSummary(objects, messages) {
       if (object.type === 'damage' || object.type === 'error') item.className = 'error';
       items.append(item);
     }
+  }
+  for (const [type, count] of Object.entries(left)) {
+    const item = document.createElement('li');
+    item.textContent = leftOutLine(type, count);
+    items.append(item);
   }
   $('messages').textContent += messages;
 }

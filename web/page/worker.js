@@ -121,14 +121,97 @@ class FileText {
   }
 }
 
+// The summary's objects (scan --json's JSON Lines) taken a line at a time
+// as the core writes them, the text let go: of each type the first
+// kSummaryKept objects, in tape order, and the end object; of the rest only
+// a count by type, so that an image of millions of tape marks is summed up
+// in little memory and a short list, and the page says what it left out.
+// A line left out is not parsed: its type is read from its first bytes,
+// where scan --json writes it.
+const kSummaryKept = 1000;
+const kTypeStart = new TextEncoder().encode('{"type":"');
+class SummaryLines {
+  constructor() {
+    this.decoder = new TextDecoder();
+    this.partial = new Uint8Array(0);  // a line not yet ended
+    this.objects = [];
+    this.kept = new Map();  // type -> its objects kept
+    this.left = {};         // type -> its objects left out
+  }
+
+  write(bytes) {
+    let start = 0;
+    for (let end = bytes.indexOf(10); end >= 0; end = bytes.indexOf(10, start)) {
+      if (this.partial.length === 0) {
+        this.take(bytes, start, end);
+      } else {
+        const line = joined([this.partial, bytes.subarray(start, end)]);
+        this.partial = new Uint8Array(0);
+        this.take(line, 0, line.length);
+      }
+      start = end + 1;
+    }
+    if (start < bytes.length) this.partial = joined([this.partial, bytes.subarray(start)]);
+  }
+
+  // The line of bytes from start to end.
+  take(bytes, start, end) {
+    if (start === end) return;
+    let object = null;
+    let type = typeAtStart(bytes, start, end);
+    if (type === null) {
+      object = this.parse(bytes, start, end);
+      type = object.type;
+    }
+    const kept = this.kept.get(type) || 0;
+    if (type === 'end' || kept < kSummaryKept) {
+      this.objects.push(object || this.parse(bytes, start, end));
+      this.kept.set(type, kept + 1);
+    } else {
+      this.left[type] = (this.left[type] || 0) + 1;
+    }
+  }
+
+  parse(bytes, start, end) {
+    return JSON.parse(this.decoder.decode(bytes.subarray(start, end)));
+  }
+
+  // The objects kept and the counts of those left out.
+  finish() {
+    this.take(this.partial, 0, this.partial.length);
+    return {objects: this.objects, left: this.left};
+  }
+}
+
+// The type of the object on the line of bytes from start to end, where
+// the line starts with it as scan --json writes it and the type is plain
+// ASCII; null otherwise.
+function typeAtStart(bytes, start, end) {
+  const at = start + kTypeStart.length;
+  if (at >= end) return null;
+  for (let i = 0; i < kTypeStart.length; ++i) {
+    if (bytes[start + i] !== kTypeStart[i]) return null;
+  }
+  const close = bytes.indexOf(0x22, at);
+  if (close < 0 || close >= end) return null;
+  let type = '';
+  for (let i = at; i < close; ++i) {
+    const c = bytes[i];
+    if (c === 0x5c || c < 0x20 || c > 0x7e) return null;  // an escape, or no ASCII
+    type += String.fromCharCode(c);
+  }
+  return type;
+}
+
 // The streams of one request: fd 1 and 2 gathered as bytes (fd 1 as a
-// FileText for a file's bytes), and the rows of the picture of the tape
+// FileText for a file's bytes, as SummaryLines for the summary), and the rows of the picture of the tape
 // (fd 0, web/core.cc's kPictureStream), the restored files (fd 3 on) handed
 // to the zip.
 const kPictureStream = 0;
 const streams = {
   out: [],
   text: null,  // the FileText of a file's request
+  summary: null,  // the SummaryLines of the summary's
   errors: [],
   picture: [],
   files: new Map(),  // fd -> {name, chunks, mtime}
@@ -142,6 +225,10 @@ const vormixFiles = {
   write(fd, bytes) {
     if (fd === 1 && streams.text) {
       streams.text.write(bytes);
+      return bytes.length;
+    }
+    if (fd === 1 && streams.summary) {
+      streams.summary.write(bytes);
       return bytes.length;
     }
     const copy = bytes.slice();
@@ -247,13 +334,15 @@ function open(file) {
 }
 
 // Runs one request of the core on the image. Returns the status
-// and both streams, standard output as bytes (a dump's) or text, and
-// for "picture" the picture's rows (scan/picture_report.h) as one
+// and both streams, standard output as bytes (a dump's) or text; for
+// "picture" the summary as SummaryLines keeps it (summary) in place of
+// standard output, and the picture's rows (scan/picture_report.h) as one
 // ArrayBuffer, which goes to the page whole, not copied; a file's bytes
 // come as FileText gives them (file) in place of standard output.
 async function run(request) {
   streams.out = [];
   streams.text = request.action === 'file' ? new FileText() : null;
+  streams.summary = request.action === 'picture' ? new SummaryLines() : null;
   streams.errors = [];
   streams.picture = [];
   const status = await core.ccall('vormix_session_run', 'number',
@@ -269,6 +358,8 @@ async function run(request) {
   };
   if (request.action === 'picture') result.picture = joined(streams.picture).buffer;
   streams.picture = [];
+  if (streams.summary) result.summary = streams.summary.finish();
+  streams.summary = null;
   if (streams.text) result.file = streams.text.finish();
   streams.text = null;
   return result;

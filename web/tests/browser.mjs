@@ -5,7 +5,7 @@
 // that keep it off the network (no --allow-file-access-from-files: the
 // page is opened from file:// as a user opens it).
 import {execFileSync, spawnSync} from 'node:child_process';
-import {existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {pathToFileURL} from 'node:url';
@@ -52,6 +52,32 @@ export function sampleTape(dir, name, ...args) {
 export function benchTape(dir, name, kind, mib) {
   const path = join(dir, name);
   execFileSync(join(nativeBuild, 'bench', 'make_bench_tapes'), [kind, String(mib), path]);
+  return path;
+}
+
+// A tap image of marks tape marks (a tap tape mark is a length of 0: four
+// zero bytes) with a record before them, one between their halves and one
+// after them, then a record whose trailer differs from its header, where
+// reading stops, and one more that is not read: one object of scan --json
+// for every mark.
+export function marksTape(dir, name, marks) {
+  const image = Buffer.alloc(4 * marks + 200);
+  let at = 0;
+  const record = (length, trailer = length) => {
+    image.writeUInt32LE(length, at);
+    image.fill(0x41, at + 4, at + 4 + length);
+    image.writeUInt32LE(trailer, at + 4 + length);
+    at += 8 + length;
+  };
+  record(80);
+  at += 4 * Math.floor(marks / 2);
+  record(3);
+  at += 4 * Math.ceil(marks / 2);
+  record(5);
+  record(2, 3);
+  record(7);
+  const path = join(dir, name);
+  writeFileSync(path, image.subarray(0, at));
   return path;
 }
 

@@ -4,13 +4,14 @@
 // bytes in a worker (4 MiB slices), median of 5, beside the command line's
 // time; the tab's memory while it opens and lists a 1 GiB image; the text
 // view of a 100,000-line file drawing and reading only the lines on screen,
-// its times and the tab's memory.
+// its times and the tab's memory; the summary of an image of two million
+// tape marks, its time and the tab's memory.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
 import {readFileSync, rmSync, statSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
-import {benchTape, launch, nativeBuild, openImage, openPage, pagePath, residentSize,
+import {benchTape, launch, marksTape, nativeBuild, openImage, openPage, pagePath, residentSize,
   sampleTape, scratch, tabProcess, vormix} from './browser.mjs';
 
 const dir = scratch();
@@ -176,5 +177,27 @@ describe('what must hold of the page', () => {
       `${mb(shown.peak)} MB after`);
     assert.ok(drawn < 100, `${drawn} lines drawn`);
     assert.ok(shown.heap - before.heap < text.length / 4, `the heap grew by ${shown.heap - before.heap} bytes`);
+  });
+  it('shows the summary of two million tape marks within seconds, in under 300 MB of the tab\'s memory', async () => {
+    const path = marksTape(dir, 'marks.tap', 2000000);
+    // A browser of its own, whose renderers have held no page before.
+    const own = await launch();
+    const page = await openPage(own);
+    const tab = tabProcess(own);
+    const before = residentSize(tab);
+    await openImage(page, path);
+    const after = residentSize(tab);
+    const times = await page.evaluate(() => window.vormixTimes);
+    const items = await page.$$eval('#summary-items li', (items) => items.length);
+    await own.close();
+    rmSync(path);
+    const shown = times.pictured - times.selected;
+    const mb = (bytes) => (bytes / 1e6).toFixed(0);
+    console.log(`8 MB image of 2,000,000 tape marks: the summary (${items} lines) and the picture shown ` +
+      `${shown.toFixed(0)} ms after the selection (the table ${(times.listed - times.selected).toFixed(0)} ms); ` +
+      `the tab's renderer (pid ${tab}) resident ${mb(before.rss)} MB before, ${mb(after.rss)} MB after, ` +
+      `its peak (VmHWM) ${mb(after.peak)} MB`);
+    assert.ok(shown < 10000, `${shown} ms`);
+    assert.ok(after.peak < 300e6, `VmHWM ${after.peak} bytes`);
   });
 });

@@ -7,7 +7,7 @@ import {execFileSync} from 'node:child_process';
 import {copyFileSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
 import {basename, dirname, join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
-import {benchTape, downloaded, isFirefox, jsonLines, launch, networkRequests, openImage, openPage,
+import {benchTape, downloaded, isFirefox, jsonLines, launch, marksTape, networkRequests, openImage, openPage,
   sampleTape, scratch, shots, unzip, vormix} from './browser.mjs';
 
 const dir = scratch();
@@ -420,6 +420,51 @@ describe('the page on each image', () => {
         expected.out.toString('latin1') + expected.errors.toString());
     }
     await page.close();
+  });
+
+  it('sums up an image of two million tape marks in a short list that says how many it leaves out', async () => {
+    const path = marksTape(dir, 'marks.tap', 2000000);
+    const page = await openPage(browser);
+    await openImage(page, path);
+    const scan = jsonLines(vormix(['-f', 'auto', '-a', 'scan', '--json', 'marks.tap'], {cwd: dir}).out);
+    const end = scan.at(-1);
+    assert.deepEqual([end.tape_marks, end.records, end.damaged], [2000000, 3, 1]);
+    assert.match(end.stop, /^byte \d+, record 2000004: /);
+    // The worker keeps the first 1,000 objects of each type (its
+    // kSummaryKept) in tape order, and the end object; it counts the rest.
+    const kept = [];
+    const left = {};
+    const seen = {};
+    for (const object of scan) {
+      seen[object.type] = (seen[object.type] || 0) + 1;
+      if (object.type === 'end' || seen[object.type] <= 1000) kept.push(object);
+      else left[object.type] = (left[object.type] || 0) + 1;
+    }
+    assert.deepEqual(await page.evaluate(() => [image.summary, image.summaryLeft]), [kept, left]);
+    assert.deepEqual(left, {mark: 1999000});
+    // The list: each kept object but the end, whose facts stand above it,
+    // the damage among them, then what it leaves out, in words.
+    const items = await page.$$eval('#summary-items li', (items) => items.map((item) => item.textContent));
+    assert.equal(items.length, kept.length);
+    assert.ok(items.includes(`damage, at: ${scan.find((object) => object.type === 'damage').at}`));
+    assert.equal(items.at(-1), '… and 1,999,000 more tape marks, drawn in the picture of the tape');
+    const facts = await page.$$eval('#summary-facts dd', (cells) => cells.map((cell) => cell.textContent));
+    assert.deepEqual(facts, Object.entries(end).filter(([key]) => key !== 'type')
+      .map(([, value]) => (value === null ? '—' : String(value))));
+    // The picture holds every tape mark, on its own row or in a run.
+    const marks = await page.evaluate(() => {
+      let marks = 0;
+      for (let row = 0; row < tapePicture.count; ++row) {
+        const kind = kPictureKinds[tapePicture.kindOf(row)];
+        if (kind === 'mark') marks += 1;
+        if (kind === 'run') marks += tapePicture.runMarks(row);
+      }
+      return marks;
+    });
+    assert.equal(marks, 2000000);
+    await page.screenshot({path: join(shots, 'summary-marks.png'), fullPage: true});
+    await page.close();
+    rmSync(path);
   });
 });
 
