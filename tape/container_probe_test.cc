@@ -121,6 +121,10 @@ TEST(ContainerProbeTest, ChoosesOnTheBytesSoFarAsOnTheWholeImage) {
     bool settles_early;
   };
   std::vector<Image> images;
+  // A build without zlib writes het's records uncompressed, as aws bytes.
+  Bytes packed;
+  const bool hetCompresses =
+      CompressBlock(Compression::kGzip, Bytes(4096, 0), &packed);
   for (const ContainerRow& row : kContainers) {
     images.push_back({row.name, ShortTape(row), false, false});
     TapeWriter tape(row.container);
@@ -130,8 +134,10 @@ TEST(ContainerProbeTest, ChoosesOnTheBytesSoFarAsOnTheWholeImage) {
     }
     // het reads a plain aws image as aws does, and a compressed record
     // further on would make it het: only the whole window settles it.
+    const bool likeAws = row.container == Container::kAws ||
+                         (row.container == Container::kHet && !hetCompresses);
     images.push_back({std::string("long ") + row.name, tape.TapeMark().bytes(),
-                      false, row.container != Container::kAws});
+                      false, !likeAws});
   }
   TapeWriter padded;
   for (unsigned i = 0; i < 8; ++i) {
