@@ -7,6 +7,10 @@
 # and the tape writer, through vormix_compression, its library and a
 # VORMIX_HAVE_FORMAT definition of 1 or 0. Its row in kCompressionFormats
 # (tape/compression.cc) reads that definition.
+# A release must not come out quietly without a format its users expect:
+# with VORMIX_REQUIRE_FORMATS, a format turned on whose library is missing
+# stops the configuration.
+option(VORMIX_REQUIRE_FORMATS "Fail where a format turned on has no library (the release's builds)" OFF)
 option(VORMIX_STATIC_LIBS "Link the compression libraries and the C++ runtime into vormix (a distribution's package links its shared ones)" ON)
 
 add_library(vormix_compression INTERFACE)
@@ -57,6 +61,9 @@ function(vormix_format_found format name found targets)
   else()
     target_compile_definitions(vormix_compression INTERFACE VORMIX_HAVE_${format}=0)
     set(VORMIX_HAVE_${format} OFF PARENT_SCOPE)
+    if(VORMIX_${format} AND VORMIX_REQUIRE_FORMATS)
+      message(FATAL_ERROR "vormix: no library to read ${name}-compressed images is found: install its development package (tools/install-deps release), or turn the format off with -DVORMIX_${format}=OFF")
+    endif()
     message(STATUS "vormix: images compressed with ${name} are not read by this build")
   endif()
 endfunction()

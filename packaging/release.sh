@@ -55,7 +55,8 @@ build_tree() {
   shift
   local prefix_map="-ffile-prefix-map=$source_dir=. -ffile-prefix-map=$build/$name=."
   cmake -S "$source_dir" -B "$build/$name" -DCMAKE_BUILD_TYPE=Release \
-    -DVORMIX_TESTS=OFF -DVORMIX_BENCH=OFF -DCMAKE_CXX_FLAGS="$prefix_map" "$@" >"$build/$name.log"
+    -DVORMIX_TESTS=OFF -DVORMIX_BENCH=OFF -DVORMIX_REQUIRE_FORMATS=ON \
+    -DCMAKE_CXX_FLAGS="$prefix_map" "$@" >"$build/$name.log"
   cmake --build "$build/$name" -j8 >>"$build/$name.log"
 }
 
@@ -123,7 +124,10 @@ for arch in x86_64 arm64; do
   cp "$build/deb-$arch"/cpack/vormix_*.deb "$out/"
 done
 
-build_tree windows -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64.cmake" -DVORMIX_HARDENING=OFF
+# Debian's MinGW-w64 has zlib alone among the compression libraries: the
+# Windows program reads gzip, and says of the other formats that it cannot.
+build_tree windows -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/mingw-w64.cmake" -DVORMIX_HARDENING=OFF \
+  -DVORMIX_BZIP2=OFF -DVORMIX_XZ=OFF -DVORMIX_ZSTD=OFF -DVORMIX_COMPRESS=OFF
 top=vormix-$version-win64
 stage windows "program windows_docs" "$top"
 normalize "$build/stage" "$top"
