@@ -6,6 +6,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 #include "pfdump/text_decoder_paths.h"
@@ -58,20 +59,23 @@ __attribute__((target("avx2"))) inline __m256i UnpackCodesBefore(
   return GroupCodes<4>(LoadLanes(end - 28));
 }
 
+// A table of 64 bytes as LookUpCodes reads it: quarters[0] is bytes 0 to
+// 15 of the table, quarters[q] for q = 1 to 3 bytes 16q to 16q + 15
+// exclusive-or'ed with the quarter before, each in both lanes; and 16 in
+// each byte, the step from one quarter to the next.
+struct TableQuarters {
+  __m256i quarters[4];
+  __m256i sixteen;
+};
+
 // Each byte less 16. The subtraction saturates, which no byte of a code less
 // up to 48 does, so that the compiler keeps it as written: one constant
 // for each step, where it would merge steps of a plain subtraction into
 // one of their sum, each with a constant of its own.
-__attribute__((target("avx2"))) inline __m256i CodesLess16(__m256i codes) {
-  return _mm256_subs_epi8(codes, _mm256_set1_epi8(16));
+__attribute__((target("avx2"))) inline __m256i CodesLess16(
+    __m256i codes, const TableQuarters& table) {
+  return _mm256_subs_epi8(codes, table.sixteen);
 }
-
-// A table of 64 bytes as LookUpCodes reads it: quarters[0] is bytes 0 to
-// 15 of the table, quarters[q] for q = 1 to 3 bytes 16q to 16q + 15
-// exclusive-or'ed with the quarter before, each in both lanes.
-struct TableQuarters {
-  __m256i quarters[4];
-};
 
 __attribute__((target("avx2"))) inline TableQuarters QuartersOf(
     const char* table) {
@@ -83,6 +87,7 @@ __attribute__((target("avx2"))) inline TableQuarters QuartersOf(
   for (int q = 3; q > 0; --q) {
     t.quarters[q] = _mm256_xor_si256(t.quarters[q], t.quarters[q - 1]);
   }
+  t.sixteen = _mm256_set1_epi8(16);
   return t;
 }
 
@@ -95,7 +100,7 @@ __attribute__((target("avx2"))) inline __m256i LookUpCodes(
   __m256i bytes = _mm256_shuffle_epi8(table.quarters[0], codes);
   __m256i below = codes;
   for (int q = 1; q < 4; ++q) {
-    below = CodesLess16(below);
+    below = CodesLess16(below, table);
     bytes =
         _mm256_xor_si256(bytes, _mm256_shuffle_epi8(table.quarters[q], below));
   }
@@ -108,12 +113,11 @@ __attribute__((target("avx2"))) inline uint64_t ZeroCodes(__m256i codes) {
       _mm256_movemask_epi8(_mm256_cmpeq_epi8(codes, _mm256_setzero_si256())));
 }
 
-// Bit k for each code k of a group that is code: first holds codes 0 to
-// 31, second 28 to 59.
+// Bit k for each code k of a group that is the code in each byte of value:
+// first holds codes 0 to 31, second 28 to 59.
 __attribute__((target("avx2"))) inline uint64_t GroupCodesEqual(__m256i first,
                                                                 __m256i second,
-                                                                char code) {
-  const __m256i value = _mm256_set1_epi8(code);
+                                                                __m256i value) {
   return static_cast<uint32_t>(
              _mm256_movemask_epi8(_mm256_cmpeq_epi8(first, value))) |
          uint64_t{static_cast<uint32_t>(
@@ -337,29 +341,80 @@ __attribute__((target("avx2"))) inline uint64_t GroupCloses74(__m256i first,
 }
 
 // The bytes of 32 codes' pairs of 76: the code less 040 (as LookUpCodes
-// finds it) without its bit 7, which is 0x60 + the code below 040 and the
-// code less 040 from there; for a 00 (zeros), which 76 pairs with not, the
-// line feed of a line's end.
-__attribute__((target("avx2"))) inline __m256i PairsOf76(__m256i codes,
-                                                         __m256i zeros) {
-  const __m256i bytes =
-      _mm256_and_si256(CodesLess16(CodesLess16(codes)), _mm256_set1_epi8(0x7F));
-  return _mm256_blendv_epi8(bytes, _mm256_set1_epi8('\n'), zeros);
+// finds it) less its bit 7 (low7), which is 0x60 + the code below 040 and
+// the code less 040 from there.
+__attribute__((target("avx2"))) inline __m256i PairsOf76(
+    __m256i codes, const TableQuarters& text, __m256i low7) {
+  return _mm256_and_si256(CodesLess16(CodesLess16(codes, text), text), low7);
 }
 
-// The text of 32 codes: the display table's byte, or where its bit is set
-// in after76 that of the pair of 76 the code closes or, for a 00, a line
-// feed, and where it is set in after74 that of the pair of 74 it closes.
-// Text seldom pairs a 74, and then the bytes of its pairs are looked up.
+// The tables and constants of the text of 6/12 groups, made before the
+// first: the display table with a line feed for 00 (kLineFeedTextTable),
+// the bytes of the pairs of 74 in both lanes, and constants in each byte.
+// The constants are Hidden, so that the compiler holds each in a register
+// or reads it from memory where it is used: it would otherwise build each
+// anew in every group, three instructions a time.
+struct SixTwelveTables {
+  TableQuarters text;
+  __m256i pairs74;
+  __m256i escapes74;
+  __m256i escapes76;
+  __m256i low7;
+};
+
+// constant, whose value the compiler no longer sees.
+__attribute__((target("avx2"))) inline __m256i Hidden(__m256i constant) {
+  __asm__("" : "+x"(constant));
+  return constant;
+}
+
+// The display table with a line feed for 00: the 00 that a line's end keeps,
+// character 9 of the word that ends it, is its line feed, and a 00 kept
+// elsewhere, which text seldom has, is put back (StrayZerosText).
+constexpr std::array<char, 64> LineFeedTextTable() {
+  std::array<char, 64> table{};
+  for (int code = 0; code < 64; ++code) table[code] = kDisplayTextTable[code];
+  table[0] = '\n';
+  return table;
+}
+
+constexpr std::array<char, 64> kLineFeedTextTable = LineFeedTextTable();
+
+__attribute__((target("avx2"))) inline SixTwelveTables MakeSixTwelveTables(
+    const char* pairs74) {
+  SixTwelveTables tables{};
+  tables.text = QuartersOf(kLineFeedTextTable.data());
+  tables.text.sixteen = Hidden(tables.text.sixteen);
+  tables.pairs74 = _mm256_broadcastsi128_si256(
+      _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs74)));
+  tables.escapes74 = Hidden(_mm256_set1_epi8(074));
+  tables.escapes76 = Hidden(_mm256_set1_epi8(076));
+  tables.low7 = Hidden(_mm256_set1_epi8(0x7F));
+  return tables;
+}
+
+// The text of 32 codes: the byte of the table of tables.text, or where
+// after76 is set (0xFF) that of the pair of 76 the code closes, and where
+// bit k of after74 is set that of the pair of 74 code k closes. Text seldom
+// pairs a 74, and then the bytes of its pairs are looked up.
 __attribute__((target("avx2"))) inline __m256i PairedText(
-    __m256i codes, const TableQuarters& display, __m256i pairs74,
-    uint32_t after74, uint32_t after76) {
-  const __m256i text = _mm256_blendv_epi8(
-      LookUpCodes(codes, display),
-      PairsOf76(codes, _mm256_cmpeq_epi8(codes, _mm256_setzero_si256())),
-      BitBytes(after76));
-  if (after74 == 0) return text;
-  return _mm256_blendv_epi8(text, PairsOf74(codes, pairs74), BitBytes(after74));
+    __m256i codes, const SixTwelveTables& tables, __m256i after76,
+    uint32_t after74) {
+  __m256i text =
+      _mm256_blendv_epi8(LookUpCodes(codes, tables.text),
+                         PairsOf76(codes, tables.text, tables.low7), after76);
+  if (after74 != 0) {
+    text = _mm256_blendv_epi8(text, PairsOf74(codes, tables.pairs74),
+                              BitBytes(after74));
+  }
+  return text;
+}
+
+// text with the display table's byte for 00 where bit k of strays is set.
+__attribute__((target("avx2"))) inline __m256i StrayZerosText(__m256i text,
+                                                              uint32_t strays) {
+  return _mm256_blendv_epi8(text, _mm256_set1_epi8(kDisplayTextTable[0]),
+                            BitBytes(strays));
 }
 
 // Bits 0 to 9 - shift of each word's ten: where a shift down by shift
@@ -408,13 +463,6 @@ struct SixTwelveState {
   uint64_t held76;   // and a 76
 };
 
-// The tables of a group's text: the display table, and the bytes of the
-// pairs of 74 in both lanes.
-struct SixTwelveTables {
-  TableQuarters display;
-  __m256i pairs74;
-};
-
 // Writes the text of a group, codes 0 to 31 in first and 28 to 59 in
 // second, at state.out, and leaves in state what it holds back. A line's
 // end keeps character 9 of the word that ends it for its line feed and
@@ -429,7 +477,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) inline void WriteSixTwelveGroup(
   const uint64_t nonzero = kGroupCodes & ~zeros;
   const uint64_t held74 = kPairs74 ? state.held74 : 0;
   const GroupPairs found = FindPairs<kPairs74>(
-      escapes74, GroupCodesEqual(first, second, 076),
+      escapes74, GroupCodesEqual(first, second, tables.escapes76),
       kPairs74 ? GroupCloses74(first, second, tables.pairs74) : 0, nonzero,
       held74, state.held76);
   const uint64_t lineEnds = zeros & (zeros >> 1) & kCharEights;
@@ -449,15 +497,21 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) inline void WriteSixTwelveGroup(
   // written alone; never with a 00 taken back.
   *out = kDisplayTextTable[!kPairs74 || state.held76 != 0 ? 076 : 074];
   out += (held74 | state.held76) & ~(found.after74 | found.after76);
+  __m256i firstText =
+      PairedText(first, tables, BitBytes(static_cast<uint32_t>(found.after76)),
+                 static_cast<uint32_t>(found.after74));
+  __m256i secondText = PairedText(
+      second, tables, BitBytes(static_cast<uint32_t>(found.after76 >> 28)),
+      static_cast<uint32_t>(found.after74 >> 28));
+  // A 00 kept where it ends no line is no line feed.
+  const uint64_t strays = zeros & kept & ~lineFeeds;
+  if (strays != 0) {
+    firstText = StrayZerosText(firstText, static_cast<uint32_t>(strays));
+    secondText =
+        StrayZerosText(secondText, static_cast<uint32_t>(strays >> 28));
+  }
   __m128i words[6];
-  const uint64_t from76 = found.after76 | lineFeeds;
-  WordTexts(PairedText(first, tables.display, tables.pairs74,
-                       static_cast<uint32_t>(found.after74),
-                       static_cast<uint32_t>(from76)),
-            PairedText(second, tables.display, tables.pairs74,
-                       static_cast<uint32_t>(found.after74 >> 28),
-                       static_cast<uint32_t>(from76 >> 28)),
-            words);
+  WordTexts(firstText, secondText, words);
   for (int j = 0; j < 6; ++j) {
     // Word j's step lies at 16 times its ten bits of kept, and keeps as
     // many characters as they have bits set.
@@ -484,10 +538,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) int32_t WriteSixTwelveTextAvx2(
   if ((w & 1) != 0 || w + 6 > end || 15 * w / 2 + 45 > record.length()) {
     return w;
   }
-  const SixTwelveTables tables = {
-      QuartersOf(kDisplayTextTable),
-      _mm256_broadcastsi128_si256(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs74)))};
+  const SixTwelveTables tables = MakeSixTwelveTables(pairs74);
   // The last group's first word: the group ends at the record's end.
   const int32_t lastWord = std::min(end - 6, 2 * (record.length() - 45) / 15);
   const uint8_t* const firstGroup = record.bytes() + 15 * w / 2;
@@ -503,16 +554,15 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) int32_t WriteSixTwelveTextAvx2(
     const __m256i first = UnpackCodes(group);
     const __m256i second = UnpackCodesBefore(group + 45);
     const uint64_t zeros = ZeroCodes(first) | ZeroCodes(second) << 28;
-    const __m256i kEscape74 = _mm256_set1_epi8(074);
     const __m256i escapes74 =
-        _mm256_or_si256(_mm256_cmpeq_epi8(first, kEscape74),
-                        _mm256_cmpeq_epi8(second, kEscape74));
+        _mm256_or_si256(_mm256_cmpeq_epi8(first, tables.escapes74),
+                        _mm256_cmpeq_epi8(second, tables.escapes74));
     if (state.held74 == 0 && _mm256_testz_si256(escapes74, escapes74) != 0) {
       WriteSixTwelveGroup<false>(first, second, zeros, 0, tables, state);
     } else {
-      WriteSixTwelveGroup<true>(first, second, zeros,
-                                GroupCodesEqual(first, second, 074), tables,
-                                state);
+      WriteSixTwelveGroup<true>(
+          first, second, zeros,
+          GroupCodesEqual(first, second, tables.escapes74), tables, state);
     }
   }
   const int32_t held = state.lastTwo == 2;
