@@ -266,6 +266,14 @@ constexpr SqueezeSteps kSqueezeSteps;
 
 constexpr uint64_t kGroupCodes = (uint64_t{1} << 60) - 1;
 
+// bits rotated right by n, 0 <= n < 64: one instruction, where a shift
+// would take a copy of bits first. Where what follows keeps only bits 0 to
+// 59, the group's codes, it drops the bits rotated round to the top: the
+// rotation is then a shift right.
+inline uint64_t RotateRight(uint64_t bits, int n) {
+  return bits >> n | bits << ((64 - n) & 63);
+}
+
 // The codes of a group that close a pair, given opens, the codes that
 // would open a pair with the code after them, and closedFirst, bit 0 when
 // code 0 closes the pair of the escape held back before the group. Along a
@@ -302,8 +310,8 @@ template <bool kPairs74>
 inline GroupPairs FindPairs(uint64_t escapes74, uint64_t escapes76,
                             uint64_t closes74, uint64_t nonzero,
                             uint64_t held74, uint64_t held76) {
-  const uint64_t opens =
-      (escapes74 & closes74 >> 1) | (escapes76 & nonzero >> 1);
+  const uint64_t opens = (escapes74 & RotateRight(closes74, 1)) |
+                         (escapes76 & RotateRight(nonzero, 1));
   const uint64_t closedFirst = (held74 & closes74) | (held76 & nonzero);
   // Without a run of codes that would each open a pair, which text seldom
   // has, each of them opens one and the code after it closes it.
@@ -441,17 +449,13 @@ struct DroppedZeros {
 // such a word lie in characters 0 to 7: each one's bit spread down seven
 // places within its word reaches character 0, and what stays clear above
 // is the word's trailing run.
-constexpr DroppedZeros DropZeros(uint64_t zeros, uint64_t lineEnds) {
+inline DroppedZeros DropZeros(uint64_t zeros, uint64_t lineEnds) {
   uint64_t below = kGroupCodes & ~zeros;
-  for (const int shift : {1, 2, 4}) below |= below >> shift & WordLows(shift);
+  for (const int shift : {1, 2, 4}) {
+    below |= RotateRight(below, shift) & WordLows(shift);
+  }
   const uint64_t runs = ~below & (lineEnds >> 8) * 0x3FF;
   return {runs, runs & kCharEights >> 8};
-}
-
-// bits rotated right by n, 0 <= n < 64: one instruction, where a shift
-// would take a copy of bits first.
-inline uint64_t RotateRight(uint64_t bits, int n) {
-  return bits >> n | bits << ((64 - n) & 63);
 }
 
 // What a group of 6/12 leaves to the next: where the text goes on, and
@@ -480,7 +484,7 @@ __attribute__((target("avx2,bmi,bmi2,popcnt"))) inline void WriteSixTwelveGroup(
       escapes74, GroupCodesEqual(first, second, tables.escapes76),
       kPairs74 ? GroupCloses74(first, second, tables.pairs74) : 0, nonzero,
       held74, state.held76);
-  const uint64_t lineEnds = zeros & (zeros >> 1) & kCharEights;
+  const uint64_t lineEnds = zeros & RotateRight(zeros, 1) & kCharEights;
   const uint64_t lineFeeds = lineEnds << 1;
   const DroppedZeros dropped = DropZeros(zeros, lineEnds);
   uint64_t droppedZeros = dropped.zeros;
