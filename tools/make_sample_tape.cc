@@ -12,7 +12,15 @@
 // the plain tape and then a second HELLO of other text. With --long-text,
 // a dump tape of one file LONG of 100,000 display-code lines, each of its
 // own length and number, and then a short file.
+//
+// Two tap images of many entries, for the page's tests: with --marks N, a
+// record, N tape marks with a record between their halves, a record after
+// them, then a record whose trailer differs from its header (where reading
+// stops) and one more; with --tiny-records N, N records of 1 to 3 bytes, a
+// tape mark, a damaged record and N more, and on standard output a line
+// for each entry: "record OFFSET LENGTH", "mark OFFSET" or "damage OFFSET".
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -106,11 +114,49 @@ vormix::TapeWriter SampleTape(Kind kind, vormix::Container container) {
   return tape;
 }
 
+vormix::TapeWriter MarksTape(long marks) {
+  vormix::TapeWriter tape;
+  tape.Record(vormix::Bytes(80, 0x41));
+  for (long n = 0; n < marks / 2; ++n) tape.TapeMark();
+  tape.Record(vormix::Bytes(3, 0x41));
+  for (long n = marks / 2; n < marks; ++n) tape.TapeMark();
+  return tape.Record(vormix::Bytes(5, 0x41))
+      .RecordWithTrailer(vormix::Bytes(2, 0x41), 3)
+      .Record(vormix::Bytes(7, 0x41));
+}
+
+// Record i of the tiny records, a length of 1 to 3, and its line.
+void TinyRecord(vormix::TapeWriter& tape, long i, size_t length) {
+  std::printf("record %zu %zu\n", tape.bytes().size(), length);
+  tape.Record(vormix::Bytes(length, static_cast<uint8_t>(0x40 + i % 26)));
+}
+
+vormix::TapeWriter TinyRecordsTape(long half) {
+  vormix::TapeWriter tape;
+  for (long i = 0; i < half; ++i) {
+    TinyRecord(tape, i, 1 + static_cast<size_t>(i % 3));
+  }
+  std::printf("mark %zu\n", tape.bytes().size());
+  tape.TapeMark();
+  std::printf("damage %zu\n", tape.bytes().size());
+  tape.RecordWithTrailer(vormix::Bytes(2, 0), 3);
+  for (long i = half; i < 2 * half; ++i) {
+    TinyRecord(tape, i, 1 + static_cast<size_t>(i * 7 % 3));
+  }
+  return tape;
+}
+
+int Write(const vormix::TapeWriter& tape, const char* path) {
+  if (tape.WriteTo(path)) return 0;
+  std::perror(path);
+  return 1;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: make_sample_tape [--padded | --damaged | "
                "--padded-to-four | --labelled | --same-names | --long-text | "
-               "--format CONTAINER] "
+               "--format CONTAINER | --marks N | --tiny-records N] "
                "output.tap\n");
   return 1;
 }
@@ -129,6 +175,12 @@ int main(int argc, char** argv) {
                 {"--long-text", Kind::kLongText}};
   Kind kind = Kind::kPlain;
   vormix::Container container = vormix::Container::kTap;
+  const bool marks = argc == 4 && std::strcmp(argv[1], "--marks") == 0;
+  if (marks || (argc == 4 && std::strcmp(argv[1], "--tiny-records") == 0)) {
+    const long count = std::strtol(argv[2], nullptr, 10);
+    if (count <= 0) return Usage();
+    return Write(marks ? MarksTape(count) : TinyRecordsTape(count), argv[3]);
+  }
   if (argc == 4 && std::strcmp(argv[1], "--format") == 0) {
     if (!vormix::ContainerNamed(argv[2], &container)) return Usage();
   } else if (argc == 3) {
@@ -143,10 +195,5 @@ int main(int argc, char** argv) {
   } else if (argc != 2) {
     return Usage();
   }
-  const char* path = argv[argc - 1];
-  if (!SampleTape(kind, container).WriteTo(path)) {
-    std::perror(path);
-    return 1;
-  }
-  return 0;
+  return Write(SampleTape(kind, container), argv[argc - 1]);
 }

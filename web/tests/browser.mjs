@@ -5,7 +5,7 @@
 // that keep it off the network (no --allow-file-access-from-files: the
 // page is opened from file:// as a user opens it).
 import {execFileSync, spawnSync} from 'node:child_process';
-import {existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {pathToFileURL} from 'node:url';
@@ -55,30 +55,35 @@ export function benchTape(dir, name, kind, mib) {
   return path;
 }
 
-// A tap image of marks tape marks (a tap tape mark is a length of 0: four
-// zero bytes) with a record before them, one between their halves and one
-// after them, then a record whose trailer differs from its header, where
-// reading stops, and one more that is not read: one object of scan --json
-// for every mark.
+// make_sample_tape --marks: a tap image of marks tape marks with a record
+// before them, one between their halves and one after them, then a record
+// whose trailer differs from its header, where reading stops, and one more
+// that is not read: one object of scan --json for every mark.
 export function marksTape(dir, name, marks) {
-  const image = Buffer.alloc(4 * marks + 200);
-  let at = 0;
-  const record = (length, trailer = length) => {
-    image.writeUInt32LE(length, at);
-    image.fill(0x41, at + 4, at + 4 + length);
-    image.writeUInt32LE(trailer, at + 4 + length);
-    at += 8 + length;
-  };
-  record(80);
-  at += 4 * Math.floor(marks / 2);
-  record(3);
-  at += 4 * Math.ceil(marks / 2);
-  record(5);
-  record(2, 3);
-  record(7);
+  return sampleTape(dir, name, '--marks', String(marks));
+}
+
+// make_sample_tape --tiny-records: half records of 1 to 3 bytes, a tape
+// mark, a damaged record and half more, and where each entry stands, from
+// the lines the tool writes: records (each's offset and length), mark and
+// damage (their offsets).
+export function tinyRecordsTape(dir, name, half) {
   const path = join(dir, name);
-  writeFileSync(path, image.subarray(0, at));
-  return path;
+  const lines = execFileSync(join(nativeBuild, 'tools', 'make_sample_tape'),
+    ['--tiny-records', String(half), path], {maxBuffer: 1 << 30, encoding: 'latin1'}).split('\n');
+  const records = {offsets: new Float64Array(2 * half), lengths: new Uint8Array(2 * half)};
+  const at = {};
+  let n = 0;
+  for (const line of lines) {
+    const [kind, offset, length] = line.split(' ');
+    if (kind === 'record') {
+      records.offsets[n] = Number(offset);
+      records.lengths[n++] = Number(length);
+    } else if (kind) {
+      at[kind] = Number(offset);
+    }
+  }
+  return {path, ...records, mark: at.mark, damage: at.damage};
 }
 
 // The browser the tests drive: VORMIX_BROWSER, chromium (the default) or

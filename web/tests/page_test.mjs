@@ -4,11 +4,11 @@
 // the same image and options.
 import assert from 'node:assert/strict';
 import {execFileSync} from 'node:child_process';
-import {copyFileSync, readFileSync, readdirSync, rmSync, writeFileSync} from 'node:fs';
+import {copyFileSync, readFileSync, readdirSync, rmSync, statSync, writeFileSync} from 'node:fs';
 import {basename, dirname, join} from 'node:path';
 import {after, before, describe, it} from 'node:test';
 import {benchTape, downloaded, isFirefox, jsonLines, launch, marksTape, networkRequests, openImage, openPage,
-  sampleTape, scratch, shots, unzip, vormix} from './browser.mjs';
+  sampleTape, scratch, shots, tinyRecordsTape, unzip, vormix} from './browser.mjs';
 
 const dir = scratch();
 const sample = sampleTape(dir, 'sample.tap');
@@ -577,28 +577,8 @@ describe('the picture of the tape', () => {
     // damaged record halfway, read on past it (-r): far more records than
     // rows the picture holds (scan/picture_report.h's kPictureRowBudget).
     const half = 1500000;
-    const offsets = new Float64Array(2 * half);  // each record's, in order
-    const lengths = new Uint8Array(2 * half);
-    const image = Buffer.alloc(2 * half * 11 + 4 + 12);
-    let at = 0;
-    const record = (i, length, trailer = length) => {
-      offsets[i] = at;
-      lengths[i] = length;
-      image.writeUInt32LE(length, at);
-      image.fill(0x40 + (i % 26), at + 4, at + 4 + length);
-      image.writeUInt32LE(trailer, at + 4 + length);
-      at += 8 + length;
-    };
-    for (let i = 0; i < half; ++i) record(i, 1 + (i % 3));
-    const mark = at;
-    at += 4;  // a tape mark: a length of 0, already zero
-    const damage = at;
-    image.writeUInt32LE(2, at);
-    image.writeUInt32LE(3, at + 6);  // its trailer is wrong
-    at += 10;
-    for (let i = half; i < 2 * half; ++i) record(i, 1 + ((i * 7) % 3));
-    const path = join(dir, 'tiny.tap');
-    writeFileSync(path, image.subarray(0, at));
+    const {path, offsets, lengths, mark, damage} = tinyRecordsTape(dir, 'tiny.tap', half);
+    const at = statSync(path).size;
 
     const page = await openPage(browser);
     await openImage(page, path, {recover: true});
